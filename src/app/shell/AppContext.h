@@ -1,0 +1,95 @@
+#pragma once
+
+#include "Messenger.h"
+#include "Session.h"
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <map>
+
+namespace ginrei::app {
+
+// Every screen of the program. One main window shows exactly one of them at
+// a time (a screen pushed over another keeps the other loaded, hidden).
+enum class ScreenId {
+    Folder,            // ホルダー設定画面
+    Start,             // スタート画面
+    FileInit,          // ファイル初期化画面
+    Settings,          // 基本設定画面
+    NormalClasses,     // 通常クラス設定画面
+    RangeClasses,      // ゼッケン指定クラス設定画面
+    Menu1,             // 処理メニュー画面
+    Menu2,             // 処理メニュー2画面
+    PreRaceMenu,       // 競技前処理メニュー画面
+    CompetitionMenu,   // 競技処理メニュー画面
+    Run1Menu,          // 競技処理メニュー21画面
+    Run2Menu,          // 競技処理メニュー22画面
+    Registration,      // 選手登録画面
+    Import,            // ファイル変換画面
+    StartList,         // スタートリスト画面
+    TimingSettings,    // 計時関連設定画面
+    Timing,            // 計時処理画面2
+    EventConditions,   // 開催条件登録画面
+    PrintOptions,      // クラス選択画面
+    SecondRunOrder,    // 二本目スタート順設定画面
+    Penalty,           // ペナルティー設定画面
+};
+
+// Moves between screens. show() unloads the current screen (and every
+// screen pushed under it) and shows a new one; push() keeps the current one
+// loaded but hidden, and pop() unloads the top screen and shows the one
+// under it again. Both return the new screen so that the caller can set it
+// up (for example the registration screen in change mode), or nullptr
+// when that screen is not part of the program yet.
+class Navigator {
+public:
+    virtual ~Navigator() = default;
+    virtual QWidget* show(ScreenId id) = 0;
+    virtual QWidget* push(ScreenId id) = 0;
+    virtual void pop() = 0;
+    virtual QWidget* current() const = 0;
+    // Ends the program (終了 on the data folder screen).
+    virtual void quit() = 0;
+};
+
+// What a screen gets when it is created.
+struct AppContext {
+    Session& session;
+    Messenger& messenger;
+    Navigator& navigator;
+    QString portOverride;  // --port DEVICE on the command line, or empty
+};
+
+using ScreenFactory = std::function<QWidget*(AppContext&)>;
+
+// Which screens exist and how to make them. Each subsystem folder adds its
+// own screens in its register function.
+class ScreenRegistry {
+public:
+    void add(ScreenId id, ScreenFactory factory) { factories_[id] = std::move(factory); }
+    bool has(ScreenId id) const { return factories_.count(id) != 0; }
+    QWidget* create(ScreenId id, AppContext& context) const {
+        auto it = factories_.find(id);
+        return it == factories_.end() ? nullptr : it->second(context);
+    }
+
+private:
+    std::map<ScreenId, ScreenFactory> factories_;
+};
+
+void registerShellScreens(ScreenRegistry& registry);       // shell/
+void registerSetupScreens(ScreenRegistry& registry);       // setup/
+void registerCompetitorScreens(ScreenRegistry& registry);  // competitors/
+void registerStartOrderScreens(ScreenRegistry& registry);  // startorder/
+void registerTimingScreens(ScreenRegistry& registry);      // timing/
+
+inline void registerAllScreens(ScreenRegistry& registry) {
+    registerShellScreens(registry);
+    registerSetupScreens(registry);
+    registerCompetitorScreens(registry);
+    registerStartOrderScreens(registry);
+    registerTimingScreens(registry);
+}
+
+}  // namespace ginrei::app

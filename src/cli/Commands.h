@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+
+namespace ginrei::cli {
+
+// The commands of ginrei-cli. Each takes the arguments after its name and
+// returns the exit code: 0 done, 2 bad arguments or folder (with a message
+// on stderr), 1 a failure while working.
+int runShow(const QStringList& args);
+int runRank(const QStringList& args);
+int runReceive(const QStringList& args);
+
+}  // namespace ginrei::cli

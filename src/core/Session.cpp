@@ -1,0 +1,48 @@
+#include "Session.h"
+
+namespace ginrei {
+
+void Session::resetToStartup() {
+    progress = {};
+    finishCountRun1 = finishCountRun2 = 0;
+    eventRuns = prefectureMode = bibOffset = activeClassMode = menuMode = pointsOrScore = 0;
+    scoreParameters = {};
+    genderNames = {QStringLiteral("男子"), QStringLiteral("女子"), QStringLiteral("　　")};
+    disciplineNames = {QStringLiteral("ダウンヒル"), QStringLiteral("ｽｰﾊﾟｰ大回転"),
+                       QStringLiteral("回転"), QStringLiteral("大回転"),
+                       QStringLiteral("ﾄﾚｰﾆﾝｸﾞ")};
+    const std::array<QString, 11> labels = {
+        QString(),
+        QStringLiteral("前走者 - A -"),
+        QStringLiteral("       - B -"),
+        QStringLiteral("       - C -"),
+        QStringLiteral("       - D -"),
+        QStringLiteral("       - E -"),
+        QStringLiteral("   　　- F -"),
+        QStringLiteral("   　　- G -"),
+        QStringLiteral("       - H -"),
+        QStringLiteral("       - I -"),
+        QStringLiteral("       - J -"),
+    };
+    forerunnerLabels[1] = labels;
+    forerunnerLabels[2] = labels;
+    printFontName = QStringLiteral("ＭＳ　明朝");
+    printFontSize = 9;
+    receptionSwitch = -1;
+    stopReception = 1;
+    timeSheetMode = 1;
+    timeSheetSize = 1;
+    classFinishCounts = {};
+    workbookOpen = false;
+    workingCompetitor = {};
+    competitorCount = currentRegNo = 0;
+    classes = {};
+    settings = {};
+    timingScreenMode = receptionOff = rankForPrint = pointsListRequest = unprocessedFound = 0;
+    unprocessedList.clear();
+    workingRace = {};
+    ranking = {};
+    receive = {};
+}
+
+}  // namespace ginrei

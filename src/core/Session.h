@@ -1,0 +1,115 @@
+#pragma once
+
+#include "store/CompetitorRecords.h"
+#include "store/EventFolder.h"
+#include "store/RaceRecords.h"
+#include "store/SettingsRecords.h"
+#include "store/ShellRecords.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+namespace ginrei {
+
+// The class table: classes 1..classCount, entry classCount+1 is "一括".
+// Index 0 is unused so that class k is entry k.
+struct ClassTable {
+    std::array<QString, 12> classNames;
+    int classCount = 0;
+    std::array<int, 11> classEntrants{};
+};
+
+// The class and overall rankings of the last refresh.
+struct RankingState {
+    static constexpr int MaxPositions = 1001;
+    std::array<int, 11> classRankCount{};
+    // classRankTable[c][k]: bib at position k (from 1) of class c.
+    std::vector<std::array<int16_t, MaxPositions>> classRankTable =
+        std::vector<std::array<int16_t, MaxPositions>>(11);
+    std::array<int16_t, MaxPositions> overallOrder{};  // bib at position k (from 1)
+    int overallCount = 0;
+};
+
+// What the timer link knows of the last frame and the last finish.
+struct ReceiveState {
+    QString lastChannel;
+    int frameBib = 0;
+    QString frameMinute;
+    QString frameSeconds;
+    int eventBib = 0;
+    int lastRun = 0;
+    float run1Seconds = 0;
+    float run2Seconds = 0;
+    int lastFinishBib = 0;
+};
+
+// The open event folder and the process-wide values of the program. One
+// instance lives as long as the program; it is passed by reference to
+// every screen and operation.
+struct Session {
+    Session() { resetToStartup(); }
+
+    // Sets every value to its start-up value (the start-up routine).
+    void resetToStartup();
+
+    store::EventFolder folder;  // the open event folder
+    QString DataFolder;         // the folder path with a trailing separator
+    QString DataFolderPath;     // the same without it
+    QString workingFolder;      // where forudaname.dat lives
+
+    store::ProgressRecord progress;
+    int finishCountRun1 = 0;
+    int finishCountRun2 = 0;
+    int eventRuns = 0;
+    int prefectureMode = 0;
+    int bibOffset = 0;
+    int activeClassMode = 0;
+    int menuMode = 0;
+    int pointsOrScore = 0;
+    std::array<int, 5> scoreParameters{};
+    std::array<QString, 3> genderNames;
+    std::array<QString, 5> disciplineNames;
+    // forerunnerLabels[run][k], run 1..2, k 1..10.
+    std::array<std::array<QString, 11>, 3> forerunnerLabels;
+    QString printFontName;
+    int printFontSize = 9;
+    int receptionSwitch = -1;  // -1: the reception button starts; 0: it stops
+    int stopReception = 1;     // reception runs while this is not 1
+    int timeSheetMode = 1;     // 0 automatic, 1 manual
+    int timeSheetSize = 1;     // 0 A4 landscape, 1 A5 landscape
+    // classFinishCounts[run][class], run 1..2, class 0..10.
+    std::array<std::array<int, 11>, 3> classFinishCounts{};
+    bool workbookOpen = false;
+
+    // Competitors and classes.
+    store::CompetitorRecord workingCompetitor;
+    int competitorCount = 0;
+    int currentRegNo = 0;
+    ClassTable classes;
+
+    // The event settings buffer (Kihon.dat record 1).
+    store::EventSettings settings;
+    int currentDiscipline = 0;      // discipline index picked on the settings screen
+    int printPoints = 0;            // print-points flag of the results
+    QString eventDateText;          // the settings screen's date text
+    float minPenaltyValue = 0;      // copy of minPenalty for the penalty calculation
+    int fValue = 0;                 // F value of the current discipline
+    std::array<int, 4> fValues{};   // DH, SG, SL, GS
+
+    // Menus and navigation.
+    int timingScreenMode = 0;  // 0 timing, 1 time data correction
+    int receptionOff = 0;
+    int rankForPrint = 0;
+    int pointsListRequest = 0;
+    int unprocessedFound = 0;
+    QString unprocessedList;
+
+    // Race data in work.
+    store::RaceRecord workingRace;
+    RankingState ranking;
+    ReceiveState receive;
+};
+
+}  // namespace ginrei

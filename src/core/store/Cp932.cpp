@@ -1,0 +1,151 @@
+#include "store/Cp932.h"
+
+#include "store/StoreError.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace ginrei::store::cp932 {
+namespace {
+
+// ICU's "windows-31j" table decodes every double-byte code as Windows does.
+// The converters are stateless so a cut character never leaks into the next
+// field; each thread keeps its own pair.
+QStringEncoder& encoder() {
+    thread_local QStringEncoder e("windows-31j", QStringConverter::Flag::Stateless);
+    return e;
+}
+
+QStringDecoder& decoder() {
+    thread_local QStringDecoder d("windows-31j", QStringConverter::Flag::Stateless);
+    return d;
+}
+
+// Unicode characters that cp932 holds under another code point. Japanese
+// input methods on Linux type the left-hand ones; Windows stores the
+// right-hand ones.
+char32_t toCp932Form(char32_t c) {
+    switch (c) {
+        case 0x301C: return 0xFF5E;  // 〜 WAVE DASH -> ～ FULLWIDTH TILDE
+        case 0x2212: return 0xFF0D;  // − MINUS SIGN -> － FULLWIDTH HYPHEN-MINUS
+        case 0x00A5: return 0x005C;  // ¥ -> the byte 0x5C, shown as a yen sign
+        case 0x2016: return 0x2225;  // ‖ DOUBLE VERTICAL LINE -> ∥ PARALLEL TO
+        case 0x00AC: return 0xFFE2;  // ¬ -> ￢
+        case 0x2014: return 0x2015;  // — EM DASH -> ― HORIZONTAL BAR
+        case 0x00A2: return 0xFFE0;  // ¢ -> ￠
+        case 0x00A3: return 0xFFE1;  // £ -> ￡
+        default: return c;
+    }
+}
+
+[[noreturn]] void throwUnencodable(char32_t c) {
+    const QString ch = QString::fromUcs4(&c, 1);
+    const QString hex =
+        QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    throw EncodingError(
+        QStringLiteral("「%1」(U+%2) はシフトJISにない文字のため保存できません。").arg(ch, hex), c);
+}
+
+// Appends the cp932 bytes of one character to `out`.
+void encodeChar(char32_t c, QByteArray& out) {
+    c = toCp932Form(c);
+    if (c < 0x80) {
+        out.append(static_cast<char>(c));
+        return;
+    }
+    QStringEncoder& e = encoder();
+    e.resetState();
+    const QString one = QString::fromUcs4(&c, 1);
+    QByteArray bytes = e.encode(one);
+    if (e.hasError() || bytes.isEmpty()) {
+        e.resetState();
+        throwUnencodable(c);
+    }
+    out.append(bytes);
+}
+
+template <class Fn>
+void forEachCodePoint(const QString& text, Fn&& fn) {
+    const QChar* p = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = p[i].unicode();
+        if (p[i].isHighSurrogate() && i + 1 < n && p[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(p[i], p[i + 1]);
+            ++i;
+        }
+        if (!fn(c)) return;
+    }
+}
+
+}  // namespace
+
+QByteArray encodeField(const QString& text, int width) {
+    QByteArray out;
+    out.reserve(width);
+    QByteArray one;
+    bool full = false;
+    forEachCodePoint(text, [&](char32_t c) {
+        one.clear();
+        encodeChar(c, one);
+        if (!full && out.size() + one.size() <= width) {
+            out.append(one);
+        } else {
+            // Everything past the width is cut, but an unencodable character
+            // there is still reported: the user typed it and should know.
+            full = true;
+        }
+        return true;
+    });
+    if (out.size() < width) out.append(width - out.size(), ' ');
+    return out;
+}
+
+QByteArray encode(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    forEachCodePoint(text, [&](char32_t c) {
+        encodeChar(c, out);
+        return true;
+    });
+    return out;
+}
+
+int byteLength(const QString& text) { return static_cast<int>(encode(text).size()); }
+
+QString decode(QByteArrayView bytes) {
+    const qsizetype n = bytes.size();
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    bool ascii = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (b[i] >= 0x80 || b[i] == 0) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) return QString::fromLatin1(bytes.data(), n);
+
+    QByteArray clean(bytes.data(), n);
+    qsizetype end = n;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(clean[i]);
+        if (c == 0) {
+            clean[i] = ' ';
+        } else if (isLeadByte(c)) {
+            if (i + 1 >= n) {
+                end = i;  // half of a cut character
+                break;
+            }
+            if (clean[i + 1] == 0) clean[i + 1] = ' ';
+            ++i;
+        }
+    }
+    clean.truncate(end);
+    QStringDecoder& d = decoder();
+    d.resetState();
+    QString s = d.decode(clean);
+    d.resetState();
+    return s;
+}
+
+}  // namespace ginrei::store::cp932

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "store/CompetitorRecords.h"
+#include "store/RaceRecords.h"
+#include "store/RecordFile.h"
+#include "store/SettingsRecords.h"
+#include "store/ShellRecords.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+namespace ginrei::store {
+
+// The files of the event folder. The twelve folder files are opened when a
+// folder is chosen and stay open until it is left; every other file is
+// opened for one load or save and closed at once. All operations throw
+// StoreError on a failure, naming the file.
+class EventFolder {
+public:
+    static constexpr int MaxBib = 999;
+
+    // The twelve folder files, in their opening order.
+    enum class FolderFile {
+        Master,         // Master.dat
+        Classes,        // kurasu.dat
+        StartList,      // Startlist.dat
+        Race,           // Racefile.dat
+        ClassRanking,   // Soppou.dat
+        TotalRanking,   // total.dat
+        Run1Ranking,    // buwake1jyuni.dat
+        Progress,       // sintyoku.dat
+        FinishOrder1,   // tyakujyun1
+        FinishOrder2,   // tyakujyun2
+        Conditions1,    // jikan
+        Conditions2,    // jikan2
+    };
+    static constexpr int FolderFileCount = 12;
+    static QString fileName(FolderFile f);
+    static int recordLength(FolderFile f);
+
+    EventFolder() = default;
+    explicit EventFolder(QString folderPath);
+
+    const QString& path() const { return path_; }
+    QString filePath(const QString& name) const;
+
+    // openFolderFiles / closeFolderFiles. Opening also supplies ken.dat and
+    // tiiki.dat when they are missing (never overwriting them).
+    void openFolderFiles();
+    void closeFolderFiles();
+    bool isOpen() const { return open_; }
+
+    // Direct access to a folder file, for readers that take many records
+    // in one read (the ranking).
+    RecordFile& file(FolderFile f);
+
+    // sintyoku.dat record 1.
+    ProgressRecord loadProgress();
+    void saveProgress(const ProgressRecord& progress);
+
+    // Master.dat.
+    CompetitorRecord loadCompetitor(int regNo);
+    void saveCompetitor(int regNo, const CompetitorRecord& record);
+    int countCompetitors();  // whole records in Master.dat
+    // Removes record regNo: later records move down one number and the
+    // last physical record disappears. The new master is written to
+    // Mastert.dat, flushed, and renamed over Master.dat, so a crash leaves
+    // either the old or the new master whole. A master of one record (or
+    // none) is left as it is.
+    void deleteCompetitor(int regNo);
+    // Moves records regNo..count one number up, leaving record regNo as it
+    // was for the caller to overwrite.
+    void insertCompetitorGap(int regNo);
+
+    // kurasu.dat and zkurasu.dat.
+    ClassRecord loadClass(int classNo);
+    void saveClass(int classNo, const ClassRecord& record);
+    BibClassRecord loadBibClass(int classNo);
+    void saveBibClass(int classNo, const BibClassRecord& record);
+    void saveBibClasses(const std::array<BibClassRecord, 10>& records);
+
+    // ken.dat (records 1 to 47) and tiiki.dat (records 1 to 60), as stored
+    // (untrimmed).
+    QStringList loadPrefectures();
+    QStringList loadRegions();
+
+    // Startlist.dat.
+    StartSlotRecord loadStartSlot(int bib);
+    void saveStartSlot(int bib, const QString& regNoText);
+
+    // Katto2th.dat (per class) and Katto2thtotal.dat (record 1).
+    CutParameters loadCutParameters(int classNo);
+    void saveCutParameters(int classNo, int startLimit, int reverseCount);
+    CutParameters loadCutParametersTotal();
+    void saveCutParametersTotal(int startLimit, int reverseCount);
+
+    // Racefile.dat.
+    RaceRecord loadRace(int bib);
+    void saveRace(int bib, const RaceRecord& record);
+    // Both times blank and both statuses "0" for bibs 1 to 999; gates and
+    // records past 999 are left alone.
+    void clearTimeData();
+
+    // Soppou.dat, total.dat, buwake1jyuni.dat.
+    enum class RankList { ClassRanking, Total, Run1Class };
+    RankEntryRecord loadRankEntry(RankList list, int n);
+    void saveRankEntry(RankList list, int n, const RankEntryRecord& entry);
+    // Writes entries as records first, first+1, ... in one write.
+    void saveRankEntries(RankList list, int first, const QList<RankEntryRecord>& entries);
+
+    // tyakujyun1 / tyakujyun2 (run 1 or 2).
+    FinishOrderRecord loadFinishOrder(int run, int n);
+    void saveFinishOrder(int run, int n, const FinishOrderRecord& record);
+    // Records read before the first whose bib reads 0 (at most 999).
+    int countFinishers(int run);
+    void clearFinishOrder();
+
+    // jikan / jikan2 (run 1 or 2), record k = class k.
+    ClassConditionsRecord loadClassConditions(int run, int classNo);
+    void saveClassConditions(int run, int classNo, const ClassConditionsRecord& record);
+
+    // The one-record settings files.
+    EventSettings loadEventSettings();
+    void saveEventSettings(const EventSettings& settings);
+    int loadPointsOrScore();
+    void savePointsOrScore(int value);
+    std::array<int16_t, 5> loadScoreParameters();
+    void saveScoreParameters(const std::array<int16_t, 5>& values);
+    CourseRecord loadCourse();
+    void saveCourse(const CourseRecord& record);
+    WeatherRecord loadWeather();
+    void saveWeather(const WeatherRecord& record);
+    OfficialsRecord loadOfficials();
+    void saveOfficials(const OfficialsRecord& record);
+
+    // zensou.dat / setta.dat: all entries, in record order, untrimmed.
+    QStringList loadNameList(const QString& fileName);
+    // Deletes and rewrites the list; a blank entry is not written, so it
+    // leaves a zero-filled record when a later entry follows.
+    void saveNameList(const QString& fileName, const QStringList& entries);
+
+    // Flushes a folder file to the disk (stored times, finish order).
+    void sync(FolderFile f);
+
+private:
+    RecordFile& folderFile(FolderFile f);
+    template <class R>
+    R readOnce(const QString& name, int recordNo);
+    template <class R>
+    void writeOnce(const QString& name, int recordNo, const R& record);
+    QStringList readPlaceNames(const QString& name, int maxRecords);
+    void supplyPlaceLists();
+
+    QString path_;
+    bool open_ = false;
+    std::vector<RecordFile> files_;  // indexed by FolderFile while open
+};
+
+// forudaname.dat in the working folder: the last data folder chosen.
+QString loadLastFolder(const QString& workingFolder);
+void saveLastFolder(const QString& workingFolder, const QString& folderPath);
+
+}  // namespace ginrei::store

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <memory>
+
+class QFile;
+
+namespace ginrei::store {
+
+// A file of fixed-length records numbered from 1. Opening creates a missing
+// file empty; reading past the end gives zero bytes (blank text, zero
+// numbers); writes go unbuffered straight to the file, in place, and never
+// truncate it. Every failure throws StoreError naming the file.
+class RecordFile {
+public:
+    RecordFile(QString path, int recordLength);
+    ~RecordFile();
+    RecordFile(RecordFile&&) noexcept;
+    RecordFile& operator=(RecordFile&&) noexcept;
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+
+    // Opens for reading and writing, creating the file when it is missing.
+    void open();
+    // Opens an existing file for reading only; a missing file stays missing
+    // and reads as empty.
+    void openReadOnly();
+    void close();
+    bool isOpen() const;
+
+    const QString& path() const { return path_; }
+    int recordLength() const { return length_; }
+
+    // Number of whole records in the file.
+    int recordCount() const;
+
+    // Record `recordNo` (from 1); bytes past the end of the file read as 0.
+    QByteArray read(int recordNo) const;
+    // `count` records from `first` in one read, zero-filled past the end.
+    QByteArray readRange(int first, int count) const;
+
+    // Writes one record (exactly recordLength bytes) in place.
+    void write(int recordNo, QByteArrayView bytes);
+    // Writes consecutive records from `first` in one write.
+    void writeRange(int first, QByteArrayView bytes);
+
+    // Flushes what was written to the disk.
+    void sync();
+
+private:
+    void requireOpen() const;
+    [[noreturn]] void fail(const QString& what) const;
+
+    QString path_;
+    int length_;
+    std::unique_ptr<QFile> file_;
+    bool readOnlyMissing_ = false;  // openReadOnly on a missing file
+};
+
+}  // namespace ginrei::store

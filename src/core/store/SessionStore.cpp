@@ -1,0 +1,87 @@
+#include "store/SessionStore.h"
+
+#include <QDir>
+
+namespace ginrei::store {
+
+void openEventFolder(Session& session, const QString& folderPath) {
+    EventFolder folder(QDir::cleanPath(folderPath));
+    folder.openFolderFiles();
+    session.folder.closeFolderFiles();
+    session.folder = std::move(folder);
+    session.DataFolderPath = QDir::toNativeSeparators(session.folder.path());
+    session.DataFolder = session.DataFolderPath + QDir::separator();
+    countFinishers(session);
+}
+
+void closeEventFolder(Session& session) { session.folder.closeFolderFiles(); }
+
+void loadProgress(Session& session) { session.progress = session.folder.loadProgress(); }
+void saveProgress(Session& session) { session.folder.saveProgress(session.progress); }
+
+void countFinishers(Session& session) {
+    session.finishCountRun1 = session.folder.countFinishers(1);
+    session.finishCountRun2 = session.folder.countFinishers(2);
+}
+
+void countCompetitors(Session& session) {
+    session.competitorCount = session.folder.countCompetitors();
+}
+
+void loadCompetitor(Session& session, int regNo) {
+    session.workingCompetitor = session.folder.loadCompetitor(regNo);
+}
+
+void saveCompetitor(Session& session, int regNo) {
+    session.folder.saveCompetitor(regNo, session.workingCompetitor);
+}
+
+void clearWorkingCompetitor(Session& session) {
+    CompetitorRecord& c = session.workingCompetitor;
+    const QString spare = c.spareText;
+    c = CompetitorRecord{};
+    for (QString* f : {&c.spareNo, &c.sajCode, &c.nameEnglish, &c.nameKana, &c.nameKanji,
+                       &c.prefecture, &c.region, &c.affiliation, &c.affiliationKana, &c.classNo,
+                       &c.countryEnglish, &c.countryJapanese, &c.birthDate}) {
+        *f = QString();
+    }
+    for (QString* f : {&c.fisPointsDH, &c.fisPointsSL, &c.fisPointsGS, &c.fisPointsSG,
+                       &c.sajPointsDH, &c.sajPointsSL, &c.sajPointsGS, &c.sajPointsSG, &c.entryDH,
+                       &c.entrySL, &c.entryGS, &c.entrySG}) {
+        *f = QStringLiteral("0");
+    }
+    c.spareText = spare;
+}
+
+void buildClassTable(Session& session) {
+    countCompetitors(session);
+    ClassTable& t = session.classes;
+    if (session.settings.classOption != 0) {
+        session.activeClassMode = 2;
+        int n = 0;
+        for (int k = 1; k <= 10; ++k) {
+            const QString name = session.folder.loadClass(k).className.trimmed();
+            if (name.isEmpty()) break;
+            t.classNames[k] = name.left(20).trimmed();
+            n = k;
+        }
+        t.classCount = n;
+        t.classNames[n + 1] = QStringLiteral("一括");
+        t.classEntrants.fill(0);
+        if (n > 0 && session.competitorCount > 0) {
+            const QByteArray all =
+                session.folder.file(EventFolder::FolderFile::Master).readRange(1, session.competitorCount);
+            for (int i = 0; i < session.competitorCount; ++i) {
+                const QString classNo = cp932::decode(
+                    QByteArrayView(all.constData() + i * CompetitorRecord::Size + 189, 2));
+                const int l = static_cast<int>(leadingNumber(classNo));
+                if (l >= 1 && l <= n) ++t.classEntrants[l];
+            }
+        }
+    } else {
+        t.classCount = 1;
+        t.classEntrants[1] = session.competitorCount;
+    }
+}
+
+}  // namespace ginrei::store

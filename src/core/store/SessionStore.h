@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Session.h"
+
+namespace ginrei::store {
+
+// The store operations that work on the session's process-wide values and
+// buffers (the working competitor, the counts, the class table). They throw
+// StoreError like the folder itself.
+
+// Chooses `folderPath` as the data folder: opens the twelve folder files
+// (creating missing ones), sets DataFolder / DataFolderPath and counts the
+// finishers of both runs.
+void openEventFolder(Session& session, const QString& folderPath);
+// Leaves the folder: closes the folder files.
+void closeEventFolder(Session& session);
+
+void loadProgress(Session& session);
+void saveProgress(Session& session);
+void countFinishers(Session& session);
+
+void countCompetitors(Session& session);
+void loadCompetitor(Session& session, int regNo);
+void saveCompetitor(Session& session, int regNo);
+// Every text field blank except the eight points fields and the four entry
+// flags, which become "0"; spareText is left as it is.
+void clearWorkingCompetitor(Session& session);
+
+// Rebuilds the class table from kurasu.dat and Master.dat according to the
+// classOption of the settings buffer.
+void buildClassTable(Session& session);
+
+}  // namespace ginrei::store

@@ -1,0 +1,1 @@
+// Pages on QPainter live here.

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace ginrei::test {
+
+// A fresh, empty folder for one test, removed afterwards.
+class TempFolder {
+public:
+    TempFolder();
+    QString path() const { return dir_.path(); }
+    QString file(const QString& name) const;
+    // Whole content of a file in the folder (empty when missing).
+    QByteArray read(const QString& name) const;
+    // Writes a file in the folder whole.
+    void write(const QString& name, const QByteArray& bytes) const;
+    bool exists(const QString& name) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Bytes of a cp932 text padded with blanks to `width` (for hand-written
+// fixtures; the test states the bytes, not the code under test).
+QByteArray sjis(const char* utf8, int width = -1);
+// Little-endian 16-bit integer bytes.
+QByteArray le16(int value);
+// Little-endian float32 bytes.
+QByteArray lef32(float value);
+
+}  // namespace ginrei::test

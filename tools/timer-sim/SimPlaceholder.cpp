@@ -1,0 +1,1 @@
+// The simulated race timer lives in this folder.
