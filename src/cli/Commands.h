@@ -10,5 +10,6 @@ namespace ginrei::cli {
 int runShow(const QStringList& args);
 int runRank(const QStringList& args);
 int runReceive(const QStringList& args);
+int runMakeDemo(const QStringList& args);
 
 }  // namespace ginrei::cli

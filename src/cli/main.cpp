@@ -18,6 +18,8 @@ const char kHelp[] =
     "                             print the ranking list written\n"
     "  receive FOLDER --phase P --port DEVICE [--frames N]\n"
     "                             record the race timer on DEVICE into the folder\n"
+    "  make-demo FOLDER           set up a demo event (settings, 60 competitors in\n"
+    "                             three classes, start list registered)\n"
     "\n"
     "  --help                     this text\n";
 
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("show")) return ginrei::cli::runShow(args);
     if (command == QLatin1String("rank")) return ginrei::cli::runRank(args);
     if (command == QLatin1String("receive")) return ginrei::cli::runReceive(args);
+    if (command == QLatin1String("make-demo")) return ginrei::cli::runMakeDemo(args);
     std::fprintf(stderr, "ginrei-cli: unknown command '%s' (see ginrei-cli --help)\n",
                  command.toLocal8Bit().constData());
     return 2;
