@@ -1,0 +1,101 @@
+#include "results/TimeValues.h"
+
+#include "store/Numbers.h"
+
+#include <cmath>
+
+namespace ginrei::results {
+
+namespace {
+constexpr float NoTimeKey = 888888.0f;
+}
+
+double timeTextSeconds(QStringView timeText) {
+    const double minutes = store::leadingNumber(timeText.left(1));
+    const double seconds = store::leadingNumber(timeText.mid(1, 5));
+    return minutes * 60 + seconds;
+}
+
+QString showTimeText(QStringView timeText) {
+    // A field shorter than its width (trimmed by a caller, or past the end
+    // of the file) shows as if blank-padded.
+    const QString padded = timeText.toString().leftJustified(6, u' ');
+    return padded.left(1) + QStringLiteral("：") + padded.mid(1, 5);
+}
+
+QString formatSeconds(double v) {
+    if (v == 0 || v >= NoTimeKey || std::isnan(v)) return QString();
+    double m = std::floor(v / 60);
+    // The 4-decimal rounding takes away the noise of float sums; it is done
+    // in double and the result kept as a float, like the times themselves.
+    float s = static_cast<float>(std::floor((v - m * 60) * 10000 + 0.5) / 10000);
+    if (s >= 60 && m >= 0) {
+        // A value a hair below a whole minute (119.99999 from a float sum)
+        // rounds up to 60 seconds: carry it into the minutes instead of
+        // showing 1：60.00.
+        m += 1;
+        s -= 60;
+    }
+    const QString minutes =
+        m <= 0 ? QStringLiteral("0：")
+               : QString::number(static_cast<qint64>(m)) + QStringLiteral("：");
+
+    QString t = s == 0 ? QString() : store::numberText(s);
+    if (s != std::floor(s)) {
+        const qsizetype point = t.indexOf(u'.');  // 0-based
+        const qsizetype decimals = t.size() - point - 1;
+        if (decimals < 2) t += QString(2 - decimals, u'0');
+        if (point == 1) t.prepend(u'0');
+    } else if (t.isEmpty()) {
+        t = QStringLiteral("00.00");
+    } else if (t.size() == 1) {
+        t = QStringLiteral("0") + t + QStringLiteral(".00");
+    } else if (t.size() == 2) {
+        t += QStringLiteral(".00");
+    }
+    return minutes + t;
+}
+
+float runTotal(QStringView run1Time, QStringView run2Time) {
+    const float t1 = static_cast<float>(timeTextSeconds(run1Time));
+    const float t2 = static_cast<float>(timeTextSeconds(run2Time));
+    return t1 + t2;
+}
+
+float nearestHundredth(double seconds) {
+    return static_cast<float>(std::floor(seconds * 100 + 0.5) / 100);
+}
+
+TypedTime normaliseTypedTime(const QString& minutesBox, const QString& secondsBox) {
+    TypedTime r;
+    r.minutes = minutesBox.trimmed();
+    if (r.minutes.isEmpty()) r.minutes = QStringLiteral("0");
+    r.seconds = secondsBox.trimmed();
+    if (r.seconds.isEmpty()) {
+        r.seconds = QStringLiteral("00");
+    } else {
+        const qsizetype point = r.seconds.left(5).indexOf(u'.');
+        if (point == 0) {
+            r.seconds.prepend(QStringLiteral("00"));
+        } else if (point == 1) {
+            r.seconds.prepend(u'0');
+        }
+    }
+    r.timeText = (r.minutes + r.seconds).leftJustified(7, u' ');
+    return r;
+}
+
+QString statusMark(int statusCode, const QString& previous) {
+    switch (statusCode) {
+        case 1:
+            return QStringLiteral("DS");
+        case 2:
+            return QStringLiteral("DF");
+        case 3:
+            return QStringLiteral("DQ");
+        default:
+            return previous;
+    }
+}
+
+}  // namespace ginrei::results
