@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Messenger.h"
+#include "Session.h"
+
+#include <QString>
+#include <vector>
+
+namespace ginrei::timing {
+
+// The operations behind the timing screen's time grid and its manual
+// corrections. They read and write the event folder of the session and
+// return the texts the screen shows; they throw store::StoreError when a
+// file cannot be read or written.
+
+// The texts of one row of the time grid. Row b is bib b.
+struct TimeGridRow {
+    int bib = 0;
+    QString name;
+    QString run1;  // the run-1 (or single-run) cell
+    QString run2;  // the run-2 cell (two-run events only)
+};
+
+// The grid as the screen shows it when it opens, for bibs 1 to 999: names
+// of the bibs in the start list; in run 2 (menuMode 5) also their run-1
+// result and the marks "-" / "*" of those who cannot start run 2; "---" and
+// "---------" for bibs outside the start list. In a single run and in run 1
+// the time cells stay empty until the grid is re-read.
+std::vector<TimeGridRow> loadTimeGrid(Session& session);
+
+// The grid re-read from the stored race records (menu 読込): one row for
+// every bib in the start list, in bib order; bibs outside it are left out
+// (the screen leaves their rows as they are). Leaves run1Seconds and
+// run2Seconds of the receive state at the values of the last bib read.
+std::vector<TimeGridRow> rereadTimeGrid(Session& session);
+
+// What the screen shows after the correction number changed to a bib.
+struct CorrectionLookup {
+    enum class Outcome {
+        NotInStartList,  // name and time boxes emptied
+        Refused,         // run 2 of a competitor out after run 1 (message shown)
+        Found,           // boxes filled from the race record
+    };
+    Outcome outcome = Outcome::NotInStartList;
+    QString name;         // nameKanji (Refused and Found)
+    QString affiliation;  // for the time sheet
+    QString minutes;      // minutes box
+    QString seconds;      // seconds box
+    int chosenStatus = 0;
+    bool gateSet = false;  // a DQ: the gate box takes `gate`
+    QString gate;
+    // The status option to select (0 to 3), or -1 for none (99 or a code
+    // the options do not know, which has been reported).
+    int selectedOption = -1;
+};
+
+// Looks up bib `bib` (1 to 999) for a correction of the run of menuMode.
+// Reports "１本目で棄権しています。", "２本目の出場ができない選手です。" and
+// "棄権Noオプション番号エラーです" through the messenger.
+CorrectionLookup lookupCorrection(Session& session, Messenger& messenger, int bib);
+
+// The result of storing a correction.
+struct StoredCorrection {
+    bool stored = false;
+    int run = 1;       // the time grid column: 1 run 1 or single run, 2 run 2
+    QString minutes;   // the boxes after normalising
+    QString seconds;
+    QString cellText;  // what the time cell shows now
+};
+
+// Stores a typed correction for `bib` in the run of menuMode: the
+// normalised time text, `chosenStatus` as text and `gateText` (whatever the
+// status) into the race record, which is written and flushed at once. Sets
+// lastRun. Prints nothing and adds no finish-order record. A run-2
+// correction for a competitor who is out after run 1 (DS/DF/DQ or not
+// admitted) is refused with the lookup's message and stores nothing, so
+// that no time can be put where the run-2 ranking would not expect one.
+StoredCorrection storeCorrection(Session& session, Messenger& messenger, int bib,
+                                 const QString& minutesBox, const QString& secondsBox,
+                                 int chosenStatus, const QString& gateText);
+
+// True when start slot `bib` (1 to 999) names a competitor.
+bool inStartList(Session& session, int bib);
+
+}  // namespace ginrei::timing
