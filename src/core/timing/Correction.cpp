@@ -1,0 +1,239 @@
+#include "timing/Correction.h"
+
+#include "results/TimeValues.h"
+#include "store/RecordCodec.h"
+
+#include <algorithm>
+
+namespace ginrei::timing {
+
+using store::CompetitorRecord;
+using store::EventFolder;
+using store::RaceRecord;
+using store::StartSlotRecord;
+
+namespace {
+
+constexpr int MaxBib = EventFolder::MaxBib;
+
+const QString kDash = QStringLiteral("-");
+const QString kNotAdmitted = QStringLiteral("*");
+
+bool isOutStatus(int status) { return status >= 1 && status <= 3; }
+
+// The start list, the race records and the names of bibs 1 to 999, each
+// file read in one go: the grid touches every bib, and 3000 single-record
+// reads would make opening the screen and 読込 noticeably slow.
+class FieldSnapshot {
+public:
+    explicit FieldSnapshot(Session& session) {
+        EventFolder& folder = session.folder;
+        const QByteArray slotBytes =
+            folder.file(EventFolder::FolderFile::StartList).readRange(1, MaxBib);
+        const QByteArray races = folder.file(EventFolder::FolderFile::Race).readRange(1, MaxBib);
+        slots_.resize(MaxBib + 1);
+        races_.resize(MaxBib + 1);
+        int maxRegNo = 0;
+        for (int b = 1; b <= MaxBib; ++b) {
+            slots_[b] = store::decodeRecord<StartSlotRecord>(QByteArrayView(
+                slotBytes.constData() + (b - 1) * StartSlotRecord::Size, StartSlotRecord::Size));
+            races_[b] = store::decodeRecord<RaceRecord>(
+                QByteArrayView(races.constData() + (b - 1) * RaceRecord::Size, RaceRecord::Size));
+            if (!slots_[b].isEmpty()) maxRegNo = std::max(maxRegNo, slots_[b].regNumber());
+        }
+        masterCount_ = std::clamp(maxRegNo, 0, MaxBib);
+        if (masterCount_ > 0) {
+            master_ = folder.file(EventFolder::FolderFile::Master).readRange(1, masterCount_);
+        }
+    }
+
+    bool inStartList(int bib) const { return !slots_[bib].isEmpty(); }
+    const RaceRecord& race(int bib) const { return races_[bib]; }
+
+    // The competitor wearing `bib` (a blank record when the slot names a
+    // number outside the master).
+    CompetitorRecord competitor(int bib) const {
+        const int regNo = slots_[bib].regNumber();
+        if (regNo < 1 || regNo > masterCount_) return store::decodeRecord<CompetitorRecord>({});
+        return store::decodeRecord<CompetitorRecord>(QByteArrayView(
+            master_.constData() + (regNo - 1) * CompetitorRecord::Size, CompetitorRecord::Size));
+    }
+
+private:
+    std::vector<StartSlotRecord> slots_;
+    std::vector<RaceRecord> races_;
+    QByteArray master_;
+    int masterCount_ = 0;
+};
+
+}  // namespace
+
+bool inStartList(Session& session, int bib) {
+    if (bib < 1 || bib > MaxBib) return false;
+    return !session.folder.loadStartSlot(bib).isEmpty();
+}
+
+std::vector<TimeGridRow> loadTimeGrid(Session& session) {
+    const FieldSnapshot field(session);
+    const bool twoRuns = session.eventRuns == 2;
+    const bool run2 = session.menuMode == 5;
+    std::vector<TimeGridRow> rows;
+    rows.reserve(MaxBib);
+    for (int b = 1; b <= MaxBib; ++b) {
+        TimeGridRow row;
+        row.bib = b;
+        if (field.inStartList(b)) {
+            row.name = field.competitor(b).nameKanji;
+            if (run2) {
+                const RaceRecord& r = field.race(b);
+                row.run1 = results::showTimeText(r.run1Time);
+                const int s1 = r.status1();
+                if (isOutStatus(s1)) {
+                    row.run1 = results::statusMark(s1);
+                    row.run2 = kDash;
+                }
+                if (s1 == store::StatusNotAdmitted) row.run2 = kNotAdmitted;
+            }
+        } else {
+            row.run1 = QStringLiteral("---");
+            row.name = QStringLiteral("---------");
+            if (twoRuns) row.run2 = QStringLiteral("---");
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<TimeGridRow> rereadTimeGrid(Session& session) {
+    const FieldSnapshot field(session);
+    const bool twoRuns = session.eventRuns == 2;
+    const bool twoRunPhase = session.menuMode == 4 || session.menuMode == 5;
+    std::vector<TimeGridRow> rows;
+    for (int b = 1; b <= MaxBib; ++b) {
+        if (!field.inStartList(b)) continue;
+        const RaceRecord& r = field.race(b);
+        TimeGridRow row;
+        row.bib = b;
+        row.name = field.competitor(b).nameKanji;
+        // A record whose minutes character is blank has no time: one blank
+        // rather than a lone colon.
+        row.run1 = r.run1Time.left(1).trimmed().isEmpty() ? QStringLiteral(" ")
+                                                          : results::showTimeText(r.run1Time);
+        const int s1 = r.status1();
+        const int s2 = r.status2();
+        if (isOutStatus(s1)) {
+            row.run1 = results::statusMark(s1);
+            if (twoRuns) row.run2 = kDash;
+        }
+        if (twoRunPhase) {
+            if (isOutStatus(s2)) {
+                row.run2 = results::statusMark(s2);
+            } else if (s1 == 0) {
+                row.run2 = results::showTimeText(r.run2Time);
+            }
+            if (s1 == store::StatusNotAdmitted) row.run2 = kNotAdmitted;
+        }
+        session.receive.run1Seconds = static_cast<float>(results::timeTextSeconds(r.run1Time));
+        session.receive.run2Seconds = static_cast<float>(results::timeTextSeconds(r.run2Time));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+namespace {
+
+// The message refusing a run-2 correction of a competitor out after run 1,
+// or an empty text when run 2 may be corrected.
+QString runTwoRefusal(const RaceRecord& race) {
+    const int s1 = race.status1();
+    if (isOutStatus(s1)) return QStringLiteral("１本目で棄権しています。");
+    if (s1 == store::StatusNotAdmitted) return QStringLiteral("２本目の出場ができない選手です。");
+    return {};
+}
+
+}  // namespace
+
+CorrectionLookup lookupCorrection(Session& session, Messenger& messenger, int bib) {
+    CorrectionLookup result;
+    if (!inStartList(session, bib)) return result;
+
+    const StartSlotRecord slot = session.folder.loadStartSlot(bib);
+    session.workingCompetitor = session.folder.loadCompetitor(slot.regNumber());
+    result.name = session.workingCompetitor.nameKanji;
+    result.affiliation = session.workingCompetitor.affiliation;
+    session.workingRace = session.folder.loadRace(bib);
+    const RaceRecord& race = session.workingRace;
+
+    QString timeText;
+    if (session.menuMode == 5) {
+        const QString refusal = runTwoRefusal(race);
+        if (!refusal.isEmpty()) {
+            messenger.inform(refusal);
+            result.outcome = CorrectionLookup::Outcome::Refused;
+            return result;
+        }
+        timeText = race.run2Time;
+        result.chosenStatus = race.status2();
+        if (result.chosenStatus == store::StatusDQ && session.eventRuns == 2) {
+            result.gateSet = true;
+            result.gate = race.run2Gate;
+        }
+    } else {
+        timeText = race.run1Time;
+        result.chosenStatus = race.status1();
+        if (result.chosenStatus == store::StatusDQ) {
+            result.gateSet = true;
+            result.gate = race.run1Gate;
+        }
+    }
+    result.outcome = CorrectionLookup::Outcome::Found;
+    result.minutes = timeText.mid(0, 1);
+    result.seconds = timeText.mid(1, 5);
+    if (result.chosenStatus >= 0 && result.chosenStatus <= 3) {
+        result.selectedOption = result.chosenStatus;
+    } else if (result.chosenStatus != store::StatusNotAdmitted) {
+        messenger.inform(QStringLiteral("棄権Noオプション番号エラーです"));
+    }
+    return result;
+}
+
+StoredCorrection storeCorrection(Session& session, Messenger& messenger, int bib,
+                                 const QString& minutesBox, const QString& secondsBox,
+                                 int chosenStatus, const QString& gateText) {
+    StoredCorrection result;
+    const results::TypedTime typed = results::normaliseTypedTime(minutesBox, secondsBox);
+    result.minutes = typed.minutes;
+    result.seconds = typed.seconds;
+
+    RaceRecord race = session.folder.loadRace(bib);
+    const bool run2 = session.menuMode == 5;
+    if (run2) {
+        const QString refusal = runTwoRefusal(race);
+        if (!refusal.isEmpty()) {
+            messenger.inform(refusal);
+            return result;
+        }
+    }
+    const QString statusText = QString::number(chosenStatus);
+    if (run2) {
+        race.run2Time = typed.timeText;
+        race.run2Status = statusText;
+        race.run2Gate = gateText;
+    } else {
+        race.run1Time = typed.timeText;
+        race.run1Status = statusText;
+        race.run1Gate = gateText;
+    }
+    result.run = run2 ? 2 : 1;
+    session.receive.lastRun = result.run;
+    result.cellText = isOutStatus(chosenStatus)
+                          ? results::statusMark(chosenStatus)
+                          : typed.minutes + QStringLiteral("：") + typed.seconds;
+    session.folder.saveRace(bib, race);
+    session.folder.sync(EventFolder::FolderFile::Race);
+    session.workingRace = race;
+    result.stored = true;
+    return result;
+}
+
+}  // namespace ginrei::timing

@@ -1,0 +1,157 @@
+#include "timing/Correction.h"
+
+#include "store/SessionStore.h"
+#include "FailOnMessage.h"
+#include "RecordingMessenger.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace ginrei;
+using timing::CorrectionLookup;
+
+namespace {
+
+// A two-run event with three competitors on bibs 1 to 3; bib 4 is empty.
+// Race records are written as raw 22-byte records so that the fixture
+// states the stored bytes.
+class CorrectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store::openEventFolder(session, dir.path());
+        session.eventRuns = 2;
+        const char* names[] = {"山田太郎", "佐藤花子", "鈴木一郎"};
+        for (int i = 0; i < 3; ++i) {
+            store::CompetitorRecord c;
+            c.nameKanji = QString::fromUtf8(names[i]);
+            c.affiliation = QStringLiteral("白馬ＳＣ");
+            session.folder.saveCompetitor(i + 1, c);
+            session.folder.saveStartSlot(i + 1, QString::number(i + 1));
+        }
+    }
+    // Race record of `bib` from its stored fields.
+    void race(int bib, const char* t1, const char* t2, const char* s1, const char* g1,
+              const char* s2, const char* g2) {
+        store::RaceRecord r;
+        r.run1Time = QString::fromLatin1(t1);
+        r.run2Time = QString::fromLatin1(t2);
+        r.run1Status = QString::fromLatin1(s1);
+        r.run1Gate = QString::fromLatin1(g1);
+        r.run2Status = QString::fromLatin1(s2);
+        r.run2Gate = QString::fromLatin1(g2);
+        session.folder.saveRace(bib, r);
+    }
+    QByteArray raceBytes(int bib) { return dir.read(QStringLiteral("Racefile.dat")).mid((bib - 1) * 22, 22); }
+
+    test::TempFolder dir;
+    Session session;
+    test::RecordingMessenger messages;
+};
+
+TEST_F(CorrectionTest, LookupFillsBoxesOfTheRunOfThePhase) {
+    race(1, "123.45", "059.10", "3", "12", "0", "");
+    race(2, "101.00", "102.00", "0", "", "3", "7");
+    struct Case {
+        int menuMode, bib;
+        QString minutes, seconds;
+        int status, option;
+        bool gateSet;
+        QString gate;
+    } cases[] = {
+        {4, 1, QStringLiteral("1"), QStringLiteral("23.45"), 3, 3, true, QStringLiteral("12")},
+        {4, 2, QStringLiteral("1"), QStringLiteral("01.00"), 0, 0, false, QString()},
+        {5, 2, QStringLiteral("1"), QStringLiteral("02.00"), 3, 3, true, QStringLiteral("7 ")},
+    };
+    for (const Case& c : cases) {
+        session.menuMode = c.menuMode;
+        const CorrectionLookup l = timing::lookupCorrection(session, messages, c.bib);
+        SCOPED_TRACE(c.bib);
+        EXPECT_EQ(l.outcome, CorrectionLookup::Outcome::Found);
+        EXPECT_EQ(l.minutes, c.minutes);
+        EXPECT_EQ(l.seconds, c.seconds);
+        EXPECT_EQ(l.chosenStatus, c.status);
+        EXPECT_EQ(l.selectedOption, c.option);
+        EXPECT_EQ(l.gateSet, c.gateSet);
+        if (c.gateSet) {
+            EXPECT_EQ(l.gate.trimmed(), c.gate.trimmed());
+        }
+    }
+    EXPECT_TRUE(messages.take().isEmpty());
+}
+
+TEST_F(CorrectionTest, RunTwoOfACompetitorOutAfterRunOneIsRefusedOnLookupAndOnStore) {
+    race(1, "       ", "       ", "2", "", "0", "");
+    race(2, "130.00", "       ", "99", "", "0", "");
+    session.menuMode = 5;
+    const struct {
+        int bib;
+        QString message;
+    } cases[] = {{1, QStringLiteral("１本目で棄権しています。")},
+                 {2, QStringLiteral("２本目の出場ができない選手です。")}};
+    for (const auto& c : cases) {
+        const QByteArray before = raceBytes(c.bib);
+        const CorrectionLookup l = timing::lookupCorrection(session, messages, c.bib);
+        EXPECT_EQ(l.outcome, CorrectionLookup::Outcome::Refused);
+        EXPECT_EQ(messages.take(), QStringList{c.message});
+        const auto s = timing::storeCorrection(session, messages, c.bib, QStringLiteral("1"),
+                                               QStringLiteral("05.00"), 0, QString());
+        EXPECT_FALSE(s.stored);
+        EXPECT_EQ(messages.take(), QStringList{c.message});
+        EXPECT_EQ(raceBytes(c.bib), before);
+    }
+}
+
+TEST_F(CorrectionTest, LookupOfUnknownStatusReportsItAndSelectsNothing) {
+    race(1, "100.00", "       ", "7", "", "0", "");
+    race(2, "100.00", "       ", "99", "", "0", "");
+    session.menuMode = 4;
+    EXPECT_EQ(timing::lookupCorrection(session, messages, 1).selectedOption, -1);
+    EXPECT_EQ(messages.take(), QStringList{QStringLiteral("棄権Noオプション番号エラーです")});
+    // 99 in run 1 is a known code: no option, no message.
+    EXPECT_EQ(timing::lookupCorrection(session, messages, 2).selectedOption, -1);
+    EXPECT_TRUE(messages.take().isEmpty());
+    EXPECT_EQ(timing::lookupCorrection(session, messages, 4).outcome,
+              CorrectionLookup::Outcome::NotInStartList);
+}
+
+TEST_F(CorrectionTest, StoreWritesTheFieldsOfTheRunAndKeepsTheOther) {
+    race(3, "100.00", "055.55", "0", "", "0", "");
+    session.menuMode = 5;
+    test::FailOnMessage noMessages;
+    const auto s = timing::storeCorrection(session, noMessages, 3, QString(), QStringLiteral(".5"),
+                                           2, QStringLiteral("9"));
+    EXPECT_TRUE(s.stored);
+    EXPECT_EQ(s.run, 2);
+    EXPECT_EQ(s.cellText, QStringLiteral("DF"));
+    EXPECT_EQ(session.receive.lastRun, 2);
+    EXPECT_EQ(raceBytes(3), QByteArray("100.00 000.5  0   2 9 "));
+}
+
+TEST_F(CorrectionTest, GridOnLoadingAndReReadingInRunTwo) {
+    race(1, "100.00", "050.00", "0", "", "0", "");
+    race(2, "101.00", "       ", "1", "", "0", "");
+    race(3, "102.00", "       ", "99", "", "0", "");
+    session.menuMode = 5;
+    const auto loaded = timing::loadTimeGrid(session);
+    ASSERT_EQ(loaded.size(), 999u);
+    struct Row {
+        QString run1, run2, name;
+    };
+    const Row onLoad[] = {{QStringLiteral("1：00.00"), QString(), QStringLiteral("山田太郎")},
+                          {QStringLiteral("DS"), QStringLiteral("-"), QStringLiteral("佐藤花子")},
+                          {QStringLiteral("1：02.00"), QStringLiteral("*"), QStringLiteral("鈴木一郎")},
+                          {QStringLiteral("---"), QStringLiteral("---"), QStringLiteral("---------")}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(loaded[i].run1, onLoad[i].run1) << i;
+        EXPECT_EQ(loaded[i].run2, onLoad[i].run2) << i;
+        EXPECT_EQ(loaded[i].name.trimmed(), onLoad[i].name) << i;
+    }
+    const auto reread = timing::rereadTimeGrid(session);
+    ASSERT_EQ(reread.size(), 3u);  // bibs outside the start list are left out
+    EXPECT_EQ(reread[0].run2, QStringLiteral("0：50.00"));
+    EXPECT_EQ(reread[1].run2, QStringLiteral("-"));
+    EXPECT_EQ(reread[2].run2, QStringLiteral("*"));
+    EXPECT_FLOAT_EQ(session.receive.run1Seconds, 62.0f);  // the last bib read
+}
+
+}  // namespace
