@@ -83,7 +83,7 @@ std::vector<TimeGridRow> loadTimeGrid(Session& session) {
         TimeGridRow row;
         row.bib = b;
         if (field.inStartList(b)) {
-            row.name = field.competitor(b).nameKanji;
+            row.name = field.competitor(b).nameKanji.trimmed();
             if (run2) {
                 const RaceRecord& r = field.race(b);
                 row.run1 = results::showTimeText(r.run1Time);
@@ -114,7 +114,7 @@ std::vector<TimeGridRow> rereadTimeGrid(Session& session) {
         const RaceRecord& r = field.race(b);
         TimeGridRow row;
         row.bib = b;
-        row.name = field.competitor(b).nameKanji;
+        row.name = field.competitor(b).nameKanji.trimmed();
         // A record whose minutes character is blank has no time: one blank
         // rather than a lone colon.
         row.run1 = r.run1Time.left(1).trimmed().isEmpty() ? QStringLiteral(" ")
@@ -159,8 +159,8 @@ CorrectionLookup lookupCorrection(Session& session, Messenger& messenger, int bi
 
     const StartSlotRecord slot = session.folder.loadStartSlot(bib);
     session.workingCompetitor = session.folder.loadCompetitor(slot.regNumber());
-    result.name = session.workingCompetitor.nameKanji;
-    result.affiliation = session.workingCompetitor.affiliation;
+    result.name = session.workingCompetitor.nameKanji.trimmed();
+    result.affiliation = session.workingCompetitor.affiliation.trimmed();
     session.workingRace = session.folder.loadRace(bib);
     const RaceRecord& race = session.workingRace;
 

@@ -4,6 +4,7 @@
 #include "timing/TimingView.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -12,7 +13,7 @@
 #include <QTimer>
 #include <functional>
 
-class QIODevice;
+
 class QSerialPort;
 
 namespace ginrei::timing {
@@ -106,7 +107,7 @@ private:
     void poll();
     void finishFrame();
     void dropFrame(FrameRejection reason);
-    void enterIdle();
+    void enterIdle(bool reportStopped = true);
     void setState(State s);
     void setCondition(LinkCondition c, const QString& detail = QString());
     void armTimer();

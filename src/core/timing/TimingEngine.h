@@ -35,6 +35,12 @@ public:
     // Applies the frame held in the receive state ("S", "1", "2", "D").
     void handleFrame();
 
+    // handleFrame for the link's frame handler: a store failure is shown
+    // through the messenger (with the frame it concerns) and gives false,
+    // so that the caller can stop reception and leave the timer's further
+    // events with the timer.
+    bool applyFrame(const DecodedFrame& frame);
+
     // The finish step for eventBib in run lastRun (frames "1" and "2").
     void finishArrived();
 

@@ -1,0 +1,236 @@
+#include "timing/TimerLink.h"
+
+#include <QSerialPort>
+
+namespace ginrei::timing {
+
+TimerLink::TimerLink(QObject* parent) : QObject(parent) {
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &TimerLink::onTimeout);
+}
+
+TimerLink::~TimerLink() {
+    timer_.stop();
+    if (port_) port_->close();
+}
+
+QString TimerLink::defaultPortName() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("COM1");
+#else
+    return QStringLiteral("/dev/ttyS0");
+#endif
+}
+
+QList<QSerialPortInfo> TimerLink::availablePorts() { return QSerialPortInfo::availablePorts(); }
+
+bool TimerLink::openPort(const QString& portName, QString* error) {
+    closePort();
+    auto* port = new QSerialPort(this);
+    port->setPortName(portName);
+    const bool opened = port->open(QIODevice::ReadWrite) &&
+                        port->setBaudRate(QSerialPort::Baud9600) &&
+                        port->setDataBits(QSerialPort::Data8) &&
+                        port->setParity(QSerialPort::NoParity) &&
+                        port->setStopBits(QSerialPort::TwoStop) &&
+                        port->setFlowControl(QSerialPort::NoFlowControl);
+    if (!opened) {
+        const QString text = QStringLiteral("通信ポート %1 を開けません。（%2）")
+                                 .arg(portName, port->errorString());
+        port->close();
+        delete port;
+        if (error) *error = text;
+        setCondition(LinkCondition::PortError, text);
+        return false;
+    }
+    port_ = port;
+    portName_ = portName;
+    connect(port_, &QSerialPort::errorOccurred, this, &TimerLink::onPortError);
+    setDevice(port_);
+    setCondition(LinkCondition::Stopped);
+    return true;
+}
+
+void TimerLink::setDevice(QIODevice* device) {
+    if (device_) disconnect(device_, &QIODevice::readyRead, this, &TimerLink::onReadyRead);
+    device_ = device;
+    if (device_) connect(device_, &QIODevice::readyRead, this, &TimerLink::onReadyRead);
+}
+
+void TimerLink::closePort() {
+    timer_.stop();
+    if (state_ != State::Idle) enterIdle();
+    if (device_) disconnect(device_, &QIODevice::readyRead, this, &TimerLink::onReadyRead);
+    device_ = nullptr;
+    if (port_) {
+        disconnect(port_, nullptr, this, nullptr);
+        port_->close();
+        port_->deleteLater();
+        port_ = nullptr;
+    }
+    portName_.clear();
+}
+
+void TimerLink::start() {
+    if (!device_ || state_ != State::Idle) return;
+    stopRequested_ = false;
+    frame_.clear();
+    setCondition(LinkCondition::Receiving);
+    poll();
+}
+
+void TimerLink::stop() {
+    if (state_ == State::Idle) return;
+    stopRequested_ = true;
+    // Waiting for an echo or a status is a safe point; a frame being read
+    // or applied is finished first (finishFrame / onTimeout end there).
+    if (state_ == State::AwaitingEcho || state_ == State::AwaitingStatus) enterIdle();
+}
+
+void TimerLink::poll() {
+    if (stopRequested_ || !device_) {
+        enterIdle();
+        return;
+    }
+    setState(State::AwaitingEcho);
+    const char c = static_cast<char>(PollChar);
+    if (device_->write(&c, 1) != 1) {
+        setCondition(LinkCondition::PortError,
+                     QStringLiteral("通信ポート %1 に書き込めません。（%2）")
+                         .arg(portName_, device_->errorString()));
+        enterIdle();
+        return;
+    }
+    armTimer();
+}
+
+void TimerLink::armTimer() { timer_.start(replyTimeoutMs_); }
+
+void TimerLink::onReadyRead() { pump(); }
+
+// Reads what has arrived one character at a time, as long as the state
+// takes characters. While a frame is applied nothing is read: a message box
+// of the handler runs a nested event loop, and readyRead arriving there must
+// not start a second exchange. What arrived meanwhile is read after the
+// next poll, in AwaitingEcho, where it is discarded up to the echo.
+void TimerLink::pump() {
+    if (pumping_) return;
+    pumping_ = true;
+    while (device_ && (state_ == State::AwaitingEcho || state_ == State::AwaitingStatus ||
+                       state_ == State::ReadingFrame)) {
+        char c;
+        if (!device_->getChar(&c)) break;
+        feed(static_cast<unsigned char>(c));
+    }
+    pumping_ = false;
+}
+
+void TimerLink::feed(unsigned char c) {
+    switch (state_) {
+    case State::AwaitingEcho:
+        if (c == PollChar) {
+            setState(State::AwaitingStatus);
+            armTimer();
+        }
+        break;
+    case State::AwaitingStatus:
+        setCondition(LinkCondition::Receiving);
+        if (c & EventWaiting) {
+            frame_.clear();
+            setState(State::ReadingFrame);
+            armTimer();
+        } else {
+            timer_.stop();
+            poll();
+        }
+        break;
+    case State::ReadingFrame:
+        frame_.append(static_cast<char>(c));
+        if (c == Etx) {
+            timer_.stop();
+            finishFrame();
+        } else if (frame_.size() >= MaxFramePositions) {
+            // The buffer is full and no ETX came: the frame is dropped and
+            // the rest of it is discarded while the link waits for the
+            // echo of the next poll.
+            timer_.stop();
+            dropFrame(FrameRejection::TooLong);
+            poll();
+        } else {
+            armTimer();
+        }
+        break;
+    case State::Idle:
+    case State::Applying:
+        break;
+    }
+}
+
+void TimerLink::finishFrame() {
+    const FrameDecodeResult decoded = decodeFrame(frame_);
+    if (!decoded.ok()) {
+        dropFrame(decoded.rejection);
+        poll();
+        return;
+    }
+    frame_.clear();
+    setState(State::Applying);
+    ++framesApplied_;
+    if (handler_) handler_(decoded.frame);
+    poll();  // ends in Idle instead when a stop was asked for meanwhile
+}
+
+void TimerLink::dropFrame(FrameRejection reason) {
+    ++framesDropped_;
+    const QByteArray dropped = frame_;
+    frame_.clear();
+    emit frameDropped(dropped, reason);
+}
+
+void TimerLink::onTimeout() {
+    if (state_ == State::Idle || state_ == State::Applying) return;
+    if (state_ == State::ReadingFrame) dropFrame(FrameRejection::NoEtx);
+    setCondition(LinkCondition::NotAnswering);
+    poll();
+}
+
+void TimerLink::onPortError() {
+    if (!port_ || port_->error() == QSerialPort::NoError ||
+        port_->error() == QSerialPort::TimeoutError)
+        return;
+    const QString text =
+        QStringLiteral("通信ポート %1 でエラーが起きました。（%2）").arg(portName_, port_->errorString());
+    port_->clearError();
+    timer_.stop();
+    const bool wasRunning = state_ != State::Idle && state_ != State::Applying;
+    setCondition(LinkCondition::PortError, text);
+    if (state_ == State::Applying) {
+        stopRequested_ = true;  // the frame in hand is applied, then the link stops
+    } else if (wasRunning) {
+        enterIdle(false);
+    }
+}
+
+void TimerLink::enterIdle(bool reportStopped) {
+    timer_.stop();
+    frame_.clear();
+    stopRequested_ = false;
+    const bool wasRunning = state_ != State::Idle;
+    setState(State::Idle);
+    if (reportStopped && condition_ != LinkCondition::PortError) setCondition(LinkCondition::Stopped);
+    if (wasRunning) emit stopped();
+}
+
+void TimerLink::setState(State s) {
+    if (s == state_) return;
+    state_ = s;
+    emit stateChanged(s);
+}
+
+void TimerLink::setCondition(LinkCondition c, const QString& detail) {
+    if (c == condition_ && detail.isEmpty()) return;
+    condition_ = c;
+    emit conditionChanged(c, detail);
+}
+
+}  // namespace ginrei::timing
