@@ -1,9 +1,11 @@
+#include "competitors/RegistrationScreen.h"
 #include "shell/AppContext.h"
 
 namespace ginrei::app {
 
 void registerCompetitorScreens(ScreenRegistry& registry) {
-    Q_UNUSED(registry);
+    registry.add(ScreenId::Registration,
+                 [](AppContext& context) -> QWidget* { return new RegistrationScreen(context); });
 }
 
 }  // namespace ginrei::app

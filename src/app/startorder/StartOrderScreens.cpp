@@ -1,9 +1,11 @@
 #include "shell/AppContext.h"
+#include "startorder/StartListScreen.h"
 
 namespace ginrei::app {
 
 void registerStartOrderScreens(ScreenRegistry& registry) {
-    Q_UNUSED(registry);
+    registry.add(ScreenId::StartList,
+                 [](AppContext& context) -> QWidget* { return new StartListScreen(context); });
 }
 
 }  // namespace ginrei::app

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "competitors/Registration.h"
+#include "shell/AppContext.h"
+
+#include <QWidget>
+#include <array>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QAction;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+namespace ginrei::app {
+
+// 選手登録画面: types in, corrects, inserts and deletes competitors one at a
+// time, and gives classes in bulk by registration-number range. Opens in
+// registration mode; the menus call enterChangeMode().
+class RegistrationScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit RegistrationScreen(AppContext& context, QWidget* parent = nullptr);
+
+    // The change mode as the menus open it: competitor 1, the menu item
+    // 登録 disabled.
+    Q_INVOKABLE void enterChangeMode();
+
+    competitors::RegistrationMode mode() const { return mode_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void setRegistrationMode();
+    void setChangeMode(int regNo);
+    void showCompetitor();
+    void showForm(const competitors::CompetitorForm& form);
+    competitors::CompetitorForm readForm() const;
+    void updateCaption();
+    void updateButtons();
+    void showClassName();
+    void fillPickLists();
+    void fillGrid();
+
+    void save();
+    void movePrevious();
+    void moveNext();
+    void jump();
+    void gridClicked(int row);
+    void deleteCompetitor();
+    void insertCompetitor();
+    void assignClasses();
+    void goBack();
+    void goToImport();
+    void spinnerChanged(int value);
+
+    // Runs a store action, showing a store failure through the messenger.
+    template <class F>
+    bool guarded(F&& action);
+
+    AppContext& context_;
+    Session& session_;
+    competitors::RegistrationMode mode_ = competitors::RegistrationMode::Registration;
+
+    std::array<QLineEdit*, competitors::CompetitorForm::BoxCount> boxes_{};
+    std::array<QCheckBox*, 4> entryChecks_{};
+    QLabel* classLabel_ = nullptr;  // 属性ラベル_2
+    QSpinBox* classSpinner_ = nullptr;
+    std::array<QPushButton*, 6> commands_{};
+    QPushButton* registrationModeButton_ = nullptr;
+    QPushButton* changeModeButton_ = nullptr;
+    std::array<QPushButton*, 2> processButtons_{};
+    QMenu* menu_ = nullptr;
+    std::array<QAction*, 5> menuItems_{};  // 1..4
+    QLabel* jumpCaption_ = nullptr;
+    QLineEdit* jumpBox_ = nullptr;
+    QPushButton* jumpButton_ = nullptr;
+    QLabel* regNoLabel_ = nullptr;
+    QLabel* modeLabel_ = nullptr;
+    QFrame* prefectureFrame_ = nullptr;
+    QListWidget* prefectureList_ = nullptr;
+    QFrame* regionFrame_ = nullptr;
+    QListWidget* regionList_ = nullptr;
+    QFrame* classFrame_ = nullptr;
+    QListWidget* classList_ = nullptr;
+    QTableWidget* grid_ = nullptr;
+    std::vector<QWidget*> tabOrder_;
+};
+
+}  // namespace ginrei::app

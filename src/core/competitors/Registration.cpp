@@ -1,0 +1,183 @@
+#include "competitors/Registration.h"
+
+#include "store/Numbers.h"
+#include "store/SessionStore.h"
+
+#include <cmath>
+
+namespace ginrei::competitors {
+
+namespace {
+
+using store::CompetitorRecord;
+
+// The field each box is bound to, by box index.
+QString CompetitorRecord::*const kBoxFields[CompetitorForm::BoxCount] = {
+    &CompetitorRecord::affiliationKana,  // 0 所属読み
+    &CompetitorRecord::spareNo,          // 1 (hidden)
+    &CompetitorRecord::prefecture,       // 2 県名
+    &CompetitorRecord::sajCode,          // 3 SAJｺｰﾄﾞ
+    &CompetitorRecord::region,           // 4 地域名
+    &CompetitorRecord::nameEnglish,      // 5 名前（英語）
+    &CompetitorRecord::nameKanji,        // 6 名前（漢字）
+    &CompetitorRecord::nameKana,         // 7 名前（カナ）
+    &CompetitorRecord::birthDate,        // 8 生年月日
+    &CompetitorRecord::countryEnglish,   // 9 国名（英語）
+    &CompetitorRecord::countryJapanese,  // 10 国名（日本語）
+    &CompetitorRecord::affiliation,      // 11 所属
+    &CompetitorRecord::classNo,          // 12 クラス分け区分
+    &CompetitorRecord::fisPointsDH,      // 13..16 FIS points
+    &CompetitorRecord::fisPointsSL,
+    &CompetitorRecord::fisPointsGS,
+    &CompetitorRecord::fisPointsSG,
+    &CompetitorRecord::sajPointsDH,  // 17..20 SAJ points
+    &CompetitorRecord::sajPointsSL,
+    &CompetitorRecord::sajPointsGS,
+    &CompetitorRecord::sajPointsSG,
+};
+
+QString CompetitorRecord::*const kEntryFields[4] = {
+    &CompetitorRecord::entryDH,
+    &CompetitorRecord::entrySL,
+    &CompetitorRecord::entryGS,
+    &CompetitorRecord::entrySG,
+};
+
+// Stored text as a box shows it: the padding blanks of the field removed.
+QString withoutPadding(const QString& s) {
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == u' ') --n;
+    return s.left(n);
+}
+
+}  // namespace
+
+bool isNumericBox(int box) { return box == 1 || box >= CompetitorForm::ClassBox; }
+
+bool isZeroText(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t[0] != u'0') return false;
+    bool point = false;
+    for (QChar c : t) {
+        if (c == u'0') continue;
+        if (c == u'.' && !point) {
+            point = true;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+CompetitorForm formFromRecord(const CompetitorRecord& record) {
+    CompetitorForm form;
+    for (int box = 0; box < CompetitorForm::BoxCount; ++box) {
+        QString text = withoutPadding(record.*kBoxFields[box]);
+        // Boxes 0 and 3 show a zero as it is: a kana reading or an SAJ code
+        // of "0" is text, not a missing value.
+        if (box != 0 && box != 3 && isZeroText(text)) text.clear();
+        form.boxes[box] = text;
+    }
+    for (int i = 0; i < 4; ++i) form.entries[i] = (record.*kEntryFields[i]).trimmed() == u"1";
+    return form;
+}
+
+void applyForm(const CompetitorForm& form, CompetitorRecord& record) {
+    for (int box = 0; box < CompetitorForm::BoxCount; ++box) {
+        const QString& text = form.boxes[box];
+        record.*kBoxFields[box] =
+            isNumericBox(box) ? store::numberText(store::leadingNumber(text)) : text;
+    }
+    for (int i = 0; i < 4; ++i) {
+        record.*kEntryFields[i] = form.entries[i] ? QStringLiteral("1") : QStringLiteral("0");
+    }
+}
+
+CompetitorForm loadCompetitorForm(Session& session) {
+    store::loadCompetitor(session, session.currentRegNo);
+    return formFromRecord(session.workingCompetitor);
+}
+
+QString className(Session& session, int classNo) {
+    if (classNo < 1 || classNo > 10) return {};
+    return session.folder.loadClass(classNo).className.trimmed();
+}
+
+SaveOutcome saveCompetitorForm(Session& session, RegistrationMode mode, const CompetitorForm& form) {
+    if (form.boxes[CompetitorForm::NameBox].trimmed().isEmpty()) return SaveOutcome::NameMissing;
+    if (mode == RegistrationMode::Registration) {
+        // Always a new number, whatever the screen showed last.
+        store::countCompetitors(session);
+        session.currentRegNo = session.competitorCount + 1;
+        store::loadCompetitor(session, session.currentRegNo);
+    }
+    store::CompetitorRecord record = session.workingCompetitor;
+    applyForm(form, record);
+    session.folder.saveCompetitor(session.currentRegNo, record);
+    session.workingCompetitor = record;
+    if (mode == RegistrationMode::Registration) {
+        store::countCompetitors(session);
+        session.currentRegNo = session.competitorCount + 1;
+        store::loadCompetitor(session, session.currentRegNo);
+    }
+    return SaveOutcome::Saved;
+}
+
+void deleteCurrentCompetitor(Session& session) {
+    store::countCompetitors(session);
+    const int before = session.competitorCount;
+    const int regNo = session.currentRegNo;
+    session.folder.deleteCompetitor(regNo);
+    store::countCompetitors(session);
+    if (before > 1 && regNo >= before) session.currentRegNo = session.competitorCount;
+}
+
+void insertCompetitorBefore(Session& session) {
+    store::countCompetitors(session);
+    const int regNo = session.currentRegNo;
+    if (regNo < 1 || regNo > session.competitorCount) return;
+    session.folder.insertCompetitorGap(regNo);
+    store::clearWorkingCompetitor(session);
+    session.folder.saveCompetitor(regNo, session.workingCompetitor);
+    store::countCompetitors(session);
+}
+
+JumpCheck checkJump(const QString& typed, int competitorCount) {
+    const double x = store::leadingNumber(typed);
+    if (x != std::floor(x) || x < 1 || x > competitorCount) return {};
+    return {true, static_cast<int>(x)};
+}
+
+NavigationState navigationState(RegistrationMode mode, int regNo, int competitorCount) {
+    NavigationState s;
+    if (mode == RegistrationMode::Registration) return s;
+    s.remove = true;
+    s.previous = regNo > 1;
+    s.next = regNo < competitorCount;
+    s.insert = regNo < competitorCount;
+    return s;
+}
+
+BulkOutcome assignClassesByRange(Session& session) {
+    for (int i = 1; i <= 10; ++i) {
+        const store::BibClassRecord range = session.folder.loadBibClass(i);
+        if (range.className.trimmed().isEmpty()) continue;
+        for (int r = range.firstRegNo; r <= range.lastRegNo && r <= store::EventFolder::MaxBib; ++r) {
+            if (r <= 0) {
+                session.currentRegNo = 0;
+                store::countCompetitors(session);
+                return BulkOutcome::StoppedAtZero;
+            }
+            session.currentRegNo = r;
+            store::CompetitorRecord record = session.folder.loadCompetitor(r);
+            applyForm(formFromRecord(record), record);
+            record.classNo = store::numberText(i);
+            session.folder.saveCompetitor(r, record);
+            session.workingCompetitor = record;
+        }
+    }
+    store::countCompetitors(session);
+    return BulkOutcome::Completed;
+}
+
+}  // namespace ginrei::competitors

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "Session.h"
+
+#include <QString>
+#include <array>
+
+namespace ginrei::competitors {
+
+// The two modes of the registration screen.
+enum class RegistrationMode {
+    Registration,  // a save adds a competitor under competitorCount+1
+    Change,        // a save rewrites the competitor shown
+};
+
+// What the registration form holds: the 21 boxes (index as on the screen)
+// and the four entry flags (DH, SL, GS, SG).
+struct CompetitorForm {
+    static constexpr int BoxCount = 21;
+    static constexpr int NameBox = 6;
+    static constexpr int ClassBox = 12;
+    std::array<QString, BoxCount> boxes;
+    std::array<bool, 4> entries{};
+};
+
+// True for the boxes that store the decimal text of the number they hold
+// (1 the spare number, 12 the class, 13 to 20 the points).
+bool isNumericBox(int box);
+
+// True when a box text stands for the value zero ("0", "00", "0.00"), which
+// the form shows as an empty box. A text that merely begins with 0 (a birth
+// date of the 2000s, points below 1) is a value and is shown as it is.
+bool isZeroText(const QString& text);
+
+// The form for a record: every field in its box (trailing blanks removed),
+// zero values shown as empty boxes except in boxes 0 and 3, ticks for the
+// entry flags that read "1".
+CompetitorForm formFromRecord(const store::CompetitorRecord& record);
+
+// Copies the form into a record: text boxes as typed, numeric boxes as the
+// decimal text of their number (an empty box as "0"), ticks as "1"/"0".
+// spareText is left as the record held it.
+void applyForm(const CompetitorForm& form, store::CompetitorRecord& record);
+
+// showCompetitor without the screen: loads currentRegNo into the working
+// competitor and returns its form.
+CompetitorForm loadCompetitorForm(Session& session);
+
+// The class name shown beside the class box: kurasu.dat's className of
+// class k, trimmed, or empty when k is outside 1..10.
+QString className(Session& session, int classNo);
+
+enum class SaveOutcome {
+    Saved,
+    NameMissing,  // "名前が未入力です。": nothing written
+};
+
+// 登録 / 更新. A name of blanks counts as missing. In registration mode the
+// competitor always goes to a new number (competitorCount+1, counted from
+// the file), never over an existing one; then competitorCount and
+// currentRegNo move on to the next new number and the working competitor
+// holds that (empty) record. In change mode it is written as currentRegNo.
+// Throws StoreError (EncodingError for a character cp932 cannot hold);
+// nothing is written then.
+SaveOutcome saveCompetitorForm(Session& session, RegistrationMode mode, const CompetitorForm& form);
+
+// 削除 of currentRegNo: later competitors move one number down. When the
+// last of several was deleted, currentRegNo moves back by one. A master of
+// a single competitor is left as it is.
+void deleteCurrentCompetitor(Session& session);
+
+// 挿入 before currentRegNo: competitors from currentRegNo on move one number
+// up and an empty competitor takes currentRegNo, written at once so that
+// leaving without saving leaves an empty slot rather than a second copy of
+// the competitor that moved up. The working competitor is the cleared one.
+void insertCompetitorBefore(Session& session);
+
+// Jumping to a typed registration number.
+struct JumpCheck {
+    bool accepted = false;  // false: "未登録番号が入力されました。"
+    int regNo = 0;
+};
+JumpCheck checkJump(const QString& typed, int competitorCount);
+
+// Which of 前のﾚｺｰﾄﾞ, 次のﾚｺｰﾄﾞ, 削除 and 挿入 are enabled.
+struct NavigationState {
+    bool previous = false;
+    bool next = false;
+    bool remove = false;
+    bool insert = false;
+};
+NavigationState navigationState(RegistrationMode mode, int regNo, int competitorCount);
+
+enum class BulkOutcome {
+    Completed,   // "クラスの一括登録が完了しました。"
+    StoppedAtZero,  // "クラス登録をしてください。": a range that starts at 0
+};
+
+// クラス一括設定: for each range class i of zkurasu.dat (name not blank)
+// and each registration number r of its range, the competitor r is loaded,
+// passed through the form as a save does, given class i and written back.
+// A range that reaches 0 (or below) stops everything; numbers above 999 are
+// not registration numbers and are left out. currentRegNo is the last
+// number processed. competitorCount is recounted, since a range beyond
+// the last competitor adds records that carry only the class.
+BulkOutcome assignClassesByRange(Session& session);
+
+}  // namespace ginrei::competitors
