@@ -75,7 +75,7 @@ struct Session {
     std::array<std::array<QString, 11>, 3> forerunnerLabels;
     QString printFontName;
     int printFontSize = 9;
-    int receptionSwitch = -1;  // -1: the reception button starts; 0: it stops
+    int receptionSwitch = -1;  // -1 (true): the reception button starts; 0: it stops
     int stopReception = 1;     // reception runs while this is not 1
     int timeSheetMode = 1;     // 0 automatic, 1 manual
     int timeSheetSize = 1;     // 0 A4 landscape, 1 A5 landscape

@@ -54,11 +54,14 @@ void encodeChar(char32_t c, QByteArray& out) {
         return;
     }
     QStringEncoder& e = encoder();
-    e.resetState();
     const QString one = QString::fromUcs4(&c, 1);
-    QByteArray bytes = e.encode(one);
-    if (e.hasError() || bytes.isEmpty()) {
-        e.resetState();
+    const QByteArray bytes = e.encode(one);
+    // ICU writes FC FC (not a cp932 character) for what it cannot map. The
+    // error flag of Qt's converter survives resetState(), so after a failure
+    // the converter is replaced; otherwise every later character would be
+    // refused as well.
+    if (e.hasError() || bytes.isEmpty() || bytes == QByteArrayView("\xFC\xFC")) {
+        e = QStringEncoder("windows-31j", QStringConverter::Flag::Stateless);
         throwUnencodable(c);
     }
     out.append(bytes);
@@ -125,22 +128,26 @@ QString decode(QByteArrayView bytes) {
     }
     if (ascii) return QString::fromLatin1(bytes.data(), n);
 
-    QByteArray clean(bytes.data(), n);
-    qsizetype end = n;
+    // NUL bytes become blanks; a lead byte without a trail byte after it
+    // (half of a character cut by an older writer) is dropped, so that the
+    // byte after it is read as itself and not swallowed into a garbage
+    // character.
+    QByteArray clean;
+    clean.reserve(n);
     for (qsizetype i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(clean[i]);
+        const unsigned char c = b[i];
         if (c == 0) {
-            clean[i] = ' ';
+            clean.append(' ');
         } else if (isLeadByte(c)) {
-            if (i + 1 >= n) {
-                end = i;  // half of a cut character
-                break;
+            if (i + 1 < n && isTrailByte(b[i + 1])) {
+                clean.append(static_cast<char>(c));
+                clean.append(static_cast<char>(b[i + 1]));
+                ++i;
             }
-            if (clean[i + 1] == 0) clean[i + 1] = ' ';
-            ++i;
+        } else {
+            clean.append(static_cast<char>(c));
         }
     }
-    clean.truncate(end);
     QStringDecoder& d = decoder();
     d.resetState();
     QString s = d.decode(clean);

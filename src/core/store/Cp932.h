@@ -15,6 +15,11 @@ constexpr bool isLeadByte(unsigned char b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+// True for the bytes that may close a double-byte character.
+constexpr bool isTrailByte(unsigned char b) {
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
 // Encodes `text` as exactly `width` bytes: left-aligned, padded with blanks,
 // cut to the width at a character boundary (a double-byte character that
 // does not fit whole is left out and its first byte becomes a blank).
@@ -28,7 +33,8 @@ QByteArray encode(const QString& text);
 
 // Decodes stored bytes as they are, trailing blanks included. NUL bytes
 // (left by older writers and by gaps in a file) read as blanks, and a lone
-// lead byte at the end, half of a cut character, is dropped.
+// lead byte (at the end: half of a cut character) is dropped. Bytes that no
+// cp932 character uses read as U+001A.
 QString decode(QByteArrayView bytes);
 
 // The number of bytes `text` takes in cp932 (after the same mapping as

@@ -159,34 +159,58 @@ void EventFolder::saveCompetitor(int regNo, const CompetitorRecord& record) {
     folderFile(FolderFile::Master).write(regNo, encodeRecord(record));
 }
 
-int EventFolder::countCompetitors() { return folderFile(FolderFile::Master).recordCount(); }
+int EventFolder::countCompetitors() {
+    // Reopened first, so the count is that of the master under its name
+    // even if it was replaced since it was opened.
+    RecordFile& master = folderFile(FolderFile::Master);
+    master.open();
+    return master.recordCount();
+}
 
 void EventFolder::deleteCompetitor(int regNo) {
     RecordFile& master = folderFile(FolderFile::Master);
     const int count = master.recordCount();
     if (count <= 1 || regNo < 1 || regNo > count) return;
     QByteArray all = master.readRange(1, count);
-    const int len = CompetitorRecord::Size;
-    all.remove(qsizetype(regNo - 1) * len, len);  // later records move down one number
+    all.remove(qsizetype(regNo - 1) * CompetitorRecord::Size, CompetitorRecord::Size);
+    replaceMaster(all);
+}
 
+void EventFolder::replaceCompetitors(const QList<CompetitorRecord>& records) {
+    QByteArray all;  // encoded first: a bad character leaves the old master
+    all.reserve(records.size() * CompetitorRecord::Size);
+    for (const CompetitorRecord& r : records) all += encodeRecord(r);
+    replaceMaster(all);
+}
+
+void EventFolder::replaceMaster(const QByteArray& all) {
+    RecordFile& master = folderFile(FolderFile::Master);
     const QString masterPath = filePath(fileName(FolderFile::Master));
     const QString tempPath = filePath(kMasterTemp);
+    // The new master is complete and on the disk before it takes the old
+    // one's name in a single rename: a crash at any moment leaves either the
+    // old master or the new one whole (a Mastert.dat left by a crash is
+    // simply written anew next time).
     QFile::remove(tempPath);
-    {
-        RecordFile temp(tempPath, len);
+    try {
+        RecordFile temp(tempPath, CompetitorRecord::Size);
         temp.open();
-        temp.writeRange(1, all);
+        if (!all.isEmpty()) temp.writeRange(1, all);
         temp.sync();
         temp.close();
+    } catch (const StoreError&) {
+        QFile::remove(tempPath);  // a half-written copy helps nobody
+        throw;
     }
     master.close();
     QString error;
-    if (!platform::replaceFile(tempPath, masterPath, &error)) {
-        master.open();  // the old master is still whole
+    const bool replaced = platform::replaceFile(tempPath, masterPath, &error);
+    master.open();  // the new master, or the old one still whole
+    if (!replaced) {
+        QFile::remove(tempPath);
         throw StoreError(QStringLiteral("%1: %2 で置き換えられません（%3）")
                              .arg(QDir::toNativeSeparators(masterPath), kMasterTemp, error));
     }
-    master.open();
 }
 
 void EventFolder::insertCompetitorGap(int regNo) {
@@ -397,7 +421,7 @@ int EventFolder::countFinishers(int run) {
     const QByteArray all = folderFile(finishFile(run)).readRange(1, MaxBib);
     for (int n = 0; n < MaxBib; ++n) {
         const QString bibText = cp932::decode(QByteArrayView(all.constData() + n * 4, 3));
-        if (static_cast<int>(leadingNumber(bibText)) == 0) return n;
+        if (leadingNumber(bibText) == 0) return n;
     }
     return MaxBib;
 }
@@ -498,7 +522,9 @@ QString loadLastFolder(const QString& workingFolder) {
     try {
         RecordFile f(QDir(workingFolder).filePath(QStringLiteral("forudaname.dat")), FolderRecord::Size);
         f.open();
-        return decodeRecord<FolderRecord>(f.read(1)).folderPath.trimmed();
+        QString path = decodeRecord<FolderRecord>(f.read(1)).folderPath;
+        while (path.endsWith(u' ')) path.chop(1);  // the blank padding only
+        return path;
     } catch (const StoreError&) {
         return {};  // the folder screen simply opens on the working folder
     }

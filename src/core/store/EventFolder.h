@@ -64,13 +64,16 @@ public:
     // Master.dat.
     CompetitorRecord loadCompetitor(int regNo);
     void saveCompetitor(int regNo, const CompetitorRecord& record);
-    int countCompetitors();  // whole records in Master.dat
+    int countCompetitors();  // whole records in Master.dat (reopened first)
     // Removes record regNo: later records move down one number and the
     // last physical record disappears. The new master is written to
     // Mastert.dat, flushed, and renamed over Master.dat, so a crash leaves
     // either the old or the new master whole. A master of one record (or
     // none) is left as it is.
     void deleteCompetitor(int regNo);
+    // Replaces the whole master with `records` (record 1 first) the same
+    // crash-safe way: written beside, flushed, renamed over Master.dat.
+    void replaceCompetitors(const QList<CompetitorRecord>& records);
     // Moves records regNo..count one number up, leaving record regNo as it
     // was for the caller to overwrite.
     void insertCompetitorGap(int regNo);
@@ -147,6 +150,7 @@ public:
 
 private:
     RecordFile& folderFile(FolderFile f);
+    void replaceMaster(const QByteArray& allRecords);
     template <class R>
     R readOnce(const QString& name, int recordNo);
     template <class R>

@@ -12,7 +12,7 @@ template <class T>
 QString shortestFixed(T value) {
     if (value == 0) return QStringLiteral("0");  // also turns -0 into "0"
     if (!std::isfinite(value)) return QStringLiteral("0");
-    char buf[128];
+    char buf[400];  // the largest double in fixed notation has 309 digits
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
     if (res.ec != std::errc()) return QStringLiteral("0");
     return QString::fromLatin1(buf, res.ptr - buf);

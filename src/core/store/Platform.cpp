@@ -42,7 +42,17 @@ bool stillAtPath(QFile& file, const QString& path) {
 #endif
 }
 
+namespace {
+ReplaceHook& replaceHook() {
+    static ReplaceHook hook;
+    return hook;
+}
+}  // namespace
+
+void setReplaceHookForTesting(ReplaceHook hook) { replaceHook() = std::move(hook); }
+
 bool replaceFile(const QString& from, const QString& to, QString* error) {
+    if (replaceHook()) return replaceHook()(from, to, error);
 #ifdef Q_OS_WIN
     if (!MoveFileExW(reinterpret_cast<const wchar_t*>(from.utf16()),
                      reinterpret_cast<const wchar_t*>(to.utf16()),

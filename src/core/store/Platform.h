@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QFile;
 
@@ -20,5 +21,11 @@ bool stillAtPath(QFile& file, const QString& path);
 // Renames `from` over `to` in one step (the old `to` is replaced whole, or
 // left whole if the rename fails) and flushes the folder entry.
 bool replaceFile(const QString& from, const QString& to, QString* error);
+
+// For tests only: while set, replaceFile calls `hook` instead of renaming,
+// so a test can look at the files at the moment of the rename and make the
+// rename fail. An empty hook restores the real rename.
+using ReplaceHook = std::function<bool(const QString& from, const QString& to, QString* error)>;
+void setReplaceHookForTesting(ReplaceHook hook);
 
 }  // namespace ginrei::store::platform

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace ginrei::store {
@@ -21,13 +22,14 @@ namespace ginrei::store {
 // is written down in exactly one place per record.
 
 // A field name as the data files' documentation spells it; array fields
-// carry their 1-based index ("juryName" 3 prints as juryName3).
+// carry their index as the documentation counts it ("juryName" 3 prints as
+// juryName3, "scoreParameters" 0 as scoreParameters0).
 struct FieldName {
     const char* base;
-    int index = 0;
+    int index = -1;  // -1: not an array field
     QString toString() const {
         QString s = QString::fromLatin1(base);
-        if (index > 0) s += QString::number(index);
+        if (index >= 0) s += QString::number(index);
         return s;
     }
 };
@@ -73,6 +75,28 @@ private:
     QByteArray bytes_;
 };
 
+// Collects the field names of a record type in layout order.
+class FieldNameLister {
+public:
+    void text(FieldName n, int, int, const QString&) { names_ << n.toString(); }
+    void int16(FieldName n, int, const int16_t&) { names_ << n.toString(); }
+    void float32(FieldName n, int, const float&) { names_ << n.toString(); }
+    const QStringList& names() const { return names_; }
+
+private:
+    QStringList names_;
+};
+
+template <class R>
+QStringList fieldNames() {
+    R r;
+    FieldNameLister lister;
+    r.visit(lister);
+    return lister.names();
+}
+
+// Decodes one record; `bytes` may be shorter than the record (the missing
+// end reads as zero bytes) or longer (the rest is ignored).
 template <class R>
 R decodeRecord(QByteArrayView bytes) {
     R r;

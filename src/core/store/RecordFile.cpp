@@ -5,8 +5,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace ginrei::store {
+
+namespace {
+constexpr const char16_t* kReadFailed = u"レコード %1 を読めません";
+constexpr const char16_t* kWriteFailed = u"レコード %1 に書き込めません";
+constexpr const char16_t* kCountFailed = u"レコード数を数えられません";
+}  // namespace
 
 RecordFile::RecordFile(QString path, int recordLength)
     : path_(std::move(path)), length_(recordLength) {}
@@ -16,14 +23,29 @@ RecordFile::RecordFile(RecordFile&&) noexcept = default;
 RecordFile& RecordFile::operator=(RecordFile&&) noexcept = default;
 
 void RecordFile::fail(const QString& what) const {
-    const QString reason = file_ ? file_->errorString() : QString();
+    // Qt leaves "Unknown error" where it has no reason to give (a folder in
+    // the file's place, a short write): the message then stands alone.
+    QString reason;
+    if (file_ && file_->error() != QFileDevice::NoError) reason = file_->errorString();
+    if (reason == QLatin1String("Unknown error")) reason.clear();
     QString msg = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path_), what);
     if (!reason.isEmpty()) msg += QStringLiteral("（%1）").arg(reason);
     throw StoreError(msg);
 }
 
+void RecordFile::failIfMoved(const char16_t* what, int recordNo) const {
+    // A file removed or replaced underneath still reads and accepts writes
+    // on most systems, but nobody will ever see them again: say so instead.
+    if (!platform::stillAtPath(*file_, path_)) {
+        QString w = QString::fromUtf16(what);
+        if (w.contains(u"%1")) w = w.arg(recordNo);
+        fail(QStringLiteral("%1（ファイルが削除されたか置き換えられました）").arg(w));
+    }
+}
+
 void RecordFile::open() {
     close();
+    if (QFileInfo(path_).isDir()) fail(QStringLiteral("同じ名前のフォルダーがあるため開けません"));
     file_ = std::make_unique<QFile>(path_);
     if (!file_->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         fail(QStringLiteral("ファイルを開けません"));
@@ -36,6 +58,7 @@ void RecordFile::openReadOnly() {
         readOnlyMissing_ = true;
         return;
     }
+    if (QFileInfo(path_).isDir()) fail(QStringLiteral("同じ名前のフォルダーがあるため開けません"));
     file_ = std::make_unique<QFile>(path_);
     if (!file_->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         fail(QStringLiteral("ファイルを開けません"));
@@ -60,6 +83,7 @@ void RecordFile::requireOpen() const {
 int RecordFile::recordCount() const {
     requireOpen();
     if (readOnlyMissing_) return 0;
+    failIfMoved(kCountFailed, 0);
     return static_cast<int>(file_->size() / length_);
 }
 
@@ -70,11 +94,12 @@ QByteArray RecordFile::readRange(int first, int count) const {
     if (first < 1 || count < 0) fail(QStringLiteral("レコード番号 %1 は読めません").arg(first));
     QByteArray out(qsizetype(count) * length_, '\0');
     if (readOnlyMissing_ || count == 0) return out;
+    failIfMoved(kReadFailed, first);
     const qint64 pos = qint64(first - 1) * length_;
     if (pos >= file_->size()) return out;
-    if (!file_->seek(pos)) fail(QStringLiteral("レコード %1 を読めません").arg(first));
+    if (!file_->seek(pos)) fail(QString::fromUtf16(kReadFailed).arg(first));
     const qint64 got = file_->read(out.data(), out.size());
-    if (got < 0) fail(QStringLiteral("レコード %1 を読めません").arg(first));
+    if (got < 0) fail(QString::fromUtf16(kReadFailed).arg(first));
     return out;
 }
 
@@ -94,17 +119,16 @@ void RecordFile::writeRange(int first, QByteArrayView bytes) {
         fail(QStringLiteral("レコード %1 に書き込めません").arg(first));
     }
     const qint64 pos = qint64(first - 1) * length_;
-    if (!file_->seek(pos)) fail(QStringLiteral("レコード %1 に書き込めません").arg(first));
+    failIfMoved(kWriteFailed, first);
+    if (!file_->seek(pos)) fail(QString::fromUtf16(kWriteFailed).arg(first));
     const qint64 put = file_->write(bytes.data(), bytes.size());
     if (put != bytes.size()) {
-        fail(QStringLiteral("レコード %1 に書き込めません（ディスクの空き容量を確認してください）")
-                 .arg(first));
+        fail(QStringLiteral("%1（ディスクの空き容量を確認してください）")
+                 .arg(QString::fromUtf16(kWriteFailed).arg(first)));
     }
-    // A file removed or replaced underneath keeps accepting writes on most
-    // systems, and they would be lost: say so instead.
-    if (!platform::stillAtPath(*file_, path_)) {
-        fail(QStringLiteral("ファイルが削除されたか置き換えられたため、書き込みが失われます"));
-    }
+    // Checked once more: a removal between the check above and the write
+    // would otherwise lose the record without a word.
+    failIfMoved(kWriteFailed, first);
 }
 
 void RecordFile::sync() {

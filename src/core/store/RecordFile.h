@@ -12,7 +12,9 @@ namespace ginrei::store {
 // A file of fixed-length records numbered from 1. Opening creates a missing
 // file empty; reading past the end gives zero bytes (blank text, zero
 // numbers); writes go unbuffered straight to the file, in place, and never
-// truncate it. Every failure throws StoreError naming the file.
+// truncate it. Every failure throws StoreError naming the file, including a
+// read or write after the file was removed or replaced underneath (the
+// data would otherwise come from, or go to, a file nobody sees any more).
 class RecordFile {
 public:
     RecordFile(QString path, int recordLength);
@@ -52,6 +54,7 @@ public:
 private:
     void requireOpen() const;
     [[noreturn]] void fail(const QString& what) const;
+    void failIfMoved(const char16_t* what, int recordNo) const;
 
     QString path_;
     int length_;

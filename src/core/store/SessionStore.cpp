@@ -53,6 +53,23 @@ void clearWorkingCompetitor(Session& session) {
     c.spareText = spare;
 }
 
+void deleteCompetitor(Session& session, int regNo) {
+    session.folder.deleteCompetitor(regNo);
+    session.competitorCount = session.folder.countCompetitors();
+}
+
+void insertCompetitor(Session& session, int regNo) {
+    session.folder.insertCompetitorGap(regNo);
+    ++session.competitorCount;
+    clearWorkingCompetitor(session);
+}
+
+void loadScoreSettings(Session& session) {
+    session.pointsOrScore = session.folder.loadPointsOrScore();
+    const std::array<int16_t, 5> p = session.folder.loadScoreParameters();
+    for (int i = 0; i < 5; ++i) session.scoreParameters[i] = p[i];
+}
+
 void buildClassTable(Session& session) {
     countCompetitors(session);
     ClassTable& t = session.classes;
@@ -60,22 +77,24 @@ void buildClassTable(Session& session) {
         session.activeClassMode = 2;
         int n = 0;
         for (int k = 1; k <= 10; ++k) {
-            const QString name = session.folder.loadClass(k).className.trimmed();
-            if (name.isEmpty()) break;
+            const QString name = session.folder.loadClass(k).className;
+            if (name.trimmed().isEmpty()) break;
             t.classNames[k] = name.left(20).trimmed();
             n = k;
         }
         t.classCount = n;
         t.classNames[n + 1] = QStringLiteral("一括");
-        t.classEntrants.fill(0);
+        for (int l = 1; l <= n; ++l) t.classEntrants[l] = 0;
         if (n > 0 && session.competitorCount > 0) {
             const QByteArray all =
                 session.folder.file(EventFolder::FolderFile::Master).readRange(1, session.competitorCount);
             for (int i = 0; i < session.competitorCount; ++i) {
                 const QString classNo = cp932::decode(
                     QByteArrayView(all.constData() + i * CompetitorRecord::Size + 189, 2));
-                const int l = static_cast<int>(leadingNumber(classNo));
-                if (l >= 1 && l <= n) ++t.classEntrants[l];
+                const double l = leadingNumber(classNo);
+                for (int k = 1; k <= n; ++k) {
+                    if (l == k) ++t.classEntrants[k];
+                }
             }
         }
     } else {

@@ -26,6 +26,17 @@ void saveCompetitor(Session& session, int regNo);
 // flags, which become "0"; spareText is left as it is.
 void clearWorkingCompetitor(Session& session);
 
+// Deletes competitor regNo (later competitors move one number down, the
+// master is replaced crash-safe) and recounts; a single competitor stays.
+void deleteCompetitor(Session& session, int regNo);
+// Moves competitors regNo..competitorCount one number up, counts one more
+// and clears the working competitor, which the caller saves as regNo.
+void insertCompetitor(Session& session, int regNo);
+
+// pointsOrScore and scoreParameters from insatusutairu.dat and tokuten.dat
+// (the start screen's load).
+void loadScoreSettings(Session& session);
+
 // Rebuilds the class table from kurasu.dat and Master.dat according to the
 // classOption of the settings buffer.
 void buildClassTable(Session& session);

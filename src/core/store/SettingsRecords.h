@@ -76,14 +76,16 @@ struct PointsOrScoreRecord {
     }
 };
 
-// tokuten.dat record 1: the score-by-rank parameters.
+// tokuten.dat record 1: the score-by-rank parameters, indexed from 0 as the
+// settings screen numbers them (0 winner, 1 second, 2 third, 3 difference,
+// 4 last rank scored).
 struct ScoreParametersRecord {
     static constexpr int Size = 10;
     std::array<int16_t, 5> scoreParameters{};
 
     template <class V>
     void visit(V& v) {
-        for (int i = 0; i < 5; ++i) v.int16({"scoreParameters", i + 1}, 2 * i, scoreParameters[i]);
+        for (int i = 0; i < 5; ++i) v.int16({"scoreParameters", i}, 2 * i, scoreParameters[i]);
     }
 };
 

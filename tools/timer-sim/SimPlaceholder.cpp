@@ -1,1 +1,0 @@
-// The simulated race timer lives in this folder.
