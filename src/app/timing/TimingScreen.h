@@ -1,0 +1,164 @@
+#pragma once
+
+#include "shell/AppContext.h"
+#include "timing/TimerLink.h"
+#include "timing/TimingEngine.h"
+#include "timing/TimingView.h"
+
+#include <QWidget>
+#include <array>
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QModelIndex;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QStackedWidget;
+class QTabBar;
+class QTableView;
+class QTimer;
+
+namespace ginrei::app {
+
+class TextGridModel;
+
+// 計時処理画面2: the screen on which a run is timed and corrected. It owns
+// the link to the timer; the engine applies the frames and calls back into
+// this screen (TimingView) for the time grid, the last arrival, the
+// ranking grids and the state of the link.
+class TimingScreen : public QWidget, public timing::TimingView {
+    Q_OBJECT
+public:
+    explicit TimingScreen(AppContext& context, QWidget* parent = nullptr);
+    ~TimingScreen() override;
+
+    // The correction-only mode the competition menus open: no reception
+    // controls; corrections, DS/DF/DQ and time sheets only.
+    Q_INVOKABLE void enterCorrectionMode(bool enableFrame2);
+
+    // TimingView.
+    void setTimeCell(int bib, int column, const QString& text) override;
+    void showArrival(int bib, const QString& minute, const QString& seconds,
+                     const QString& name) override;
+    void showRanking(const results::RankingGrids& grids) override;
+    void showLinkCondition(timing::LinkCondition condition, const QString& detail) override;
+
+    // The time sheet printer of this screen (button 個票印刷 and automatic
+    // printing after a finish); null restores the one that does nothing.
+    void setTimeSheetPrinter(timing::TimeSheetPrinter* printer);
+
+    timing::TimingEngine& engine() { return engine_; }
+    timing::TimerLink& link() { return link_; }
+
+signals:
+    // 表示 while reception is on: which announcer displays to open.
+    void announcerDisplaysRequested(bool startDisplay, bool finishDisplay);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Construction (TimingScreen.cpp).
+    QWidget* buildGridSide();
+    QWidget* buildControlSide();
+    void buildMenu();
+    void load();
+    void setUpTimeGrid();
+    void setUpRankingGrids();
+    void fillLoadedTimeGrid();
+
+    // Reception (TimingScreenReception.cpp).
+    bool openPort();
+    void receptionClicked();
+    void applyReceivingLook();
+    void applyStoppedLook();
+    void setReceptionControls(bool receiving);
+    void startLink();
+    void blink();
+    void applyFrame(const timing::DecodedFrame& frame);
+    void closeScreen();
+    void showAnnouncerDisplays();
+
+    // Corrections (TimingScreenCorrection.cpp).
+    void correctionNumberChanged();
+    void upDownChanged(int value);
+    void statusOptionClicked(int index);
+    void selectStatusOption(int index);
+    void gridClicked(const QModelIndex& index);
+    void storeClicked();
+    void timeSheetClicked();
+    void flashReportClicked();
+    void rereadTimeGrid();
+    void refreshRanking();
+    int correctionNumber() const;
+    void showPage(int page);
+    void showSizeFrame(bool visible);
+    void sizeExecuted();
+    void showStoreError(const QString& message);
+
+    AppContext& context_;
+    Session& session_;
+    timing::TimingEngine engine_;
+    timing::TimerLink link_;
+    timing::NoTimeSheetPrinter noPrinter_;
+    timing::TimeSheetPrinter* printer_ = &noPrinter_;
+    QString portName_;
+    int chosenStatus_ = 0;
+    int selectedRow_ = 0;
+    QString correctionAffiliation_;  // of the looked-up competitor, for the time sheet
+    bool startDisplayTicked_ = false;
+    bool finishDisplayTicked_ = false;
+    bool closing_ = false;
+
+    // Controls, named as the screen's own.
+    QPushButton* receptionButton_;   // 受信ボタン
+    QGroupBox* frame6_;              // Frame6
+    QLabel* linkDetail_;             // detail of the link state inside Frame6
+    std::array<QLabel*, 2> image1_;  // Image1_0, Image1_1
+    QTimer* timer1_;                 // Timer1
+    QTabBar* tabs_;                  // タブ
+    QStackedWidget* pages_;          // holds 絵_0 .. 絵_10
+    TextGridModel* timeModel_;
+    QTableView* timeGrid_;  // グリッドタイム
+    std::array<TextGridModel*, 11> rankModels_{};
+    std::array<QTableView*, 11> rankGrids_{};  // グリッド順位_1 .. _10
+    std::array<QPushButton*, 10> classButtons_{};  // クラス選択ボタン_0 .. _9
+    QGroupBox* frame3_;
+    QListView* courseList_;  // スタート選手リスト
+    QLabel* arrivalBib_;     // ゼッケン
+    std::array<QLabel*, 2> arrivalTime_;  // タイム_0, タイム_1
+    QLabel* arrivalName_;    // 選手名
+    QLabel* runLabel_;       // 本数表示
+    QGroupBox* frame5_;
+    QLineEdit* correctionNo_;  // 修正番号
+    QSpinBox* upDown_;         // UpDown1
+    QLabel* nameLabel_;        // 名前ラベル
+    QGroupBox* frame1_;
+    QLineEdit* minutesBox_;  // タイム修正
+    QLineEdit* secondsBox_;  // タイム修正2
+    QGroupBox* frame2_;
+    std::array<QRadioButton*, 4> statusOptions_;  // 棄権op_0 .. _3
+    QButtonGroup* statusGroup_;
+    QLineEdit* gateBox_;  // GNo
+    QLabel* gateLabel_;
+    std::array<QPushButton*, 4> selectButtons_;  // 選択ボタン_0 .. _3
+    QGroupBox* frame8_;
+    QCheckBox* sheetCheck_;  // 個票印刷チェック
+    QGroupBox* frame7_;
+    QCheckBox* startDisplayCheck_;   // スタート画面
+    QCheckBox* finishDisplayCheck_;  // ゴール画面
+    QPushButton* displayButton_;     // 表示ボタン
+    QGroupBox* sizeFrame_;           // saizuwaku
+    std::array<QRadioButton*, 2> sizeOptions_;  // zaisu_0, zaisu_1
+    QLabel* sizeLabel_;                         // saizul
+    QMenu* menu_;                               // m
+};
+
+}  // namespace ginrei::app

@@ -1,0 +1,229 @@
+// The correction side of the timing screen: looking up a bib, DS/DF/DQ
+// with the gate, storing a correction, the time sheet button, re-reading
+// the time grid and the ranking grids.
+
+#include "timing/TimingScreen.h"
+
+#include "store/Numbers.h"
+#include "store/StoreError.h"
+#include "timing/Correction.h"
+#include "timing/TextGridModel.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <cmath>
+
+namespace ginrei::app {
+
+int TimingScreen::correctionNumber() const {
+    const double n = store::leadingNumber(correctionNo_->text());
+    if (n > 99999 || n < -99999) return n > 0 ? 99999 : -99999;
+    return static_cast<int>(std::trunc(n));
+}
+
+void TimingScreen::selectStatusOption(int index) {
+    // An exclusive group cannot show "none selected"; lift it for a moment.
+    statusGroup_->setExclusive(false);
+    for (int i = 0; i < 4; ++i) statusOptions_[i]->setChecked(i == index);
+    statusGroup_->setExclusive(true);
+}
+
+void TimingScreen::statusOptionClicked(int index) {
+    if (index >= 4) {
+        context_.messenger.inform(QStringLiteral("オプション番号エラーです。"));
+        return;
+    }
+    chosenStatus_ = index;
+    gateLabel_->setVisible(chosenStatus_ == 3);
+    gateBox_->setVisible(chosenStatus_ == 3);
+}
+
+void TimingScreen::correctionNumberChanged() {
+    const int n = correctionNumber();
+    if (n < 1 || n > 999) {
+        if (!correctionNo_->text().isEmpty() && !nameLabel_->text().isEmpty()) {
+            correctionNo_->clear();
+            nameLabel_->clear();
+            context_.messenger.inform(QStringLiteral("該当する登録選手はいません。"));
+        }
+        return;
+    }
+    {
+        QSignalBlocker block(upDown_);
+        upDown_->setValue(n);
+    }
+    timing::CorrectionLookup found;
+    try {
+        found = timing::lookupCorrection(session_, context_.messenger, n);
+    } catch (const store::StoreError& e) {
+        showStoreError(e.message());
+        return;
+    }
+    using Outcome = timing::CorrectionLookup::Outcome;
+    if (found.outcome == Outcome::NotInStartList) {
+        nameLabel_->clear();
+        minutesBox_->clear();
+        secondsBox_->clear();
+        return;
+    }
+    nameLabel_->setText(found.name);
+    correctionAffiliation_ = found.affiliation;
+    if (found.outcome == Outcome::Refused) {
+        // Nothing of the competitor looked up before may stay in the boxes.
+        minutesBox_->clear();
+        secondsBox_->clear();
+        return;
+    }
+    minutesBox_->setText(found.minutes);
+    secondsBox_->setText(found.seconds);
+    chosenStatus_ = found.chosenStatus;
+    if (found.gateSet) gateBox_->setText(found.gate.trimmed());
+    selectStatusOption(found.selectedOption);
+    gateLabel_->setVisible(chosenStatus_ == 3);
+    gateBox_->setVisible(chosenStatus_ == 3);
+}
+
+void TimingScreen::upDownChanged(int value) {
+    correctionNo_->setText(QString::number(value));
+    try {
+        if (timing::inStartList(session_, value)) {
+            nameLabel_->setText(
+                session_.folder.loadCompetitor(session_.folder.loadStartSlot(value).regNumber())
+                    .nameKanji.trimmed());
+        }
+    } catch (const store::StoreError& e) {
+        showStoreError(e.message());
+    }
+}
+
+void TimingScreen::gridClicked(const QModelIndex& index) {
+    if (!index.isValid()) return;
+    selectedRow_ = index.row() + 1;
+    if (selectedRow_ == 0) return;
+    correctionNo_->setText(QString::number(selectedRow_));
+    nameLabel_->setText(timeModel_->cell(index.row(), timeModel_->columnCount() - 1));
+}
+
+void TimingScreen::storeClicked() {
+    const int bib = correctionNumber();
+    bool known = !nameLabel_->text().trimmed().isEmpty() && bib > 0 && bib <= 999;
+    try {
+        // A row outside the start list shows a dash line as its name; it
+        // names no competitor and takes no correction.
+        known = known && timing::inStartList(session_, bib);
+        if (!known) {
+            context_.messenger.inform(QStringLiteral("ｾﾞｯｹﾝ番号に該当する選手はいません。"));
+            return;
+        }
+        const timing::StoredCorrection stored =
+            timing::storeCorrection(session_, context_.messenger, bib, minutesBox_->text(),
+                                    secondsBox_->text(), chosenStatus_, gateBox_->text());
+        minutesBox_->setText(stored.minutes);
+        secondsBox_->setText(stored.seconds);
+        if (!stored.stored) return;
+        setTimeCell(bib, stored.run, stored.cellText);
+    } catch (const store::StoreError& e) {
+        showStoreError(e.message());
+        return;
+    }
+    refreshRanking();
+    const bool off = session_.stopReception == 1;
+    selectButtons_[0]->setEnabled(off);
+    selectButtons_[1]->setEnabled(off);
+}
+
+void TimingScreen::timeSheetClicked() {
+    const int bib = correctionNumber();
+    if (bib == 0) return;
+    bool known = false;
+    try {
+        known = timing::inStartList(session_, bib);
+    } catch (const store::StoreError& e) {
+        showStoreError(e.message());
+        return;
+    }
+    // The time sheet needs a competitor record: a number that names none
+    // never reaches it.
+    if (!known) {
+        context_.messenger.inform(QStringLiteral("ｾﾞｯｹﾝNOは未登録です。"));
+        return;
+    }
+    session_.receive.lastFinishBib = bib;
+    printer_->printTimeSheet(bib);
+}
+
+void TimingScreen::flashReportClicked() {
+    context_.messenger.inform(QStringLiteral("速報印刷は準備中です。"));
+}
+
+void TimingScreen::setTimeSheetPrinter(timing::TimeSheetPrinter* printer) {
+    printer_ = printer ? printer : &noPrinter_;
+    engine_.setTimeSheetPrinter(printer);
+}
+
+void TimingScreen::rereadTimeGrid() {
+    std::vector<timing::TimeGridRow> rows;
+    try {
+        rows = timing::rereadTimeGrid(session_);
+    } catch (const store::StoreError& e) {
+        showStoreError(e.message());
+        return;
+    }
+    const bool twoRuns = timeModel_->columnCount() == 4;
+    for (const timing::TimeGridRow& row : rows) {
+        if (twoRuns) {
+            timeModel_->setRow(row.bib - 1, {QString::number(row.bib), row.run1, row.run2, row.name});
+        } else {
+            timeModel_->setRow(row.bib - 1, {QString::number(row.bib), row.run1, row.name});
+        }
+    }
+}
+
+void TimingScreen::refreshRanking() {
+    try {
+        engine_.refreshRanking();
+    } catch (const store::StoreError& e) {
+        showStoreError(e.message());
+    }
+}
+
+void TimingScreen::setTimeCell(int bib, int column, const QString& text) {
+    if (bib < 1 || bib > 999 || column < 1) return;
+    // A single-run grid has one time column; its name column is not a time.
+    if (column >= timeModel_->columnCount() - 1) return;
+    timeModel_->setCell(bib - 1, column, text);
+}
+
+void TimingScreen::showArrival(int bib, const QString& minute, const QString& seconds,
+                               const QString& name) {
+    arrivalBib_->setText(QString::number(bib));
+    arrivalTime_[0]->setText(minute);
+    arrivalTime_[1]->setText(seconds);
+    arrivalName_->setText(name);
+}
+
+void TimingScreen::showRanking(const results::RankingGrids& grids) {
+    const int classCount = std::clamp(session_.classes.classCount, 0, 10);
+    for (int c = 1; c <= classCount; ++c) {
+        TextGridModel* model = rankModels_[c];
+        const auto& rows = grids.classRows[c];
+        const int cleared = std::max(session_.ranking.classRankCount[c], 0);
+        // A start list can name more competitors of a class than the
+        // master counted when the screen opened: the grid grows.
+        model->ensureRows(std::max<int>(cleared, static_cast<int>(rows.size())));
+        const QStringList empty(5);
+        for (int r = 0; r < cleared; ++r) model->setRow(r, empty);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const results::RankingGridRow& row = rows[r];
+            model->setRow(static_cast<int>(r),
+                          {QString::number(row.rank), QString::number(row.bib), row.time, row.name,
+                           row.affiliation});
+        }
+    }
+}
+
+}  // namespace ginrei::app

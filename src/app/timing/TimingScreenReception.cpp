@@ -1,0 +1,194 @@
+// The reception side of the timing screen: the port, the reception button,
+// the state frame and its lamp, the frames handed to the engine, closing.
+
+#include "timing/TimingScreen.h"
+
+#include "store/StoreError.h"
+#include "timing/PortSetting.h"
+#include "timing/TimingSettingsScreen.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace ginrei::app {
+
+namespace {
+
+void setFrameCaption(QGroupBox* frame, const QString& text, const QString& rgb) {
+    frame->setTitle(text);
+    frame->setStyleSheet(
+        QStringLiteral("QGroupBox { color: %1; font-weight: bold; }").arg(rgb));
+}
+
+const QString kBlue = QStringLiteral("rgb(0,0,255)");
+const QString kRed = QStringLiteral("rgb(255,0,0)");
+const QString kAmber = QStringLiteral("rgb(204,102,0)");
+
+}  // namespace
+
+bool TimingScreen::openPort() {
+    if (link_.hasDevice()) return true;
+    portName_ = PortSetting::effectivePort(context_.portOverride);
+    QString error;
+    if (link_.openPort(portName_, &error)) {
+        linkDetail_->setText(QStringLiteral("ポート: %1").arg(portName_));
+        return true;
+    }
+    if (error.isEmpty()) error = QStringLiteral("%1 を開けません。").arg(portName_);
+    linkDetail_->setText(error);
+    context_.messenger.inform(error);
+    return false;
+}
+
+void TimingScreen::applyReceivingLook() {
+    receptionButton_->setText(QStringLiteral("受信停止"));
+    setFrameCaption(frame6_, QStringLiteral("データを受信中です。"), kBlue);
+    setReceptionControls(true);
+}
+
+void TimingScreen::applyStoppedLook() {
+    receptionButton_->setText(QStringLiteral("受信開始"));
+    setFrameCaption(frame6_, QStringLiteral("受信を中止しています。"), kRed);
+    setReceptionControls(false);
+}
+
+// While frames are applied no correction, status or close control may be
+// used, so that nothing is corrected in the middle of a frame; the
+// announcer controls are only of use while receiving.
+void TimingScreen::setReceptionControls(bool receiving) {
+    frame5_->setEnabled(!receiving);
+    frame2_->setEnabled(!receiving);
+    frame7_->setEnabled(receiving);
+    for (QWidget* w : {static_cast<QWidget*>(startDisplayCheck_),
+                       static_cast<QWidget*>(finishDisplayCheck_),
+                       static_cast<QWidget*>(displayButton_)}) {
+        w->setEnabled(receiving);
+    }
+    for (int i = 0; i <= 2; ++i) selectButtons_[i]->setEnabled(!receiving);
+    for (QRadioButton* o : statusOptions_) o->setEnabled(!receiving);
+}
+
+void TimingScreen::receptionClicked() {
+    if (session_.receptionSwitch == -1) {
+        // A port that could not be opened at loading is tried again; while
+        // it stays closed, reception stays off rather than claiming to run.
+        if (!openPort()) return;
+        applyReceivingLook();
+        session_.stopReception = 0;
+        session_.receptionOff = 0;
+        session_.receptionSwitch = 0;
+        startLink();
+    } else {
+        applyStoppedLook();
+        session_.stopReception = 1;
+        session_.receptionOff = 1;
+        session_.receptionSwitch = -1;
+        link_.stop();
+    }
+}
+
+void TimingScreen::startLink() {
+    if (!link_.hasDevice()) {
+        // Opened with reception on, but the port is not there: show the
+        // screen stopped, usable for corrections.
+        session_.stopReception = 1;
+        session_.receptionOff = 1;
+        session_.receptionSwitch = -1;
+        applyStoppedLook();
+        return;
+    }
+    link_.start();
+}
+
+void TimingScreen::blink() {
+    if (session_.stopReception == 1) {
+        image1_[0]->show();
+        image1_[1]->hide();
+        selectButtons_[2]->setEnabled(true);
+    } else {
+        selectButtons_[2]->setEnabled(false);
+        image1_[0]->hide();
+        image1_[1]->setVisible(image1_[1]->isHidden());
+    }
+}
+
+void TimingScreen::applyFrame(const timing::DecodedFrame& frame) {
+    try {
+        engine_.handleFrame(frame);
+    } catch (const store::StoreError& e) {
+        showStoreError(e.message());
+    }
+}
+
+void TimingScreen::showLinkCondition(timing::LinkCondition condition, const QString& detail) {
+    switch (condition) {
+        case timing::LinkCondition::Receiving:
+            setFrameCaption(frame6_, QStringLiteral("データを受信中です。"), kBlue);
+            linkDetail_->setText(QStringLiteral("ポート: %1").arg(portName_));
+            break;
+        case timing::LinkCondition::NotAnswering:
+            setFrameCaption(frame6_, QStringLiteral("計時器が応答しません。"), kAmber);
+            linkDetail_->setText(QStringLiteral("ポート: %1（接続と電源を確認してください）").arg(portName_));
+            break;
+        case timing::LinkCondition::Stopped:
+            if (session_.stopReception == 1) {
+                setFrameCaption(frame6_, QStringLiteral("受信を中止しています。"), kRed);
+            }
+            break;
+        case timing::LinkCondition::PortError:
+            linkDetail_->setText(detail);
+            if (session_.stopReception == 0 && !closing_) {
+                // The port failed while receiving (an adapter pulled out):
+                // reception is off now, and the operator must know it.
+                applyStoppedLook();
+                session_.stopReception = 1;
+                session_.receptionOff = 1;
+                session_.receptionSwitch = -1;
+                link_.stop();
+                if (!detail.isEmpty()) context_.messenger.inform(detail);
+            }
+            break;
+    }
+}
+
+void TimingScreen::showAnnouncerDisplays() {
+    startDisplayTicked_ = startDisplayCheck_->isChecked();
+    finishDisplayTicked_ = finishDisplayCheck_->isChecked();
+    if (session_.receptionOff != 0) return;
+    emit announcerDisplaysRequested(startDisplayTicked_, finishDisplayTicked_);
+}
+
+void TimingScreen::closeScreen() {
+    if (closing_) return;
+    closing_ = true;
+    session_.stopReception = 1;
+    link_.stop();
+    link_.closePort();
+    timer1_->stop();
+    context_.navigator.show(raceMenuOf(session_.menuMode));
+}
+
+void TimingScreen::enterCorrectionMode(bool enableFrame2) {
+    session_.timingScreenMode = 1;
+    frame5_->setEnabled(true);
+    frame1_->setEnabled(true);
+    if (enableFrame2) frame2_->setEnabled(true);
+    for (QWidget* w : {static_cast<QWidget*>(frame6_), static_cast<QWidget*>(frame8_),
+                       static_cast<QWidget*>(receptionButton_), static_cast<QWidget*>(frame7_),
+                       static_cast<QWidget*>(sheetCheck_), static_cast<QWidget*>(frame3_)}) {
+        w->hide();
+    }
+    session_.receptionOff = 1;
+    session_.stopReception = 1;
+    link_.stop();
+    rereadTimeGrid();
+    selectButtons_[0]->setEnabled(true);
+    selectButtons_[1]->setEnabled(true);
+    selectButtons_[2]->setEnabled(true);
+}
+
+}  // namespace ginrei::app

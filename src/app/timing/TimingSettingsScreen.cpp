@@ -1,0 +1,142 @@
+#include "timing/TimingSettingsScreen.h"
+
+#include "timing/PortSetting.h"
+#include "timing/TimerLink.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace ginrei::app {
+
+ScreenId raceMenuOf(int menuMode) {
+    switch (menuMode) {
+        case 4:
+            return ScreenId::Run1Menu;
+        case 5:
+            return ScreenId::Run2Menu;
+        default:
+            return ScreenId::CompetitionMenu;
+    }
+}
+
+TimingSettingsScreen::TimingSettingsScreen(AppContext& context, QWidget* parent)
+    : QWidget(parent), context_(context) {
+    setObjectName(QStringLiteral("計時関連設定画面"));
+    setWindowTitle(QStringLiteral("計時関連"));
+    Session& session = context_.session;
+
+    auto* sheetFrame = new QGroupBox(QStringLiteral("個票印刷"), this);
+    auto* sheetLayout = new QHBoxLayout(sheetFrame);
+    auto* sheetGroup = new QButtonGroup(this);
+    const QString sheetCaptions[2] = {QStringLiteral("自動"), QStringLiteral("手動")};
+    for (int i = 0; i < 2; ++i) {
+        sheetOption_[i] = new QRadioButton(sheetCaptions[i], sheetFrame);
+        sheetOption_[i]->setObjectName(QStringLiteral("個票オプション_%1").arg(i));
+        sheetGroup->addButton(sheetOption_[i], i);
+        sheetLayout->addWidget(sheetOption_[i]);
+        // The mode changes as soon as an option is clicked, like every
+        // option that selects a process-wide mode.
+        connect(sheetOption_[i], &QRadioButton::clicked, this,
+                [this, i] { context_.session.timeSheetMode = i; });
+    }
+    if (session.timeSheetMode == 0 || session.timeSheetMode == 1) {
+        sheetOption_[session.timeSheetMode]->setChecked(true);
+    }
+
+    auto* receptionFrame = new QGroupBox(QStringLiteral("受信設定"), this);
+    auto* receptionLayout = new QVBoxLayout(receptionFrame);
+    receptionCheck_ = new QCheckBox(QStringLiteral("受信開始"), receptionFrame);
+    receptionCheck_->setObjectName(QStringLiteral("受信チェック"));
+    receptionCheck_->setChecked(session.receptionOff == 0);
+    receptionLayout->addWidget(receptionCheck_);
+
+    auto* portRow = new QHBoxLayout;
+    auto* portLabel = new QLabel(QStringLiteral("通信ポート"), receptionFrame);
+    portBox_ = new QComboBox(receptionFrame);
+    portBox_->setObjectName(QStringLiteral("ポート選択"));
+    portBox_->setEditable(true);  // pseudo-terminals and unlisted devices by path
+    portBox_->setMinimumWidth(220);
+    portLabel->setBuddy(portBox_);
+    portRow->addWidget(portLabel);
+    portRow->addWidget(portBox_, 1);
+    receptionLayout->addLayout(portRow);
+    portNote_ = new QLabel(receptionFrame);
+    portNote_->setObjectName(QStringLiteral("ポート注記"));
+    receptionLayout->addWidget(portNote_);
+    fillPorts();
+
+    auto* buttons = new QHBoxLayout;
+    const QString buttonCaptions[2] = {QStringLiteral("実行"), QStringLiteral("戻る")};
+    for (int i = 0; i < 2; ++i) {
+        auto* b = new QPushButton(buttonCaptions[i], this);
+        b->setObjectName(QStringLiteral("設定ボタン_%1").arg(i));
+        buttons->addWidget(b);
+        if (i == 0) {
+            connect(b, &QPushButton::clicked, this, &TimingSettingsScreen::execute);
+        } else {
+            connect(b, &QPushButton::clicked, this, &TimingSettingsScreen::back);
+        }
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(sheetFrame);
+    layout->addWidget(receptionFrame);
+    layout->addLayout(buttons);
+    layout->addStretch(1);
+}
+
+void TimingSettingsScreen::fillPorts() {
+    for (const QSerialPortInfo& info : timing::TimerLink::availablePorts()) {
+#ifdef Q_OS_WIN
+        const QString name = info.portName();
+#else
+        const QString name = info.systemLocation();
+#endif
+        portBox_->addItem(name);
+        const QString description = info.description().trimmed();
+        if (!description.isEmpty()) {
+            portBox_->setItemData(portBox_->count() - 1, description, Qt::ToolTipRole);
+        }
+    }
+    const QString& override = context_.portOverride;
+    portBox_->setCurrentText(PortSetting::effectivePort(override));
+    if (!override.trimmed().isEmpty()) {
+        portBox_->setEnabled(false);
+        portNote_->setText(QStringLiteral("起動時に指定されたポートを使います。"));
+    } else {
+        portNote_->setText(QStringLiteral("一覧にない装置はパスを入力できます。"));
+    }
+}
+
+void TimingSettingsScreen::execute() {
+    Session& session = context_.session;
+    if (context_.portOverride.trimmed().isEmpty() && !portBox_->currentText().trimmed().isEmpty()) {
+        PortSetting::remember(portBox_->currentText());
+    }
+    if (receptionCheck_->isChecked()) {
+        session.receptionSwitch = -1;
+        session.stopReception = 0;
+        session.receptionOff = 0;
+    } else {
+        session.receptionSwitch = 0;
+        session.stopReception = 1;
+        session.receptionOff = 1;
+    }
+    // The timing screen starts polling itself when it opens with
+    // reception on; showing it unloads this screen.
+    context_.navigator.show(ScreenId::Timing);
+}
+
+void TimingSettingsScreen::back() {
+    context_.session.receptionSwitch = 0;
+    context_.navigator.show(raceMenuOf(context_.session.menuMode));
+}
+
+}  // namespace ginrei::app

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "shell/AppContext.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace ginrei::app {
+
+// 計時関連設定画面: shown before the timing screen. Chooses whether
+// reception starts at once, whether time sheets print automatically, and
+// the serial port of the timer.
+class TimingSettingsScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit TimingSettingsScreen(AppContext& context, QWidget* parent = nullptr);
+
+private:
+    void execute();
+    void back();
+    void fillPorts();
+
+    AppContext& context_;
+    QRadioButton* sheetOption_[2];
+    QCheckBox* receptionCheck_;
+    QComboBox* portBox_;
+    QLabel* portNote_;
+};
+
+// The race menu that menuMode names (2, 4, 5); the single-run competition
+// menu for any other value.
+ScreenId raceMenuOf(int menuMode);
+
+}  // namespace ginrei::app
