@@ -1,12 +1,165 @@
+// ginrei-cli receive: the timer link and the timing engine without a
+// screen. It records the race timer into an event folder, exactly as the
+// timing screen applies the frames, and prints one line per frame.
 #include "Commands.h"
 
+#include "Messenger.h"
+#include "Session.h"
+#include "store/SessionStore.h"
+#include "store/StoreError.h"
+#include "timing/TimerLink.h"
+#include "timing/TimingEngine.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <csignal>
 #include <cstdio>
 
 namespace ginrei::cli {
 
-int runReceive(const QStringList&) {
-    std::fputs("ginrei-cli: not available yet\n", stderr);
+namespace {
+
+const char kUsage[] =
+    "usage: ginrei-cli receive FOLDER --phase P [--port DEVICE] [--frames N]\n"
+    "\n"
+    "Polls the race timer on DEVICE (default: the first serial port) and applies\n"
+    "every frame to the event in FOLDER as the timing screen does. P is 2 (a\n"
+    "one-run event), 4 (run 1) or 5 (run 2). Prints one line per frame:\n"
+    "S<TAB>bib, 1<TAB>bib<TAB>time, 2<TAB>bib<TAB>time, D<TAB>bib. Messages go\n"
+    "to stderr. Stops on SIGINT or SIGTERM, or after N frames.\n";
+
+int usage(const char* problem = nullptr) {
+    if (problem) std::fprintf(stderr, "ginrei-cli receive: %s\n", problem);
+    std::fputs(kUsage, stderr);
     return 2;
+}
+
+void printErr(const QString& text) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+class StderrMessenger : public Messenger {
+public:
+    void inform(const QString& text) override { printErr(text); }
+    bool askYesNo(const QString& text) override {
+        printErr(text);
+        return false;
+    }
+};
+
+volatile std::sig_atomic_t stopSignal = 0;
+extern "C" void onStopSignal(int) { stopSignal = 1; }
+
+}  // namespace
+
+int runReceive(const QStringList& args) {
+    QString folderPath, portName = timing::TimerLink::defaultPortName();
+    int phase = 0, maxFrames = 0;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&](QString* out) {
+            if (i + 1 >= args.size()) return false;
+            *out = args[++i];
+            return true;
+        };
+        QString v;
+        bool ok = true;
+        if (a == u"--help" || a == u"-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (a == u"--phase") {
+            ok = value(&v);
+            phase = ok ? v.toInt(&ok) : 0;
+        } else if (a == u"--port") {
+            ok = value(&portName);
+        } else if (a == u"--frames") {
+            ok = value(&v);
+            maxFrames = ok ? v.toInt(&ok) : 0;
+            ok = ok && maxFrames > 0;
+        } else if (a.startsWith(u"--") || !folderPath.isEmpty()) {
+            return usage("unknown argument");
+        } else {
+            folderPath = a;
+        }
+        if (!ok) return usage("option without a valid value");
+    }
+    if (folderPath.isEmpty()) return usage("no folder given");
+    if (phase != 2 && phase != 4 && phase != 5) return usage("--phase must be 2, 4 or 5");
+
+    // The session as the program sets it up on entering the competition:
+    // the folder open, the settings read, the class table built and the
+    // finishers of both runs counted.
+    Session session;
+    try {
+        store::openEventFolder(session, folderPath);
+        session.settings = session.folder.loadEventSettings();
+        session.activeClassMode = session.settings.classOption;
+        store::buildClassTable(session);
+        session.eventRuns = session.settings.runsOption + 1;
+        session.prefectureMode = session.settings.prefectureOption + 1;
+        session.bibOffset = session.settings.bibOffsetSetting;
+    } catch (const store::StoreError& e) {
+        printErr(QStringLiteral("ginrei-cli receive: ") + e.message());
+        return 2;
+    }
+    if ((phase == 2) != (session.eventRuns == 1)) {
+        printErr(session.eventRuns == 1
+                     ? QStringLiteral("ginrei-cli receive: the event has one run: use --phase 2")
+                     : QStringLiteral("ginrei-cli receive: the event has two runs: use --phase 4 or 5"));
+        return 2;
+    }
+    session.menuMode = phase;
+    session.rankForPrint = 0;
+    session.timingScreenMode = 0;
+
+    StderrMessenger messenger;
+    timing::TimingEngine engine(session, messenger);
+    timing::TimerLink link;
+    QString error;
+    if (!link.openPort(portName, &error)) {
+        printErr(error);
+        return 1;
+    }
+
+    int exitCode = 0;
+    int frames = 0;
+    link.setFrameHandler([&](const timing::DecodedFrame& frame) {
+        if (!engine.applyFrame(frame)) {
+            exitCode = 1;
+            link.stop();
+            return;
+        }
+        // The line is printed once the frame is stored, so a recorder
+        // reading it knows the frame is on the disk.
+        std::fprintf(stdout, "%s\n", timing::describeFrame(frame).toLocal8Bit().constData());
+        std::fflush(stdout);
+        if (maxFrames > 0 && ++frames >= maxFrames) link.stop();
+    });
+    QObject::connect(&link, &timing::TimerLink::conditionChanged,
+                     [&](timing::LinkCondition c, const QString& detail) {
+                         if (c == timing::LinkCondition::PortError) {
+                             printErr(detail);
+                             exitCode = 1;
+                             link.stop();
+                         }
+                     });
+    QObject::connect(&link, &timing::TimerLink::stopped, qApp, &QCoreApplication::quit);
+
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+    QTimer signalWatch;
+    QObject::connect(&signalWatch, &QTimer::timeout, [&] {
+        if (stopSignal) link.stop();
+    });
+    signalWatch.start(50);
+
+    link.start();
+    if (link.isRunning()) QCoreApplication::exec();
+    link.closePort();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    return exitCode;
 }
 
 }  // namespace ginrei::cli

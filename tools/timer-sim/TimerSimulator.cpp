@@ -1,0 +1,123 @@
+#include "TimerSimulator.h"
+
+#include "timing/FrameDecoder.h"
+
+#include <QTime>
+#include <QTimer>
+
+namespace ginrei::timersim {
+
+namespace {
+constexpr char kStatusEvent = 0x60;  // bit 0x40 set: a frame follows
+constexpr char kStatusIdle = 0x20;   // bit 0x40 clear
+}  // namespace
+
+TimerSimulator::TimerSimulator(QIODevice* device, const FaultOptions& faults, QTextStream* log,
+                               QObject* parent)
+    : QObject(parent), device_(device), faults_(faults), log_(log), rng_(faults.seed) {
+    connect(device_, &QIODevice::readyRead, this, &TimerSimulator::onReadyRead);
+}
+
+qint64 TimerSimulator::nowMs() const { return clock_.isValid() ? clock_.elapsed() : 0; }
+
+void TimerSimulator::add(const ScriptItem& item) {
+    const qint64 now = nowMs();
+    if (item.kind == ScriptItem::Kind::Wait) {
+        nextReleaseMs_ = std::max(nextReleaseMs_, now) +
+                         static_cast<qint64>(item.waitSeconds * 1000.0 / speed_ + 0.5);
+        return;
+    }
+    queue_.push_back({item, std::max(nextReleaseMs_, now)});
+}
+
+void TimerSimulator::endOfInput() {
+    inputEnded_ = true;
+    checkFinished();
+}
+
+bool TimerSimulator::chance(double p) {
+    return p > 0 && std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < p;
+}
+
+void TimerSimulator::logLine(const QString& text) {
+    if (!log_) return;
+    *log_ << text << '\n';
+    log_->flush();
+}
+
+void TimerSimulator::onReadyRead() {
+    const QByteArray bytes = device_->readAll();
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) != timing::PollChar) continue;
+        if (!clock_.isValid()) clock_.start();
+        // The program writes a poll only after the previous frame is
+        // stored: the poll is that frame's acknowledgement.
+        if (awaitingAck_) {
+            awaitingAck_ = false;
+            logLine(QStringLiteral("delivered ") + lastSent_);
+        }
+        if (chance(faults_.silent)) continue;
+        if (faults_.slowMs > 0)
+            QTimer::singleShot(faults_.slowMs, this, &TimerSimulator::answer);
+        else
+            answer();
+    }
+    checkFinished();
+}
+
+void TimerSimulator::answer() {
+    if (!device_) return;
+    const bool due = !queue_.empty() && queue_.front().releaseMs <= nowMs();
+    QByteArray out;
+    out += static_cast<char>(timing::PollChar);
+    out += due ? kStatusEvent : kStatusIdle;
+    device_->write(out);
+    if (due) sendFrame(queue_.front());
+    if (chance(faults_.garbage)) {
+        // Noise never holds the poll character (it would pass for an echo),
+        // ETX or digits, so that it cannot complete or fill a frame.
+        QByteArray noise;
+        const int n = 1 + static_cast<int>(rng_() % 8);
+        for (int i = 0; i < n; ++i) noise += static_cast<char>(0x80 + rng_() % 0x40);
+        device_->write(noise);
+    }
+    checkFinished();
+}
+
+void TimerSimulator::sendFrame(const Queued& q) {
+    const ScriptItem item = q.item;
+    int hundredths = item.hundredths;
+    if (item.channel == 'S' || item.channel == 'D')
+        hundredths = QTime::currentTime().msecsSinceStartOfDay() / 10;
+    const QByteArray frame = encodeFrame(item.channel, item.bib, hundredths);
+    QByteArray sent = frame;
+    bool whole = true;
+    if (chance(faults_.truncate)) {
+        sent = frame.left(1 + static_cast<int>(rng_() % (frame.size() - 1)));
+        whole = false;
+    } else if (chance(faults_.dropChar)) {
+        sent.remove(static_cast<int>(rng_() % (frame.size() - 1)), 1);
+        const timing::FrameDecodeResult a = timing::decodeFrame(frame);
+        const timing::FrameDecodeResult b = timing::decodeFrame(sent);
+        whole = b.ok() && a.frame == b.frame;
+    }
+    device_->write(sent);
+    if (whole) {
+        queue_.pop_front();
+        ++framesSent_;
+        lastSent_ = scriptLine(item);
+        awaitingAck_ = true;
+        logLine(QStringLiteral("sent ") + lastSent_);
+    } else {
+        logLine(QStringLiteral("damaged ") + scriptLine(item));
+    }
+}
+
+void TimerSimulator::checkFinished() {
+    if (inputEnded_ && queue_.empty() && !awaitingAck_) {
+        inputEnded_ = false;  // report once
+        emit finished();
+    }
+}
+
+}  // namespace ginrei::timersim
