@@ -1,10 +1,300 @@
 #include "results/Ranking.h"
 
-// Placeholder until the ranking lands; see Ranking.h for the contract.
+#include "results/RaceField.h"
+#include "results/TimeValues.h"
+#include "store/Numbers.h"
+
+#include <algorithm>
+
 namespace ginrei::results {
 
-void refreshRanking(Session&, Messenger&, RankingGrids*) {}
-void rankOverall(Session&, Messenger&) {}
-void classTiePass(Session&, Messenger&) {}
+namespace {
+
+using Folder = store::EventFolder::FolderFile;
+constexpr int MaxClasses = 10;
+
+const QString& badBibMessage() {
+    static const QString text = QStringLiteral("ｾﾞｯｹﾝ番号が不正です。");
+    return text;
+}
+
+// Competitors are split by their class number only when the event has a
+// class mode and classes are in use; otherwise the field is one class.
+bool classesInUse(const Session& session) {
+    return session.settings.classOption != 0 && session.activeClassMode != 0;
+}
+
+int rankedClassCount(const Session& session) {
+    if (!classesInUse(session)) return 1;
+    return std::clamp(session.classes.classCount, 0, MaxClasses);
+}
+
+// One entry of a ranking list file.
+struct ListEntry {
+    int16_t entryClass = 0;
+    int16_t bib = 0;
+    float tie = 0;
+};
+
+// Puts every maximal run of equal tie values into descending bib order;
+// the entry moves whole (class and bib together).
+void orderTieRuns(std::span<ListEntry> entries) {
+    size_t start = 0;
+    while (start < entries.size()) {
+        size_t end = start + 1;
+        while (end < entries.size() && entries[end].tie == entries[start].tie) ++end;
+        if (end - start > 1) {
+            std::stable_sort(entries.begin() + start, entries.begin() + end,
+                             [](const ListEntry& a, const ListEntry& b) { return a.bib > b.bib; });
+        }
+        start = end;
+    }
+}
+
+// Writes the entries from record 1 in one write. An entry with bib 0 is
+// refused: the records before it are written, the rest are left as they
+// were. Returns the number of entries written.
+int writeList(store::RecordFile& file, Messenger& messenger, std::span<const ListEntry> entries) {
+    size_t n = 0;
+    while (n < entries.size() && entries[n].bib != 0) ++n;
+    if (n > 0) {
+        QByteArray bytes(qsizetype(n) * store::RankEntryRecord::Size, '\0');
+        for (size_t i = 0; i < n; ++i) {
+            store::writeInt16(bytes.data() + i * 4, entries[i].entryClass);
+            store::writeInt16(bytes.data() + i * 4 + 2, entries[i].bib);
+        }
+        file.writeRange(1, bytes);
+    }
+    if (n < entries.size()) messenger.inform(badBibMessage());
+    return static_cast<int>(n);
+}
+
+RaceValues toHundredths(RaceValues v) {
+    v.t1 = nearestHundredth(v.t1);
+    v.t2 = nearestHundredth(v.t2);
+    return v;
+}
+
+// The class lists after sorting and the tie pass, in list-file order.
+struct ClassRanking {
+    std::vector<ListEntry> entries;
+    std::array<int, MaxClasses + 1> counts{};
+};
+
+ClassRanking buildClassRanking(const Session& session, RaceField& field) {
+    const bool runTwo = ranksRunTwo(session.menuMode);
+    const bool withClasses = classesInUse(session);
+    const int classCount = rankedClassCount(session);
+
+    std::array<std::vector<KeyedBib>, MaxClasses + 1> lists;
+    for (int bib = 1; bib <= RaceField::MaxBib; ++bib) {
+        const int reg = field.regNo(bib);
+        if (reg == 0) continue;
+        int c = 1;
+        if (withClasses) {
+            c = field.classNumber(reg);
+            if (c < 1 || c > classCount) continue;  // in no class: not ranked
+        }
+        lists[c].push_back({rankingKey(runTwo, bib, toHundredths(field.race(bib))),
+                            static_cast<int16_t>(bib)});
+    }
+
+    ClassRanking r;
+    for (int c = 1; c <= classCount; ++c) {
+        selectionSortByKey(lists[c]);
+        const size_t first = r.entries.size();
+        for (const KeyedBib& e : lists[c]) {
+            r.entries.push_back(
+                {static_cast<int16_t>(c), e.bib, tieValue(runTwo, field.race(e.bib))});
+        }
+        orderTieRuns(std::span(r.entries).subspan(first));
+        r.counts[c] = static_cast<int>(lists[c].size());
+    }
+    return r;
+}
+
+void storeClassTable(RankingState& ranking, const ClassRanking& r, int written) {
+    ranking.classRankCount.fill(0);
+    int n = 0;
+    for (int c = 1; c <= MaxClasses; ++c) {
+        ranking.classRankCount[c] = r.counts[c];
+        for (int k = 1; k <= r.counts[c] && n < written; ++k, ++n) {
+            ranking.classRankTable[c][k] = r.entries[n].bib;
+        }
+    }
+}
+
+void fillGrids(const Session& session, const RaceField& field, const ClassRanking& r,
+               RankingGrids& grids) {
+    const bool runTwo = ranksRunTwo(session.menuMode);
+    for (auto& rows : grids.classRows) rows.clear();
+    std::array<float, MaxClasses + 1> previousTie{};
+    for (const ListEntry& e : r.entries) {
+        const RaceValues v = field.race(e.bib);
+        const bool shown = runTwo ? (v.s1 == 0 && v.s2 == 0) : (v.s1 == 0 || v.s1 == 99);
+        if (!shown) continue;
+        auto& rows = grids.classRows[e.entryClass];
+        // Equal shortest texts of two floats mean equal floats, so the
+        // tie texts are compared as values.
+        const float tie = tieValue(runTwo, v);
+        RankingGridRow row;
+        const int position = static_cast<int>(rows.size()) + 1;
+        row.rank = (position == 1 || tie != previousTie[e.entryClass]) ? position
+                                                                         : rows.back().rank;
+        previousTie[e.entryClass] = tie;
+        row.bib = e.bib;
+        row.time = runTwo ? formatSeconds(tie) : showTimeText(field.run1Time(e.bib));
+        const int reg = field.regNo(e.bib);
+        row.name = field.nameKanji(reg);
+        row.affiliation = field.affiliation(reg);
+        rows.push_back(std::move(row));
+    }
+}
+
+}  // namespace
+
+bool ranksRunTwo(int menuMode) { return menuMode == 5; }
+
+float rankingKey(bool runTwo, int bib, const RaceValues& race) {
+    const auto t1 = static_cast<float>(race.t1);
+    const auto t2 = static_cast<float>(race.t2);
+    const auto b = static_cast<float>(bib);
+    if (!runTwo) {
+        if (race.t1 == 0 && (race.s1 < 1 || race.s1 > 3)) return NoTimeKey;
+        switch (race.s1) {
+            case 1: return RunOneDsKey + b;
+            case 2: return RunOneDfKey + b;
+            case 3: return RunOneDqKey + b;
+            default: return t1;  // a time, also beside status 99
+        }
+    }
+    float run1 = t1;  // no "not timed" case: a missing run 1 keys as 0
+    switch (race.s1) {
+        case 1: run1 = TotalRunOneDsKey + b; break;
+        case 2: run1 = TotalRunOneDfKey + b; break;
+        case 3: run1 = TotalRunOneDqKey + b; break;
+        default: break;
+    }
+    float run2 = NoTimeKey;  // whatever the status, until a time is there
+    if (race.t2 != 0) {
+        switch (race.s2) {
+            case 1: run2 = RunTwoDsKey + b; break;
+            case 2: run2 = RunTwoDfKey + b; break;
+            case 3: run2 = RunTwoDqKey + b; break;
+            default: run2 = t2; break;
+        }
+    }
+    return run1 + run2;  // single precision, like the keys
+}
+
+float tieValue(bool runTwo, const RaceValues& race) {
+    const auto t1 = static_cast<float>(race.t1);
+    if (!runTwo) return t1;
+    return static_cast<float>(race.t2) + t1;
+}
+
+void selectionSortByKey(std::span<KeyedBib> entries) {
+    const size_t n = entries.size();
+    for (size_t i = 0; i + 1 < n; ++i) {
+        size_t smallest = i;
+        float smallestKey = entries[i].key;
+        for (size_t j = i + 1; j < n; ++j) {
+            if (entries[j].key < smallestKey) {
+                smallest = j;
+                smallestKey = entries[j].key;
+            }
+        }
+        std::swap(entries[i], entries[smallest]);
+    }
+}
+
+void tieOrder(std::span<int16_t> bibs, std::span<const float> ties) {
+    std::vector<ListEntry> entries(bibs.size());
+    for (size_t i = 0; i < bibs.size(); ++i) entries[i] = {0, bibs[i], ties[i]};
+    orderTieRuns(entries);
+    for (size_t i = 0; i < bibs.size(); ++i) bibs[i] = entries[i].bib;
+}
+
+int ReportRanks::next(float time) {
+    ++position_;
+    // Equal shortest texts are equal floats (0 and -0 both read "0").
+    if (position_ == 1 || time != previous_) rank_ = position_;
+    previous_ = time;
+    return rank_;
+}
+
+void refreshRanking(Session& session, Messenger& messenger, RankingGrids* grids) {
+    RaceField field(session.folder);
+    const bool showGrids = grids != nullptr && session.rankForPrint == 0;
+    if (classesInUse(session) || showGrids) field.readCompetitors(session.folder);
+
+    const ClassRanking r = buildClassRanking(session, field);
+    // The list is written once, already in tie order: the same records the
+    // write followed by the tie pass's rewrite leave behind.
+    const int written = writeList(session.folder.file(Folder::ClassRanking), messenger, r.entries);
+    storeClassTable(session.ranking, r, written);
+    if (showGrids) fillGrids(session, field, r, *grids);
+}
+
+void rankOverall(Session& session, Messenger& messenger) {
+    const bool runTwo = ranksRunTwo(session.menuMode);
+    RaceField field(session.folder);
+    std::vector<KeyedBib> list;
+    list.reserve(RaceField::MaxBib);
+    for (int bib = 1; bib <= RaceField::MaxBib; ++bib) {
+        if (field.regNo(bib) == 0) continue;
+        list.push_back({rankingKey(runTwo, bib, field.race(bib)), static_cast<int16_t>(bib)});
+    }
+    selectionSortByKey(list);
+
+    std::vector<ListEntry> entries;
+    entries.reserve(list.size());
+    for (const KeyedBib& e : list) entries.push_back({1, e.bib, tieValue(runTwo, field.race(e.bib))});
+    orderTieRuns(entries);
+
+    const int written = writeList(session.folder.file(Folder::TotalRanking), messenger, entries);
+    RankingState& ranking = session.ranking;
+    ranking.overallOrder.fill(0);
+    for (int k = 0; k < written; ++k) ranking.overallOrder[k + 1] = entries[k].bib;
+    ranking.overallCount = static_cast<int>(entries.size());
+}
+
+void classTiePass(Session& session, Messenger& messenger) {
+    const bool runTwo = ranksRunTwo(session.menuMode);
+    const int classCount = rankedClassCount(session);
+    RankingState& ranking = session.ranking;
+
+    int total = 0;
+    for (int c = 1; c <= classCount; ++c) {
+        ranking.classRankCount[c] = std::clamp(ranking.classRankCount[c], 0, 999);
+        total += ranking.classRankCount[c];
+    }
+    store::RecordFile& list = session.folder.file(Folder::ClassRanking);
+    const QByteArray bytes = readRecords(list, total);
+    RaceField field(session.folder);
+
+    std::vector<ListEntry> entries(total);
+    for (int n = 0; n < total; ++n) {
+        ListEntry& e = entries[n];
+        e.entryClass = store::readInt16(bytes.constData() + n * 4);
+        e.bib = store::readInt16(bytes.constData() + n * 4 + 2);
+        // A bib outside the race file has no time.
+        e.tie = (e.bib >= 1 && e.bib <= RaceField::MaxBib) ? tieValue(runTwo, field.race(e.bib))
+                                                           : 0.0f;
+    }
+    int first = 0;
+    for (int c = 1; c <= classCount; ++c) {
+        orderTieRuns(std::span(entries).subspan(first, ranking.classRankCount[c]));
+        first += ranking.classRankCount[c];
+    }
+
+    const int written = writeList(list, messenger, entries);
+    int n = 0;
+    for (int c = 1; c <= classCount; ++c) {
+        for (int k = 1; k <= ranking.classRankCount[c] && n < written; ++k, ++n) {
+            ranking.classRankTable[c][k] = entries[n].bib;
+        }
+    }
+}
 
 }  // namespace ginrei::results

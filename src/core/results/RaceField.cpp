@@ -1,0 +1,143 @@
+#include "results/RaceField.h"
+
+#include "results/TimeValues.h"
+#include "store/CompetitorRecords.h"
+#include "store/Cp932.h"
+#include "store/Numbers.h"
+#include "store/RaceRecords.h"
+
+#include <charconv>
+
+namespace ginrei::results {
+
+namespace {
+
+using Folder = store::EventFolder::FolderFile;
+
+bool isAscii(const char* p, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
+    }
+    return true;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// store::leadingNumber of the decoded text of an ASCII field, without
+// building the text: NUL bytes read as blanks, as the decoder makes them.
+double asciiLeadingNumber(const char* p, int n) {
+    int i = 0;
+    while (i < n && (p[i] == ' ' || p[i] == '\t' || p[i] == '\0')) ++i;
+    bool negative = false;
+    if (i < n && (p[i] == '-' || p[i] == '+')) {
+        negative = p[i] == '-';
+        ++i;
+    }
+    char digits[32];
+    int k = 0;
+    bool any = false;
+    while (i < n && isDigit(p[i])) {
+        digits[k++] = p[i++];
+        any = true;
+    }
+    if (i < n && p[i] == '.') {
+        digits[k++] = '.';
+        ++i;
+        while (i < n && isDigit(p[i])) {
+            digits[k++] = p[i++];
+            any = true;
+        }
+    }
+    if (!any) return 0;
+    double v = 0;
+    std::from_chars(digits, digits + k, v);
+    return negative ? -v : v;
+}
+
+// The leading number of a text field; fields with double-byte characters go
+// through the decoder so that positions count characters, not bytes.
+double fieldNumber(const char* p, int n) {
+    if (isAscii(p, n)) return asciiLeadingNumber(p, n);
+    return store::leadingNumber(store::cp932::decode(QByteArrayView(p, n)));
+}
+
+double timeSeconds(const char* p) {
+    constexpr int Width = 7;
+    if (isAscii(p, Width)) return asciiLeadingNumber(p, 1) * 60 + asciiLeadingNumber(p + 1, 5);
+    return timeTextSeconds(store::cp932::decode(QByteArrayView(p, Width)));
+}
+
+QString textWithoutTrailingBlanks(const char* p, int n) {
+    QString s = store::cp932::decode(QByteArrayView(p, n));
+    qsizetype end = s.size();
+    while (end > 0 && s[end - 1] == u' ') --end;
+    s.truncate(end);
+    return s;
+}
+
+// Offsets of the fields the ranking reads (the record types list them all).
+constexpr int Run1TimeAt = 0, Run2TimeAt = 7, Run1StatusAt = 14, Run2StatusAt = 18;
+constexpr int NameKanjiAt = 72, NameKanjiWidth = 20;
+constexpr int AffiliationAt = 131, AffiliationWidth = 28;
+constexpr int ClassNoAt = 189, ClassNoWidth = 2;
+
+}  // namespace
+
+QByteArray readRecords(store::RecordFile& file, int count) {
+    if (count <= 0) return {};
+    return file.readRange(1, count);
+}
+
+RaceField::RaceField(store::EventFolder& folder) {
+    const QByteArray startSlots = folder.file(Folder::StartList).readRange(1, MaxBib);
+    race_ = folder.file(Folder::Race).readRange(1, MaxBib);
+    constexpr int SlotSize = store::StartSlotRecord::Size;
+    for (int bib = 1; bib <= MaxBib; ++bib) {
+        const int reg =
+            static_cast<int>(fieldNumber(startSlots.constData() + (bib - 1) * SlotSize, SlotSize));
+        regNos_[bib] = reg;
+        maxRegNo_ = std::max(maxRegNo_, reg);
+    }
+}
+
+void RaceField::readCompetitors(store::EventFolder& folder) {
+    masterCount_ = maxRegNo_;
+    master_ = readRecords(folder.file(Folder::Master), masterCount_);
+}
+
+RaceValues RaceField::race(int bib) const {
+    const char* r = race_.constData() + (bib - 1) * store::RaceRecord::Size;
+    RaceValues v;
+    v.t1 = timeSeconds(r + Run1TimeAt);
+    v.t2 = timeSeconds(r + Run2TimeAt);
+    v.s1 = static_cast<int>(fieldNumber(r + Run1StatusAt, 2));
+    v.s2 = static_cast<int>(fieldNumber(r + Run2StatusAt, 2));
+    return v;
+}
+
+QString RaceField::run1Time(int bib) const {
+    const char* r = race_.constData() + (bib - 1) * store::RaceRecord::Size;
+    return store::cp932::decode(QByteArrayView(r + Run1TimeAt, 7));
+}
+
+const char* RaceField::competitor(int regNo) const {
+    if (regNo < 1 || regNo > masterCount_) return nullptr;
+    return master_.constData() + qsizetype(regNo - 1) * store::CompetitorRecord::Size;
+}
+
+int RaceField::classNumber(int regNo) const {
+    const char* c = competitor(regNo);
+    return c ? static_cast<int>(fieldNumber(c + ClassNoAt, ClassNoWidth)) : 0;
+}
+
+QString RaceField::nameKanji(int regNo) const {
+    const char* c = competitor(regNo);
+    return c ? textWithoutTrailingBlanks(c + NameKanjiAt, NameKanjiWidth) : QString();
+}
+
+QString RaceField::affiliation(int regNo) const {
+    const char* c = competitor(regNo);
+    return c ? textWithoutTrailingBlanks(c + AffiliationAt, AffiliationWidth) : QString();
+}
+
+}  // namespace ginrei::results

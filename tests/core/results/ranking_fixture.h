@@ -1,0 +1,68 @@
+#pragma once
+
+#include "FailOnMessage.h"
+#include "Session.h"
+#include "TempFolder.h"
+#include "results/Ranking.h"
+#include "store/SessionStore.h"
+
+#include <gtest/gtest.h>
+#include <utility>
+#include <vector>
+
+namespace ginrei::results::test {
+
+// An open event folder in a temporary directory, filled through the store
+// the way the registration and timing screens fill it.
+class RankingFixture : public ::testing::Test {
+protected:
+    void SetUp() override { store::openEventFolder(session, tmp.path()); }
+    void TearDown() override { store::closeEventFolder(session); }
+
+    // Competitor regNo = bib, in the start list under that bib.
+    void enter(int bib, int classNo = 0, const QString& name = {}, const QString& club = {}) {
+        store::CompetitorRecord c;
+        c.nameKanji = name.isEmpty() ? QStringLiteral("選手%1").arg(bib) : name;
+        c.affiliation = club;
+        c.classNo = QString::number(classNo);
+        session.folder.saveCompetitor(bib, c);
+        session.folder.saveStartSlot(bib, QString::number(bib));
+    }
+
+    // Stores the race record of `bib` (time texts as the timer writes them).
+    void race(int bib, const char* run1, int s1 = 0, const char* run2 = "", int s2 = 0) {
+        store::RaceRecord r;
+        r.run1Time = QString::fromLatin1(run1);
+        r.run2Time = QString::fromLatin1(run2);
+        r.run1Status = QString::number(s1);
+        r.run2Status = QString::number(s2);
+        session.folder.saveRace(bib, r);
+    }
+
+    void useClasses(int count) {
+        session.settings.classOption = 1;
+        session.activeClassMode = 2;
+        session.classes.classCount = count;
+    }
+
+    // (entryClass, entryBib) of list records 1..n.
+    std::vector<std::pair<int, int>> list(store::EventFolder::RankList which, int n) {
+        std::vector<std::pair<int, int>> out;
+        for (int k = 1; k <= n; ++k) {
+            const auto e = session.folder.loadRankEntry(which, k);
+            out.emplace_back(e.entryClass, e.entryBib);
+        }
+        return out;
+    }
+
+    std::vector<int> classBibs(int c) const {
+        const auto& t = session.ranking.classRankTable[c];
+        return {t.begin() + 1, t.begin() + 1 + session.ranking.classRankCount[c]};
+    }
+
+    ginrei::test::TempFolder tmp;
+    Session session;
+    ginrei::test::FailOnMessage messenger;
+};
+
+}  // namespace ginrei::results::test

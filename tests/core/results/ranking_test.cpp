@@ -1,0 +1,281 @@
+#include "ranking_fixture.h"
+
+#include "RecordingMessenger.h"
+
+namespace ginrei::results::test {
+namespace {
+
+using List = store::EventFolder::RankList;
+using Entries = std::vector<std::pair<int, int>>;
+
+TEST(RankingKey, SentinelsOfEachPhase) {
+    const struct {
+        bool runTwo;
+        int bib;
+        RaceValues race;  // t1, t2, s1, s2
+        float key;
+    } cases[] = {
+        {false, 5, {59.87f, 0, 0, 0}, 59.87f},
+        {false, 5, {0, 0, 0, 0}, 888888},
+        {false, 7, {0, 0, 1, 0}, 1000007},
+        {false, 8, {50, 0, 2, 0}, 1010008},  // DF beside an earlier time
+        {false, 8, {50, 0, 3, 0}, 1020008},
+        {false, 8, {61.2f, 0, 99, 0}, 61.2f},  // 99 keeps the time
+        {false, 8, {0, 0, 99, 0}, 888888},
+        {true, 4, {62, 0, 0, 0}, 888950},      // waiting for run 2
+        {true, 4, {62, 0, 0, 2}, 888950},      // no run-2 time: status ignored
+        {true, 4, {60, 61, 0, 0}, 121},
+        {true, 4, {60, 61, 1, 0}, 950004 + 61},
+        {true, 4, {60, 61, 2, 0}, 960004 + 61},
+        {true, 4, {60, 61, 3, 0}, 970004 + 61},
+        {true, 4, {60, 61, 0, 1}, 920004 + 60},
+        {true, 4, {60, 61, 0, 2}, 930004 + 60},
+        {true, 4, {60, 61, 0, 3}, 940004 + 60},
+        {true, 4, {0, 61, 0, 0}, 61},  // no run-1 time keys as 0
+        {true, 4, {60, 0, 99, 0}, 888948},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rankingKey(c.runTwo, c.bib, c.race), c.key)
+            << c.runTwo << " bib " << c.bib << " " << c.race.t1 << "/" << c.race.t2 << " s "
+            << c.race.s1 << "/" << c.race.s2;
+    }
+}
+
+TEST(SelectionSortByKey, EqualKeysComeOutInTheOrderTheSwapsGive) {
+    // Keys 5a 5b 3: position 1 swaps with the 3, which sends 5a behind 5b.
+    std::vector<KeyedBib> e = {{5, 1}, {5, 2}, {3, 3}};
+    selectionSortByKey(e);
+    std::vector<int> bibs;
+    for (const auto& k : e) bibs.push_back(k.bib);
+    EXPECT_EQ(bibs, (std::vector<int>{3, 2, 1}));
+}
+
+TEST(ReportRanks, EqualTimesShareTheRankOfTheFirst) {
+    ReportRanks r;
+    const float times[] = {59.87f, 59.87f, 61.2f, 62.f, 62.f, 62.f, 63.f};
+    std::vector<int> ranks;
+    for (float t : times) ranks.push_back(r.next(t));
+    EXPECT_EQ(ranks, (std::vector<int>{1, 1, 3, 4, 4, 4, 7}));
+}
+
+class RefreshRanking : public RankingFixture {};
+
+TEST_F(RefreshRanking, TiedRunOneTimesShareTheGridRank) {
+    session.menuMode = 4;
+    enter(5, 0, QStringLiteral("山田太郎"), QStringLiteral("札幌ｸﾗﾌﾞ"));
+    enter(12);
+    enter(30);
+    race(5, "101.20 ");
+    race(12, "059.87 ");
+    race(30, "059.87 ");
+    RankingGrids grids;
+    refreshRanking(session, messenger, &grids);
+
+    EXPECT_EQ(list(List::ClassRanking, 3), (Entries{{1, 30}, {1, 12}, {1, 5}}));
+    EXPECT_EQ(classBibs(1), (std::vector<int>{30, 12, 5}));
+    const auto& rows = grids.classRows[1];
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].rank, 1);
+    EXPECT_EQ(rows[1].rank, 1);
+    EXPECT_EQ(rows[2].rank, 3);
+    EXPECT_EQ(rows[0].bib, 30);
+    EXPECT_EQ(rows[1].time, QStringLiteral("0：59.87"));
+    EXPECT_EQ(rows[2].time, QStringLiteral("1：01.20"));
+    EXPECT_EQ(rows[2].name, QStringLiteral("山田太郎"));
+    EXPECT_EQ(rows[2].affiliation, QStringLiteral("札幌ｸﾗﾌﾞ"));
+}
+
+TEST_F(RefreshRanking, CompetitorsWithoutTimeEndInDescendingBibs) {
+    session.menuMode = 2;
+    for (int bib : {3, 7, 8, 9, 11}) enter(bib);
+    race(3, "101.00 ");
+    race(7, "       ", 1);  // DS
+    race(8, "050.00 ", 2);  // DF beside an earlier time: ranked by status
+    race(9, "       ");     // not finished yet
+    race(11, "100.00 ");
+    RankingGrids grids;
+    refreshRanking(session, messenger, &grids);
+
+    EXPECT_EQ(list(List::ClassRanking, 5), (Entries{{1, 11}, {1, 3}, {1, 9}, {1, 7}, {1, 8}}));
+    // The DS and DF are not shown; the unfinished shows an empty time.
+    const auto& rows = grids.classRows[1];
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].bib, 9);
+    EXPECT_EQ(rows[2].rank, 3);
+    EXPECT_EQ(rows[2].time, QStringLiteral(" ：     "));
+}
+
+TEST_F(RefreshRanking, UnfinishedCompetitorsShareTheRankOfTheFirst) {
+    session.menuMode = 4;
+    for (int bib = 1; bib <= 4; ++bib) enter(bib);
+    race(2, "059.00 ");
+    RankingGrids grids;
+    refreshRanking(session, messenger, &grids);
+    std::vector<std::pair<int, int>> shown;
+    for (const auto& r : grids.classRows[1]) shown.emplace_back(r.bib, r.rank);
+    EXPECT_EQ(shown, (Entries{{2, 1}, {4, 2}, {3, 2}, {1, 2}}));
+}
+
+TEST_F(RefreshRanking, RunTwoOrdersByTotalAndShowsOnlyCompetitorsWithoutMarks) {
+    for (int bib = 1; bib <= 5; ++bib) enter(bib);
+    race(1, "100.00 ", 0, "101.00 ");  // 121.00
+    race(2, "058.00 ", 2);             // DF in run 1
+    race(3, "102.00 ", 99);            // not admitted to run 2
+    race(4, "102.00 ");                // waiting: key 888950
+    race(5, "105.00 ", 0, "110.00 ");  // 135.00
+
+    session.menuMode = 5;
+    RankingGrids grids;
+    refreshRanking(session, messenger, &grids);
+    // 3 and 4 both key 888950 and tie at 62: descending bibs. The DF in
+    // run 1 keys 960002 + 888888.
+    EXPECT_EQ(list(List::ClassRanking, 5), (Entries{{1, 1}, {1, 5}, {1, 4}, {1, 3}, {1, 2}}));
+    std::vector<int> shown;
+    for (const auto& r : grids.classRows[1]) shown.push_back(r.bib);
+    EXPECT_EQ(shown, (std::vector<int>{1, 5, 4}));
+    EXPECT_EQ(grids.classRows[1][0].time, QStringLiteral("2：01.00"));
+    EXPECT_EQ(grids.classRows[1][2].time, QStringLiteral("1：02.00"));
+
+    // In run 1 the competitor cut after run 1 is shown with its time.
+    session.menuMode = 4;
+    refreshRanking(session, messenger, &grids);
+    shown.clear();
+    for (const auto& r : grids.classRows[1]) shown.push_back(r.bib);
+    EXPECT_EQ(shown, (std::vector<int>{1, 4, 3, 5}));
+    EXPECT_EQ(grids.classRows[1][1].rank, 2);
+    EXPECT_EQ(grids.classRows[1][2].rank, 2);
+    EXPECT_EQ(grids.classRows[1][2].time, QStringLiteral("1：02.00"));
+}
+
+TEST_F(RefreshRanking, GridsAreLeftAloneWhenRankingForPrint) {
+    session.menuMode = 4;
+    enter(1);
+    race(1, "100.00 ");
+    RankingGrids grids;
+    grids.classRows[1].push_back({});
+    grids.classRows[1].back().bib = 77;
+    session.rankForPrint = 1;
+    refreshRanking(session, messenger, &grids);
+    ASSERT_EQ(grids.classRows[1].size(), 1u);
+    EXPECT_EQ(grids.classRows[1][0].bib, 77);
+    EXPECT_EQ(list(List::ClassRanking, 1), (Entries{{1, 1}}));
+}
+
+TEST_F(RefreshRanking, ClassesSplitTheListAndLeaveOutUnknownClasses) {
+    session.menuMode = 4;
+    useClasses(2);
+    enter(1, 2);
+    enter(2, 1);
+    enter(3, 0);  // no class
+    enter(4, 3);  // beyond classCount
+    enter(5, 2);
+    enter(6, 1);
+    for (int bib = 1; bib <= 6; ++bib) race(bib, bib % 2 ? "105.00 " : "101.00 ");
+    race(5, "100.00 ");
+    RankingGrids grids;
+    refreshRanking(session, messenger, &grids);
+
+    EXPECT_EQ(session.ranking.classRankCount[1], 2);
+    EXPECT_EQ(session.ranking.classRankCount[2], 2);
+    EXPECT_EQ(list(List::ClassRanking, 4), (Entries{{1, 6}, {1, 2}, {2, 5}, {2, 1}}));
+    EXPECT_EQ(grids.classRows[1].size(), 2u);
+    EXPECT_EQ(grids.classRows[2].size(), 2u);
+    EXPECT_EQ(grids.classRows[2][0].bib, 5);
+    EXPECT_EQ(grids.classRows[2][1].rank, 2);
+    EXPECT_TRUE(grids.classRows[3].empty());
+}
+
+TEST_F(RefreshRanking, WithoutClassesEverybodyIsInClassOne) {
+    session.menuMode = 4;
+    session.classes.classCount = 1;
+    const auto check = [&](const char* what) {
+        refreshRanking(session, messenger, nullptr);
+        EXPECT_EQ(list(List::ClassRanking, 3), (Entries{{1, 3}, {1, 2}, {1, 1}})) << what;
+        EXPECT_EQ(session.ranking.classRankCount[1], 3) << what;
+    };
+    enter(1, 0);
+    enter(2, 4);
+    enter(3, 2);
+    race(1, "103.00 ");
+    race(2, "102.00 ");
+    race(3, "101.00 ");
+    check("class mode 0");
+    session.settings.classOption = 1;  // a class mode, but classes switched off
+    session.activeClassMode = 0;
+    check("classes not in use");
+}
+
+TEST_F(RefreshRanking, RewritesFromRecordOneWithoutShortening) {
+    QByteArray old;
+    for (int k = 1; k <= 10; ++k) old += ginrei::test::le16(9) + ginrei::test::le16(900 + k);
+    tmp.write(QStringLiteral("Soppou.dat"), old);
+    session.menuMode = 4;
+    enter(2);
+    enter(1);
+    race(1, "101.00 ");
+    race(2, "100.00 ");
+    refreshRanking(session, messenger, nullptr);
+    const QByteArray now = tmp.read(QStringLiteral("Soppou.dat"));
+    ASSERT_EQ(now.size(), old.size());
+    EXPECT_EQ(now.left(8), ginrei::test::le16(1) + ginrei::test::le16(2) +
+                               ginrei::test::le16(1) + ginrei::test::le16(1));
+    EXPECT_EQ(now.mid(8), old.mid(8));
+}
+
+TEST_F(RefreshRanking, ReadsTheDataFilesAtEachCall) {
+    session.menuMode = 4;
+    enter(1);
+    enter(2);
+    race(1, "101.00 ");
+    race(2, "102.00 ");
+    refreshRanking(session, messenger, nullptr);
+    EXPECT_EQ(classBibs(1), (std::vector<int>{1, 2}));
+    race(2, "100.00 ");  // a correction
+    refreshRanking(session, messenger, nullptr);
+    EXPECT_EQ(classBibs(1), (std::vector<int>{2, 1}));
+    session.folder.saveStartSlot(1, QString());  // bib 1 leaves the start list
+    refreshRanking(session, messenger, nullptr);
+    EXPECT_EQ(classBibs(1), (std::vector<int>{2}));
+}
+
+class RankOverall : public RankingFixture {};
+
+TEST_F(RankOverall, RanksTheWholeFieldIntoTotalDat) {
+    session.menuMode = 5;
+    useClasses(2);
+    enter(1, 1);
+    enter(2, 2);
+    enter(3, 0);  // no class: still in the overall ranking
+    race(1, "100.00 ", 0, "101.00 ");
+    race(2, "100.50 ", 0, "100.50 ");  // the same total as bib 1
+    race(3, "059.00 ", 0, "100.00 ");
+    rankOverall(session, messenger);
+    EXPECT_EQ(list(List::Total, 3), (Entries{{1, 3}, {1, 2}, {1, 1}}));
+    EXPECT_EQ(session.ranking.overallCount, 3);
+    EXPECT_EQ(session.ranking.overallOrder[1], 3);
+    EXPECT_EQ(session.ranking.overallOrder[3], 1);
+}
+
+class ClassTiePass : public RankingFixture {};
+
+TEST_F(ClassTiePass, ReordersEqualTimesAndStopsAtBibZero) {
+    session.menuMode = 4;
+    useClasses(2);
+    for (int bib : {4, 5, 9}) enter(bib);
+    race(4, "100.00 ");
+    race(5, "100.00 ");
+    race(9, "100.00 ");
+    const auto rec = [](int c, int b) { return ginrei::test::le16(c) + ginrei::test::le16(b); };
+    // Class 1: 4, 5 tied; class 2: 9, then a damaged entry with bib 0.
+    tmp.write(QStringLiteral("Soppou.dat"), rec(1, 4) + rec(1, 5) + rec(2, 9) + rec(2, 0));
+    session.ranking.classRankCount[1] = 2;
+    session.ranking.classRankCount[2] = 2;
+    ginrei::test::RecordingMessenger recorder;
+    classTiePass(session, recorder);
+    EXPECT_EQ(recorder.take(), QStringList{QStringLiteral("ｾﾞｯｹﾝ番号が不正です。")});
+    EXPECT_EQ(list(List::ClassRanking, 4), (Entries{{1, 5}, {1, 4}, {2, 9}, {2, 0}}));
+    EXPECT_EQ(classBibs(1), (std::vector<int>{5, 4}));
+}
+
+}  // namespace
+}  // namespace ginrei::results::test
