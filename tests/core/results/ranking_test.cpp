@@ -256,6 +256,19 @@ TEST_F(RankOverall, RanksTheWholeFieldIntoTotalDat) {
     EXPECT_EQ(session.ranking.overallOrder[3], 1);
 }
 
+TEST_F(RankOverall, UsesTheTimesAsReadWhereTheClassRankingRounds) {
+    session.menuMode = 4;
+    enter(1);
+    enter(2);
+    race(1, "05.129 ");  // 5.129 s, a hand-edited text with three decimals
+    race(2, "05.125 ");
+    rankOverall(session, messenger);
+    EXPECT_EQ(list(List::Total, 2), (Entries{{1, 2}, {1, 1}}));
+    // Both key 5.13 in the class ranking; their tie values differ.
+    refreshRanking(session, messenger, nullptr);
+    EXPECT_EQ(list(List::ClassRanking, 2), (Entries{{1, 1}, {1, 2}}));
+}
+
 class ClassTiePass : public RankingFixture {};
 
 TEST_F(ClassTiePass, ReordersEqualTimesAndStopsAtBibZero) {
