@@ -1,0 +1,206 @@
+#include "timing_fixture.h"
+
+namespace ginrei::timing::test {
+namespace {
+
+const QString kNoSuchCompetitor = QStringLiteral("該当する選手はいません。");
+const QString kRetired = QStringLiteral("１本目で棄権しています。");
+
+TEST_F(TimingFixture, Run1FinishStoresTimeShowsArrivalAndAppendsFinishOrder) {
+    session.menuMode = 4;
+    enter(42, 2, QStringLiteral("山田　太郎"));
+    enter(7);
+    race(42, "", 0, "058.10 ", 0);
+    RecordingDisplays d;
+    engine.setTimeSheetPrinter(&d);
+    engine.setFinishDisplay(&d);
+    session.timeSheetMode = 0;
+    engine.handleFrame(event('S', 7));
+    engine.handleFrame(event('S', 42));
+    view.rankingShown = 0;
+
+    engine.handleFrame(finish('1', 42, "1", "23.45"));
+
+    EXPECT_EQ(record("Racefile.dat", 42, 22), QByteArray("123.45 058.10 0   0   "));
+    EXPECT_EQ(record("tyakujyun1", 1, 4), QByteArray("42 0"));
+    EXPECT_EQ(session.finishCountRun1, 1);
+    EXPECT_EQ(session.classFinishCounts[1][2], 1);
+    EXPECT_EQ(view.cells[std::make_pair(42, 1)], QStringLiteral("1：23.45"));
+    EXPECT_EQ(view.arrival, QStringLiteral("42 1 23.45 山田　太郎"));
+    EXPECT_EQ(course(), QStringList{QStringLiteral("7")});
+    EXPECT_EQ(view.rankingShown, 2);  // after the time, and after the finish order
+    const ReceiveState& r = session.receive;
+    EXPECT_EQ(r.lastRun, 1);
+    EXPECT_EQ(r.lastFinishBib, 42);
+    EXPECT_EQ(r.eventBib, 42);
+    EXPECT_FLOAT_EQ(r.run1Seconds, 83.45f);
+    EXPECT_FLOAT_EQ(r.run2Seconds, 58.1f);
+    EXPECT_EQ(d.printed, std::vector<int>{42});
+    EXPECT_EQ(d.unannounced, std::vector<int>{42});
+    EXPECT_EQ(d.finishCount, 1);
+    EXPECT_TRUE(messenger.messages.isEmpty());
+
+    // The next finisher goes to record 2; a manual-mode time sheet is not printed.
+    session.timeSheetMode = 1;
+    engine.handleFrame(finish('1', 7, "0", "59.50"));
+    EXPECT_EQ(record("tyakujyun1", 2, 4), QByteArray("7  0"));
+    EXPECT_EQ(session.finishCountRun1, 2);
+    EXPECT_EQ(d.printed, std::vector<int>{42});
+}
+
+TEST_F(TimingFixture, SingleRunFinishLeavesRun2StatusAlone) {
+    session.menuMode = 2;
+    enter(42);
+    // The 12-minute run arrives with the minutes unit only.
+    engine.handleFrame(finish('1', 42, "2", "03.45"));
+    EXPECT_EQ(record("Racefile.dat", 42, 22).left(16), QByteArray("203.45        0 "));
+    EXPECT_EQ(record("Racefile.dat", 42, 22).mid(18, 2), QByteArray("  "));
+    EXPECT_FLOAT_EQ(session.receive.run1Seconds, 123.45f);
+}
+
+TEST_F(TimingFixture, FramesThatChangeNothing) {
+    enter(42);
+    race(42, "100.00 ", 0);
+    const QByteArray before = tmp.read(QStringLiteral("Racefile.dat"));
+    const struct {
+        const char* what;
+        int menuMode;
+        DecodedFrame frame;
+        int rankingRefreshes;
+        QStringList messages;
+    } cases[] = {
+        {"run-2 finish in run 1", 4, finish('2', 42, "1", "23.45"), 1, {}},
+        {"run-2 finish in a one-run event", 2, finish('2', 42, "1", "23.45"), 1, {}},
+        {"run-1 finish in run 2", 5, finish('1', 42, "1", "23.45"), 1, {}},
+        {"run-1 finish outside the start list", 4, finish('1', 43, "1", "23.45"), 0, {}},
+        {"start of bib 0", 4, event('S', 0), 0, {}},
+        {"start outside the start list", 4, event('S', 43), 0, {kNoSuchCompetitor}},
+        {"run-2 finish outside the start list", 5, finish('2', 43, "1", "23.45"), 0,
+         {kNoSuchCompetitor}},
+        {"DF of bib 0", 4, event('D', 0), 0, {}},
+        {"DF outside the start list", 4, event('D', 43), 0, {kNoSuchCompetitor}},
+        {"unknown channel", 4, event('X', 42), 0, {}},
+    };
+    for (const auto& c : cases) {
+        session.menuMode = c.menuMode;
+        view.rankingShown = 0;
+        engine.handleFrame(c.frame);
+        EXPECT_EQ(view.rankingShown, c.rankingRefreshes) << c.what;
+        EXPECT_EQ(messenger.take(), c.messages) << c.what;
+        EXPECT_TRUE(view.cells.empty()) << c.what;
+        EXPECT_TRUE(course().isEmpty()) << c.what;
+    }
+    EXPECT_EQ(tmp.read(QStringLiteral("Racefile.dat")), before);
+    EXPECT_EQ(tmp.read(QStringLiteral("tyakujyun1")), QByteArray());
+    EXPECT_EQ(tmp.read(QStringLiteral("tyakujyun2")), QByteArray());
+    EXPECT_EQ(session.finishCountRun1 + session.finishCountRun2, 0);
+}
+
+TEST_F(TimingFixture, StartJoinsTheCourseAndFillsTheStartDisplay) {
+    session.menuMode = 4;
+    enter(12, 1, QStringLiteral("鈴木一郎"));
+    RecordingDisplays d;
+    engine.setStartDisplay(&d);
+    engine.handleFrame(event('S', 12));
+    EXPECT_EQ(course(), QStringList{QStringLiteral("12")});
+    EXPECT_EQ(view.cells[std::make_pair(12, 1)], QStringLiteral("ｽﾀｰﾄ"));
+    EXPECT_EQ(view.rankingShown, 1);
+    EXPECT_TRUE(d.starters.empty());  // reception box not ticked
+
+    d.ticked = true;
+    engine.handleFrame(event('S', 12));
+    ASSERT_EQ(d.starters.size(), 1u);
+    EXPECT_EQ(d.starters[0].bib, 12);
+    EXPECT_EQ(d.starters[0].nameKanji, QStringLiteral("鈴木一郎"));
+    EXPECT_EQ(course(), (QStringList{QStringLiteral("12"), QStringLiteral("12")}));
+}
+
+TEST_F(TimingFixture, Run2StartAndFinishOfACompetitorOutInRun1) {
+    session.menuMode = 5;
+    enter(5);
+    race(5, "100.00 ", 3);
+    const QByteArray before = tmp.read(QStringLiteral("Racefile.dat"));
+    engine.handleFrame(event('S', 5));
+    EXPECT_EQ(messenger.take(), QStringList{kRetired});
+    EXPECT_EQ(view.cells[std::make_pair(5, 2)], QStringLiteral("----"));
+    EXPECT_EQ(view.rankingShown, 0);
+
+    view.cells.clear();
+    engine.handleFrame(finish('2', 5, "0", "50.00"));
+    EXPECT_EQ(messenger.take(), QStringList{kRetired});
+    EXPECT_EQ(view.cells[std::make_pair(5, 2)], QStringLiteral("----"));
+    EXPECT_EQ(view.rankingShown, 0);
+    EXPECT_EQ(tmp.read(QStringLiteral("Racefile.dat")), before);
+    EXPECT_EQ(session.finishCountRun2, 0);
+}
+
+TEST_F(TimingFixture, Run2FinishStoresTimeAndKeepsStatus) {
+    session.menuMode = 5;
+    enter(3, 1);
+    race(3, "058.00 ", 0, "", 1);  // a DS from an earlier correction stays
+    session.finishCountRun2 = 4;   // four finishers already in tyakujyun2
+    engine.handleFrame(event('S', 3));
+    EXPECT_EQ(view.cells[std::make_pair(3, 2)], QStringLiteral("ｽﾀｰﾄ"));
+    engine.handleFrame(finish('2', 3, "1", "01.20"));
+    EXPECT_EQ(record("Racefile.dat", 3, 22), QByteArray("058.00 101.20 0   1   "));
+    EXPECT_EQ(record("tyakujyun2", 5, 4), QByteArray("3  0"));
+    EXPECT_EQ(session.finishCountRun2, 5);
+    EXPECT_EQ(session.classFinishCounts[2][1], 1);
+    EXPECT_EQ(view.cells[std::make_pair(3, 2)], QStringLiteral("1：01.20"));
+    EXPECT_FLOAT_EQ(session.receive.run1Seconds, 58.0f);
+    EXPECT_FLOAT_EQ(session.receive.run2Seconds, 61.2f);
+    EXPECT_EQ(session.receive.lastRun, 2);
+    EXPECT_TRUE(course().isEmpty());
+}
+
+TEST_F(TimingFixture, DidNotFinishKeepsAnEarlierTime) {
+    enter(9);
+    enter(10);
+    const struct {
+        int menuMode;
+        int column;
+        QByteArray stored;
+    } cases[] = {
+        {4, 1, "123.45        2   0   "},
+        {5, 2, "123.45        0   2   "},
+    };
+    for (const auto& c : cases) {
+        session.menuMode = c.menuMode;
+        // Blank status fields are rewritten as "0".
+        session.folder.file(store::EventFolder::FolderFile::Race)
+            .write(9, QByteArray("123.45 ") + QByteArray(15, ' '));
+        engine.handleFrame(event('S', 10));
+        engine.handleFrame(event('S', 9));
+        view.rankingShown = 0;
+        engine.handleFrame(event('D', 9));
+        EXPECT_EQ(record("Racefile.dat", 9, 22), c.stored) << c.menuMode;
+        EXPECT_EQ(view.cells[std::make_pair(9, c.column)], QStringLiteral("DF"));
+        EXPECT_EQ(course(), QStringList{QStringLiteral("10")});
+        EXPECT_EQ(view.rankingShown, 1);
+        engine.removeFromCourse(10);
+    }
+    EXPECT_EQ(session.finishCountRun1 + session.finishCountRun2, 0);
+    EXPECT_TRUE(messenger.messages.isEmpty());
+}
+
+TEST_F(TimingFixture, RemoveFromCourseTakesTheFirstMatchOnly) {
+    engine.courseList().setStringList(
+        {QStringLiteral("3"), QStringLiteral("12"), QStringLiteral("3"), QStringLiteral("30")});
+    engine.removeFromCourse(3);
+    EXPECT_EQ(course(), (QStringList{QStringLiteral("12"), QStringLiteral("3"), QStringLiteral("30")}));
+    engine.removeFromCourse(99);
+    EXPECT_EQ(course().size(), 3);
+}
+
+TEST_F(TimingFixture, RankingGridsOnlyWhileNotRankingForPrint) {
+    session.menuMode = 4;
+    enter(1);
+    session.rankForPrint = 1;
+    engine.handleFrame(finish('1', 1, "0", "50.00"));
+    EXPECT_EQ(view.rankingShown, 0);
+    // Soppou.dat is written all the same.
+    EXPECT_EQ(record("Soppou.dat", 1, 4), QByteArray("\x01\x00\x01\x00", 4));
+}
+
+}  // namespace
+}  // namespace ginrei::timing::test
