@@ -1,10 +1,59 @@
+#include "shell/AppContext.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageBoxMessenger.h"
+#include "shell/Screenshots.h"
+#include "store/SessionStore.h"
+#include "store/StoreError.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTextStream>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("ginrei"));
-    w.show();
+    QApplication::setApplicationName(QStringLiteral("ginrei"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Timing and paperwork of an alpine ski race"));
+    parser.addHelpOption();
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Serial device of the race timer."),
+                                  QStringLiteral("DEVICE"));
+    const QCommandLineOption folder(QStringLiteral("folder"),
+                                    QStringLiteral("Open this event folder at once."),
+                                    QStringLiteral("PATH"));
+    const QCommandLineOption screenshots(
+        QStringLiteral("screenshots"),
+        QStringLiteral("Save a picture of every shell and setup screen into DIR and exit."),
+        QStringLiteral("DIR"));
+    parser.addOptions({port, folder, screenshots});
+    parser.process(app);
+
+    if (parser.isSet(screenshots)) return ginrei::app::saveScreenshots(parser.value(screenshots));
+
+    // The start-up values are set by the session's constructor.
+    ginrei::Session session;
+    session.workingFolder = QDir::currentPath();
+
+    ginrei::app::ScreenRegistry registry;
+    ginrei::app::registerAllScreens(registry);
+    ginrei::app::MessageBoxMessenger messenger;
+    ginrei::app::MainWindow window(session, messenger, registry, parser.value(port));
+    messenger.setParent(&window);
+    QObject::connect(&window, &ginrei::app::MainWindow::quitRequested, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
+
+    window.show(ginrei::app::ScreenId::Folder);
+    if (parser.isSet(folder)) {
+        try {
+            ginrei::store::openEventFolder(session, parser.value(folder));
+            window.show(ginrei::app::ScreenId::Start);
+        } catch (const ginrei::store::StoreError& e) {
+            QTextStream(stderr) << e.message() << Qt::endl;
+            return 1;
+        }
+    }
+    window.show();
     return app.exec();
 }

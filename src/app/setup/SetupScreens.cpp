@@ -1,9 +1,13 @@
+#include "setup/ClassScreens.h"
+#include "setup/SettingsScreen.h"
 #include "shell/AppContext.h"
 
 namespace ginrei::app {
 
 void registerSetupScreens(ScreenRegistry& registry) {
-    Q_UNUSED(registry);
+    registry.add(ScreenId::Settings, [](AppContext& c) { return new SettingsScreen(c); });
+    registry.add(ScreenId::NormalClasses, [](AppContext& c) { return new NormalClassScreen(c); });
+    registry.add(ScreenId::RangeClasses, [](AppContext& c) { return new RangeClassScreen(c); });
 }
 
 }  // namespace ginrei::app

@@ -1,0 +1,104 @@
+#include "shell/MainWindow.h"
+
+#include "shell/Widgets.h"
+
+#include <QCoreApplication>
+#include <QStackedWidget>
+
+namespace ginrei::app {
+
+MainWindow::MainWindow(Session& session, Messenger& messenger, const ScreenRegistry& registry,
+                       QString portOverride, QWidget* parent)
+    : QMainWindow(parent),
+      registry_(registry),
+      context_{session, messenger, *this, std::move(portOverride)},
+      pages_(new QStackedWidget(this)) {
+    setCentralWidget(pages_);
+    // Fits a 1366x768 laptop screen with room for the panel and the frame.
+    resize(1280, 700);
+}
+
+MainWindow::~MainWindow() {
+    // Screens go before the context they refer to.
+    while (!stack_.isEmpty()) delete stack_.takeLast().widget;
+}
+
+QWidget* MainWindow::create(ScreenId id) {
+    if (!registry_.has(id)) return nullptr;
+    QWidget* w = registry_.create(id, context_);
+    if (!w) return nullptr;
+    // A screen may change its caption while shown (a mode of the screen).
+    connect(w, &QWidget::windowTitleChanged, this, [this, w](const QString& title) {
+        if (current() == w) setWindowTitle(title);
+    });
+    return w;
+}
+
+void MainWindow::unload(const Entry& entry) {
+    pages_->removeWidget(entry.widget);
+    entry.widget->hide();
+    // The screen may be running the handler that asked for this move.
+    entry.widget->deleteLater();
+}
+
+QWidget* MainWindow::show(ScreenId id) {
+    // A screen that is not part of the program yet changes nothing.
+    if (!registry_.has(id)) return nullptr;
+    const QList<Entry> old = stack_;
+    stack_.clear();
+    for (const Entry& e : old) unload(e);
+    QWidget* w = create(id);
+    if (!w) return nullptr;
+    stack_.append({id, w});
+    pages_->addWidget(w);
+    activateTop();
+    return w;
+}
+
+QWidget* MainWindow::push(ScreenId id) {
+    QWidget* w = create(id);
+    if (!w) return nullptr;
+    stack_.append({id, w});
+    pages_->addWidget(w);
+    activateTop();
+    return w;
+}
+
+void MainWindow::pop() {
+    if (stack_.isEmpty()) return;
+    unload(stack_.takeLast());
+    activateTop();
+}
+
+QWidget* MainWindow::current() const { return stack_.isEmpty() ? nullptr : stack_.last().widget; }
+
+int MainWindow::currentId() const {
+    return stack_.isEmpty() ? -1 : static_cast<int>(stack_.last().id);
+}
+
+void MainWindow::quit() {
+    emit quitRequested();
+    close();
+}
+
+void MainWindow::activateTop() {
+    if (stack_.isEmpty()) {
+        setWindowTitle(QString());
+        return;
+    }
+    QWidget* w = stack_.last().widget;
+    pages_->setCurrentWidget(w);
+    setWindowTitle(w->windowTitle());
+    // Screens that re-read state each time they come up (the start screen's
+    // progress flags) say so with an invokable activated().
+    if (w->metaObject()->indexOfMethod("activated()") >= 0) {
+        QMetaObject::invokeMethod(w, "activated");
+    }
+    // Back on a screen that was kept under another, the focus returns to
+    // the control that had it.
+    QWidget* f = w->focusWidget();
+    if (!f || !w->isAncestorOf(f)) f = firstFocusable(w);
+    if (f) f->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace ginrei::app

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "shell/AppContext.h"
+
+#include <QList>
+#include <QMainWindow>
+
+class QStackedWidget;
+
+namespace ginrei::app {
+
+// The program's one window. It shows exactly one screen at a time and is
+// the navigator of the screens: a stack whose top is the screen shown and
+// whose lower entries are screens kept loaded but hidden under it. The
+// window title is the caption of the screen shown.
+class MainWindow : public QMainWindow, public Navigator {
+    Q_OBJECT
+public:
+    MainWindow(Session& session, Messenger& messenger, const ScreenRegistry& registry,
+               QString portOverride = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    AppContext& context() { return context_; }
+
+    using QMainWindow::show;  // showing the window itself
+    QWidget* show(ScreenId id) override;
+    QWidget* push(ScreenId id) override;
+    void pop() override;
+    QWidget* current() const override;
+    void quit() override;
+
+    // The id of the screen shown, or -1 when none is.
+    int currentId() const;
+    // How many screens are loaded (shown and hidden).
+    int depth() const { return static_cast<int>(stack_.size()); }
+
+signals:
+    // 終了 was chosen: the program should end.
+    void quitRequested();
+
+private:
+    struct Entry {
+        ScreenId id;
+        QWidget* widget;
+    };
+    QWidget* create(ScreenId id);
+    void activateTop();
+    void unload(const Entry& entry);
+
+    const ScreenRegistry& registry_;
+    AppContext context_;
+    QStackedWidget* pages_;
+    QList<Entry> stack_;
+};
+
+}  // namespace ginrei::app

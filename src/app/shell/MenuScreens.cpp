@@ -1,0 +1,315 @@
+#include "shell/MenuScreens.h"
+
+#include "shell/Menus.h"
+#include "shell/Widgets.h"
+#include "store/SessionStore.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace ginrei::app {
+
+using namespace shell::menu_mode;
+
+MenuScreen::MenuScreen(AppContext& context, const QString& objectName, const QString& caption,
+                       const QString& buttonName, const QList<QPair<int, QString>>& buttons,
+                       QWidget* parent)
+    : QWidget(parent), context_(context) {
+    setObjectName(objectName);
+    setWindowTitle(caption);
+
+    auto* heading = new QLabel(caption.trimmed(), this);
+    heading->setAlignment(Qt::AlignCenter);
+    QFont headingFont = heading->font();
+    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.8);
+    headingFont.setBold(true);
+    heading->setFont(headingFont);
+
+    column_ = new QVBoxLayout;
+    column_->setSpacing(12);
+    QWidget* previous = nullptr;
+    for (const auto& [index, text] : buttons) {
+        auto* b = new CommandButton(text, this);
+        b->setObjectName(indexedName(buttonName, index));
+        b->setMinimumSize(320, 50);
+        QFont f = b->font();
+        f.setPointSizeF(f.pointSizeF() * 1.3);
+        b->setFont(f);
+        column_->addWidget(b);
+        buttons_.insert(index, b);
+        if (previous) setTabOrder(previous, b);
+        previous = b;
+    }
+
+    auto* centre = new QHBoxLayout;
+    centre->addStretch();
+    centre->addLayout(column_);
+    centre->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(40, 32, 40, 32);
+    layout->addWidget(heading);
+    layout->addSpacing(24);
+    layout->addLayout(centre);
+    layout->addStretch();
+}
+
+template <class F>
+void MenuScreen::onClick(int index, F action) {
+    connect(buttons_.value(index), &QPushButton::clicked, this, action);
+}
+
+void MenuScreen::openRegistrationChangeMode() {
+    if (QWidget* w = context_.navigator.show(ScreenId::Registration)) {
+        QMetaObject::invokeMethod(w, "enterChangeMode");
+    }
+}
+
+void MenuScreen::openTimingSettings() {
+    context_.session.timingScreenMode = 0;
+    context_.navigator.show(ScreenId::TimingSettings);
+}
+
+void MenuScreen::openTimingCorrection(bool enableWithdrawalFrame) {
+    Session& s = context_.session;
+    const int mode = s.timingScreenMode, off = s.receptionOff, stop = s.stopReception;
+    // No reception while times are corrected.
+    s.timingScreenMode = 1;
+    s.receptionOff = 1;
+    s.stopReception = 1;
+    if (QWidget* w = context_.navigator.show(ScreenId::Timing)) {
+        QMetaObject::invokeMethod(w, "enterCorrectionMode", Q_ARG(bool, enableWithdrawalFrame));
+    } else {
+        s.timingScreenMode = mode;
+        s.receptionOff = off;
+        s.stopReception = stop;
+    }
+}
+
+void MenuScreen::openPrintOptions(const QString& kind, bool keepMenu) {
+    QWidget* w = keepMenu ? context_.navigator.push(ScreenId::PrintOptions)
+                          : context_.navigator.show(ScreenId::PrintOptions);
+    if (!w) return;
+    if (auto* label = w->findChild<QLabel*>(QStringLiteral("印刷種類"))) label->setText(kind);
+}
+
+// --- 処理メニュー画面 -----------------------------------------------------------
+
+SingleRunMenu::SingleRunMenu(AppContext& context, QWidget* parent)
+    : MenuScreen(context, QStringLiteral("処理メニュー画面"), QStringLiteral("競技処理メニュー"),
+                 QStringLiteral("メニューボタン"),
+                 {{0, QStringLiteral("競技前処理")},
+                  {1, QStringLiteral("競 技 処 理")},
+                  {2, QStringLiteral("戻る")}},
+                 parent) {
+    onClick(0, [this] {
+        context_.session.menuMode = PreRaceOneRun;
+        context_.navigator.show(ScreenId::PreRaceMenu);
+    });
+    onClick(1, [this] {
+        bool open = false;
+        runGuarded(context_.messenger, [&] {
+            open = shell::requireStartList(context_.session, context_.messenger,
+                                           shell::startListRefusalOneRun());
+        });
+        if (!open) return;
+        context_.session.menuMode = OneRun;
+        context_.navigator.show(ScreenId::CompetitionMenu);
+    });
+    onClick(2, [this] { context_.navigator.show(ScreenId::Start); });
+}
+
+// --- 処理メニュー2画面 ----------------------------------------------------------
+
+TwoRunMenu::TwoRunMenu(AppContext& context, QWidget* parent)
+    : MenuScreen(context, QStringLiteral("処理メニュー2画面"), QStringLiteral("競技処理メニュー"),
+                 QStringLiteral("メニューボタン"),
+                 {{0, QStringLiteral("競技前処理")},
+                  {1, QStringLiteral("１本目競技処理")},
+                  {2, QStringLiteral("２本目競技処理")},
+                  {3, QStringLiteral("戻る")}},
+                 parent) {
+    force_ = new QCheckBox(QStringLiteral("強制"), this);
+    force_->setObjectName(QStringLiteral("CheckBox1"));
+    force_->setToolTip(QStringLiteral("２本目スタートリストなしで２本目を開きます（放送モニター用）"));
+    column_->insertWidget(3, force_);
+    setTabOrder(button(2), force_);
+    setTabOrder(force_, button(3));
+
+    bool offer = false;
+    runGuarded(context_.messenger, [&] { offer = shell::offerSecondRunForce(context_.session); });
+    force_->setVisible(offer);
+    connect(force_, &QCheckBox::clicked, this, [this](bool ticked) {
+        runGuarded(context_.messenger,
+                   [&] { shell::setSecondRunForced(context_.session, ticked); });
+    });
+
+    onClick(0, [this] {
+        context_.session.menuMode = PreRaceTwoRuns;
+        context_.navigator.show(ScreenId::PreRaceMenu);
+    });
+    onClick(1, [this] {
+        bool open = false;
+        runGuarded(context_.messenger, [&] {
+            open = shell::requireStartList(context_.session, context_.messenger,
+                                           shell::startListRefusalRun1());
+        });
+        if (!open) return;
+        context_.session.menuMode = Run1;
+        context_.navigator.show(ScreenId::Run1Menu);
+    });
+    onClick(2, [this] {
+        bool open = false;
+        runGuarded(context_.messenger,
+                   [&] { open = shell::enterSecondRun(context_.session, context_.messenger); });
+        if (!open) return;
+        context_.session.menuMode = Run2;
+        context_.navigator.show(ScreenId::Run2Menu);
+    });
+    onClick(3, [this] { context_.navigator.show(ScreenId::Start); });
+}
+
+// --- 競技前処理メニュー画面 ---------------------------------------------------------
+
+PreRaceMenu::PreRaceMenu(AppContext& context, QWidget* parent)
+    : MenuScreen(context, QStringLiteral("競技前処理メニュー画面"),
+                 QStringLiteral("              競技前処理メニュー"), QStringLiteral("前処理ボタン"),
+                 {{0, QStringLiteral("開催条件設定")},
+                  {1, QStringLiteral("選手データ修正")},
+                  {2, QStringLiteral("ﾎﾟｲﾝﾄリスト印刷")},
+                  {4, QStringLiteral("スタート順登録")},
+                  {5, QStringLiteral("ｽﾀｰﾄﾘｽﾄ印刷")},
+                  {6, QStringLiteral("戻る")}},
+                 parent) {
+    // The points list exists only for events with race points.
+    button(2)->setEnabled(context_.session.pointsOrScore == 0);
+
+    // Every press starts from a ranking that is not for print.
+    auto press = [this](int index, auto action) {
+        onClick(index, [this, action] {
+            context_.session.rankForPrint = 0;
+            action();
+        });
+    };
+    press(0, [this] { context_.navigator.push(ScreenId::EventConditions); });
+    press(1, [this] { openRegistrationChangeMode(); });
+    press(2, [this] {
+        context_.session.pointsListRequest = 1;
+        openPrintOptions(shell::printKindPointsList(), true);
+    });
+    press(4, [this] {
+        if (!runGuarded(context_.messenger, [this] { store::buildClassTable(context_.session); })) {
+            return;
+        }
+        context_.navigator.show(ScreenId::StartList);
+    });
+    press(5, [this] {
+        bool open = false;
+        runGuarded(context_.messenger, [&] {
+            open = shell::requireStartList(context_.session, context_.messenger,
+                                           shell::startListRefusalPrint());
+        });
+        if (!open) return;
+        context_.session.rankForPrint = 1;
+        openPrintOptions(shell::printKindStartList(), false);
+    });
+    press(6, [this] {
+        context_.navigator.show(context_.session.menuMode == PreRaceTwoRuns ? ScreenId::Menu2
+                                                                             : ScreenId::Menu1);
+    });
+}
+
+// --- 競技処理メニュー画面 ----------------------------------------------------------
+
+CompetitionMenu::CompetitionMenu(AppContext& context, QWidget* parent)
+    : MenuScreen(context, QStringLiteral("競技処理メニュー画面"),
+                 QStringLiteral("                  競技処理"), QStringLiteral("競技処理ボタン"),
+                 {{1, QStringLiteral("選手データ修正")},
+                  {2, QStringLiteral("時計処理")},
+                  {3, QStringLiteral("タイムデータ修正")},
+                  {4, QStringLiteral("ﾍﾟﾅﾙﾃｨｰﾎﾟｲﾝﾄ")},
+                  {5, QStringLiteral("競技結果印刷")},
+                  {8, QStringLiteral("戻る")}},
+                 parent) {
+    // The penalty belongs to race points only.
+    button(4)->setEnabled(context_.session.pointsOrScore == 0);
+
+    onClick(1, [this] { openRegistrationChangeMode(); });
+    onClick(2, [this] { openTimingSettings(); });
+    // In a one-run event the withdrawal marks are corrected here as well.
+    onClick(3, [this] { openTimingCorrection(true); });
+    onClick(4, [this] { context_.navigator.show(ScreenId::Penalty); });
+    onClick(5, [this] {
+        context_.session.rankForPrint = 1;
+        openPrintOptions(shell::printKindResults(), false);
+    });
+    onClick(8, [this] { context_.navigator.show(ScreenId::Menu1); });
+}
+
+// --- 競技処理メニュー21画面 ---------------------------------------------------------
+
+Run1Menu::Run1Menu(AppContext& context, QWidget* parent)
+    : MenuScreen(context, QStringLiteral("競技処理メニュー21画面"),
+                 QStringLiteral("          １本目競技処理メニュー"), QStringLiteral("競技処理ボタン"),
+                 {{1, QStringLiteral("選手データ修正")},
+                  {2, QStringLiteral("計時処理")},
+                  {3, QStringLiteral("タイムデータ修正")},
+                  {5, QStringLiteral("１本目結果印刷")},
+                  {6, QStringLiteral("２本目ｽﾀｰﾄﾘｽﾄ")},
+                  {7, QStringLiteral("戻る")}},
+                 parent) {
+    auto press = [this](int index, auto action) {
+        onClick(index, [this, action] {
+            context_.session.rankForPrint = 0;
+            action();
+        });
+    };
+    press(1, [this] { openRegistrationChangeMode(); });
+    press(2, [this] { openTimingSettings(); });
+    press(3, [this] { openTimingCorrection(false); });
+    press(5, [this] {
+        bool open = false;
+        runGuarded(context_.messenger,
+                   [&] { open = shell::allowRun1Results(context_.session, context_.messenger); });
+        if (!open) return;
+        context_.session.rankForPrint = 1;
+        openPrintOptions(shell::printKindRun1Results(), false);
+    });
+    press(6, [this] {
+        context_.session.rankForPrint = 1;
+        context_.navigator.show(ScreenId::SecondRunOrder);
+    });
+    press(7, [this] { context_.navigator.show(ScreenId::Menu2); });
+}
+
+// --- 競技処理メニュー22画面 ---------------------------------------------------------
+
+Run2Menu::Run2Menu(AppContext& context, QWidget* parent)
+    : MenuScreen(context, QStringLiteral("競技処理メニュー22画面"),
+                 QStringLiteral("            ２本目競技処理メニュー"), QStringLiteral("競技処理ボタン"),
+                 {{1, QStringLiteral("選手データ修正")},
+                  {2, QStringLiteral("計時処理")},
+                  {3, QStringLiteral("タイムデータ修正")},
+                  {4, QStringLiteral("ﾍﾟﾅﾙﾃｨｰﾎﾟｲﾝﾄ")},
+                  {5, QStringLiteral("競技結果印刷")},
+                  {8, QStringLiteral("戻る")}},
+                 parent) {
+    button(4)->setEnabled(context_.session.pointsOrScore == 0);
+
+    onClick(1, [this] { openRegistrationChangeMode(); });
+    onClick(2, [this] { openTimingSettings(); });
+    onClick(3, [this] { openTimingCorrection(false); });
+    onClick(4, [this] { context_.navigator.show(ScreenId::Penalty); });
+    onClick(5, [this] {
+        bool open = false;
+        runGuarded(context_.messenger,
+                   [&] { open = shell::allowRun2Results(context_.session, context_.messenger); });
+        if (!open) return;
+        context_.session.rankForPrint = 1;
+        openPrintOptions(shell::printKindResults(), false);
+    });
+    onClick(8, [this] { context_.navigator.show(ScreenId::Menu2); });
+}
+
+}  // namespace ginrei::app

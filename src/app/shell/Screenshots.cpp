@@ -1,0 +1,124 @@
+#include "shell/Screenshots.h"
+
+#include "shell/MainWindow.h"
+#include "shell/Shell.h"
+#include "store/SessionStore.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+namespace ginrei::app {
+
+namespace {
+
+// Collects messages instead of stopping the run with a modal box.
+class CollectingMessenger : public Messenger {
+public:
+    void inform(const QString& text) override { messages << text; }
+    bool askYesNo(const QString& text) override {
+        messages << text;
+        return false;
+    }
+    QStringList messages;
+};
+
+void settle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}  // namespace
+
+int saveScreenshots(const QString& outputFolder) {
+    QTextStream err(stderr);
+    if (!QDir().mkpath(outputFolder)) {
+        err << "cannot create " << outputFolder << Qt::endl;
+        return 1;
+    }
+    QTemporaryDir work;
+    QTemporaryDir event;
+    if (!work.isValid() || !event.isValid()) {
+        err << "cannot create a scratch folder" << Qt::endl;
+        return 1;
+    }
+
+    Session session;
+    session.workingFolder = work.path();
+    CollectingMessenger messenger;
+    ScreenRegistry registry;
+    registerAllScreens(registry);
+    MainWindow window(session, messenger, registry);
+    window.resize(1366, 768);
+    window.show();
+
+    int failures = 0;
+    auto shoot = [&](const QString& name) {
+        settle(250);
+        const QString file = QDir(outputFolder).filePath(name + QStringLiteral(".png"));
+        if (!window.grab().save(file)) {
+            err << "cannot save " << file << Qt::endl;
+            ++failures;
+        }
+        const QSize need = window.minimumSizeHint();
+        if (need.width() > 1366 || need.height() > 768) {
+            err << name << ": needs " << need.width() << "x" << need.height() << Qt::endl;
+        }
+    };
+    auto click = [&](const QString& objectName) {
+        if (auto* b = window.findChild<QAbstractButton*>(objectName)) b->click();
+    };
+
+    window.show(ScreenId::Folder);
+    shoot(QStringLiteral("01_folder"));
+
+    store::saveLastFolder(session.workingFolder, event.path());
+    store::openEventFolder(session, event.path());
+    window.show(ScreenId::Start);
+    shoot(QStringLiteral("02_start"));
+    click(QStringLiteral("helpc"));
+    shoot(QStringLiteral("03_start_help"));
+
+    window.push(ScreenId::FileInit);
+    shoot(QStringLiteral("04_file_init"));
+    window.pop();
+
+    window.show(ScreenId::Settings);
+    shoot(QStringLiteral("05_settings_points"));
+    click(QStringLiteral("ポイント_1"));
+    shoot(QStringLiteral("06_settings_score"));
+    click(QStringLiteral("ポイント_0"));
+    window.push(ScreenId::NormalClasses);
+    shoot(QStringLiteral("07_normal_classes"));
+    window.pop();
+    window.push(ScreenId::RangeClasses);
+    shoot(QStringLiteral("08_range_classes"));
+    window.pop();
+
+    window.show(ScreenId::Menu1);
+    shoot(QStringLiteral("09_menu_one_run"));
+    window.show(ScreenId::Menu2);
+    shoot(QStringLiteral("10_menu_two_runs"));
+    window.show(ScreenId::PreRaceMenu);
+    shoot(QStringLiteral("11_menu_pre_race"));
+    window.show(ScreenId::CompetitionMenu);
+    shoot(QStringLiteral("12_menu_competition"));
+    window.show(ScreenId::Run1Menu);
+    shoot(QStringLiteral("13_menu_run1"));
+    window.show(ScreenId::Run2Menu);
+    shoot(QStringLiteral("14_menu_run2"));
+
+    window.show(ScreenId::Folder);
+    shell::leaveDataFolder(session);
+    for (const QString& m : messenger.messages) err << "message: " << m << Qt::endl;
+    return failures == 0 ? 0 : 1;
+}
+
+}  // namespace ginrei::app

@@ -1,0 +1,57 @@
+#include "shell/Widgets.h"
+
+#include <QKeyEvent>
+
+namespace ginrei::app {
+
+QString indexedName(const QString& name, int index) {
+    return name + u'_' + QString::number(index);
+}
+
+CommandButton::CommandButton(const QString& caption, QWidget* parent)
+    : QPushButton(caption, parent) {}
+
+void CommandButton::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (isEnabled()) click();
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+void enterMovesOn(QLineEdit* edit) {
+    QObject::connect(edit, &QLineEdit::returnPressed, edit, [edit] {
+        // The next control in the Tab order that can take the focus.
+        for (QWidget* w = edit->nextInFocusChain(); w && w != edit; w = w->nextInFocusChain()) {
+            if (w->isVisibleTo(edit->window()) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+    });
+}
+
+bool runGuarded(Messenger& messenger, const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const store::StoreError& e) {
+        messenger.inform(e.message());
+        return false;
+    }
+}
+
+QWidget* firstFocusable(QWidget* screen) {
+    QWidget* w = screen->nextInFocusChain();
+    while (w && w != screen) {
+        if (screen->isAncestorOf(w) && w->isVisibleTo(screen) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            return w;
+        }
+        w = w->nextInFocusChain();
+    }
+    return nullptr;
+}
+
+}  // namespace ginrei::app

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Messenger.h"
+#include "store/StoreError.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+#include <functional>
+
+namespace ginrei::app {
+
+// The object name of an indexed control: the name and its index after an
+// underscore (JOBボタン_7), so that every control of an array is found by
+// the name the screens' descriptions give it.
+QString indexedName(const QString& name, int index);
+
+// A command button that also answers Enter and Return when it has the
+// focus, as buttons do in dialogs; screens are plain widgets, where Qt
+// would otherwise ignore Enter on a button.
+class CommandButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit CommandButton(const QString& caption, QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// Enter in a text box moves the focus on to the next control, as the
+// people at a finish line fill a form from top to bottom.
+void enterMovesOn(QLineEdit* edit);
+
+// Runs `step`; a store failure (a file that cannot be opened or written, a
+// character code page 932 cannot hold) is shown through the messenger
+// instead. Returns whether the step ran through.
+bool runGuarded(Messenger& messenger, const std::function<void()>& step);
+
+// The screen's first control that takes the focus by Tab, or nullptr.
+QWidget* firstFocusable(QWidget* screen);
+
+}  // namespace ginrei::app

@@ -1,0 +1,110 @@
+#include "shell/Menus.h"
+
+#include "store/SessionStore.h"
+
+namespace ginrei::shell {
+
+QString startListRefusalOneRun() {
+    return QStringLiteral("スタート順登録をしないと競技処理には進めません。");
+}
+QString startListRefusalRun1() {
+    return QStringLiteral("スタート順登録をしないと１本目競技処理には進めません。");
+}
+QString startListRefusalPrint() { return QStringLiteral("スタート順登録をしないと印刷できません。"); }
+
+QString printKindPointsList() { return QStringLiteral("ポイント一覧表印刷"); }
+QString printKindStartList() { return QStringLiteral("ｽﾀｰﾄﾘｽﾄ印刷"); }
+QString printKindResults() { return QStringLiteral("競技結果印刷"); }
+QString printKindRun1Results() { return QStringLiteral("1本目競技結果印刷"); }
+
+bool requireStartList(Session& session, Messenger& messenger, const QString& refusal) {
+    store::loadProgress(session);
+    if (session.progress.startListRegistered != 1) {
+        messenger.inform(refusal);
+        return false;
+    }
+    return true;
+}
+
+bool enterSecondRun(Session& session, Messenger& messenger) {
+    store::loadProgress(session);
+    const int state = session.progress.secondRunState;
+    if (state == 0) {
+        messenger.inform(QStringLiteral(
+            "２本目スタートリストの作成をしないと２本目競技処理には進めません。"));
+        return false;
+    }
+    if (state == 2) {
+        messenger.inform(QStringLiteral("放送モニター用です。公式成績の出力は出来ません。"));
+    }
+    // Any other value than 0 opens the run (as the order file was made).
+    return true;
+}
+
+void setSecondRunForced(Session& session, bool forced) {
+    store::loadProgress(session);
+    session.progress.secondRunState = forced ? 2 : 0;
+    store::saveProgress(session);
+}
+
+bool offerSecondRunForce(Session& session) {
+    store::loadProgress(session);
+    return session.progress.secondRunState != 1;
+}
+
+namespace {
+
+// The first character of a status field without blanks around it.
+QString firstCharacter(const QString& field) { return field.left(1).trimmed(); }
+
+bool isKnownStatus(const QString& field) {
+    const QString c = firstCharacter(field);
+    return c == u"1" || c == u"0" || c == u"2" || c == u"3" || field.trimmed() == u"99";
+}
+
+}  // namespace
+
+bool findUnprocessed(Session& session) {
+    session.unprocessedList.clear();
+    session.unprocessedFound = 0;
+    // Counted afresh: competitors may have been added since the entry.
+    store::countCompetitors(session);
+    const bool runOne =
+        session.menuMode == menu_mode::OneRun || session.menuMode == menu_mode::Run1;
+    for (int i = 1; i <= session.competitorCount; ++i) {
+        const store::RaceRecord r = session.folder.loadRace(i);
+        if (isKnownStatus(runOne ? r.run1Status : r.run2Status)) continue;
+        // In run 1 nothing is reported; in run 2 a competitor who had no
+        // mark in run 1 and has no valid run-2 status is unprocessed.
+        if (!runOne && store::leadingNumber(firstCharacter(r.run1Status)) == 0) {
+            session.unprocessedList += QStringLiteral("  ") + QString::number(i);
+            session.unprocessedFound = 1;
+            break;
+        }
+    }
+    return session.unprocessedFound == 1;
+}
+
+QString unprocessedMessage(const Session& session) {
+    return QStringLiteral(" NO.") + session.unprocessedList +
+           QStringLiteral("の選手のﾃﾞｰﾀｰは未処理です。");
+}
+
+bool allowRun1Results(Session& session, Messenger& messenger) {
+    if (findUnprocessed(session)) {
+        messenger.inform(unprocessedMessage(session));
+        return false;
+    }
+    return true;
+}
+
+bool allowRun2Results(Session& session, Messenger& messenger) {
+    store::loadProgress(session);
+    if (session.progress.secondRunState == 2) {
+        messenger.inform(QStringLiteral("放送ﾓﾆﾀｰ用です。公式成績の印刷には進めません。"));
+        return false;
+    }
+    return allowRun1Results(session, messenger);
+}
+
+}  // namespace ginrei::shell

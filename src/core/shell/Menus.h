@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Messenger.h"
+#include "Session.h"
+
+#include <QString>
+
+namespace ginrei::shell {
+
+// The values of menuMode: the phase the user works in.
+namespace menu_mode {
+constexpr int Registration = 0;    // registration from the start screen
+constexpr int PreRaceOneRun = 1;   // pre-race menu of a one-run event
+constexpr int OneRun = 2;          // competition of a one-run event
+constexpr int PreRaceTwoRuns = 3;  // pre-race menu of a two-run event
+constexpr int Run1 = 4;            // first run of a two-run event
+constexpr int Run2 = 5;            // second run of a two-run event
+constexpr int Run2InRun1Order = 9; // second run in the first-run order
+}  // namespace menu_mode
+
+// The workflow gates of the menus. Each re-reads the progress record, shows
+// its message through the messenger when it refuses and returns false;
+// nothing is written by a refusal.
+
+// 競 技 処 理 of the single-run menu and ｽﾀｰﾄﾘｽﾄ印刷 of the pre-race menu need
+// the first-run start list; `refusal` is the message of the button.
+bool requireStartList(Session& session, Messenger& messenger, const QString& refusal);
+
+QString startListRefusalOneRun();    // single-run menu, 競 技 処 理
+QString startListRefusalRun1();      // two-run menu, １本目競技処理
+QString startListRefusalPrint();     // pre-race menu, ｽﾀｰﾄﾘｽﾄ印刷
+
+// ２本目競技処理 of the two-run menu: refused without a second-run start
+// order; in broadcast-monitor mode it warns and lets the user go on.
+bool enterSecondRun(Session& session, Messenger& messenger);
+
+// The 強制 box of the two-run menu: ticked forces the second run open for
+// the broadcast monitor (secondRunState 2), cleared closes it again (0).
+// Writes the progress record at once.
+void setSecondRunForced(Session& session, bool forced);
+
+// Whether the 強制 box is offered: only while no second-run start order
+// has been made.
+bool offerSecondRunForce(Session& session);
+
+// The unprocessed-competitor check over records 1..competitorCount of
+// Racefile.dat, by menuMode. Sets unprocessedFound and unprocessedList (only
+// the first unprocessed record is reported). Returns unprocessedFound == 1.
+bool findUnprocessed(Session& session);
+QString unprocessedMessage(const Session& session);
+
+// １本目結果印刷 of the run-1 menu: the unprocessed check.
+bool allowRun1Results(Session& session, Messenger& messenger);
+// 競技結果印刷 of the run-2 menu: refused in broadcast-monitor mode and when
+// a competitor is unprocessed.
+bool allowRun2Results(Session& session, Messenger& messenger);
+
+// The print screen's heading for each way of reaching it.
+QString printKindPointsList();
+QString printKindStartList();
+QString printKindResults();
+QString printKindRun1Results();
+
+}  // namespace ginrei::shell

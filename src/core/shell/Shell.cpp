@@ -1,0 +1,66 @@
+#include "shell/Shell.h"
+
+#include "store/SessionStore.h"
+
+namespace ginrei::shell {
+
+void chooseDataFolder(Session& session, const QString& folderPath, const QString& pathBoxText) {
+    store::saveLastFolder(session.workingFolder, pathBoxText);
+    store::openEventFolder(session, folderPath);
+}
+
+void leaveDataFolder(Session& session) {
+    store::closeEventFolder(session);
+    session.workbookOpen = false;
+}
+
+void loadStartValues(Session& session) {
+    session.pointsOrScore = session.folder.loadPointsOrScore();
+    const auto params = session.folder.loadScoreParameters();
+    for (int i = 0; i < 5; ++i) session.scoreParameters[i] = params[i];
+}
+
+bool competitionAvailable(Session& session) {
+    store::loadProgress(session);
+    return session.progress.timeDataCleared == 1 && session.progress.settingsSaved == 1;
+}
+
+void initialiseFiles(Session& session, bool clearTimes, bool clearFinishOrder) {
+    if (clearTimes) session.folder.clearTimeData();
+    if (clearFinishOrder) session.folder.clearFinishOrder();
+    // Re-read first so that a flag written meanwhile by another screen is kept.
+    store::loadProgress(session);
+    session.progress.timeDataCleared = 1;
+    store::saveProgress(session);
+}
+
+QString missingClassMessage() { return QStringLiteral("クラスが未設定です。"); }
+
+CompetitionEntry enterCompetition(Session& session, Messenger& messenger) {
+    session.settings = session.folder.loadEventSettings();
+    store::buildClassTable(session);
+
+    if (session.activeClassMode != 0 && session.settings.classOption != 0) {
+        // A competitor outside the class table would be missing from every
+        // class ranking and report; empty slots of the master are no one.
+        const int classCount = session.classes.classCount;
+        for (int i = 1; i <= session.competitorCount; ++i) {
+            const store::CompetitorRecord c = session.folder.loadCompetitor(i);
+            if (c.isEmptySlot()) continue;
+            const int k = c.classNumber();
+            if (k < 1 || k > classCount) {
+                messenger.inform(missingClassMessage());
+                return CompetitionEntry::Stay;
+            }
+        }
+    }
+
+    session.eventRuns = session.settings.runsOption + 1;
+    session.prefectureMode = session.settings.prefectureOption + 1;
+    session.bibOffset = session.settings.bibOffsetSetting;
+    if (session.eventRuns == 1) return CompetitionEntry::SingleRunMenu;
+    if (session.eventRuns == 2) return CompetitionEntry::TwoRunMenu;
+    return CompetitionEntry::Stay;
+}
+
+}  // namespace ginrei::shell

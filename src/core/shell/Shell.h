@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Messenger.h"
+#include "Session.h"
+
+#include <QString>
+
+namespace ginrei::shell {
+
+// The steps of the program's shell: choosing the data folder, the start
+// screen, the file initialisation and the entry into the competition. They
+// work on the session and the open folder and throw store::StoreError when
+// a file fails; the screens show that message.
+
+// Chooses the data folder: remembers `pathBoxText` in forudaname.dat in the
+// working folder, opens the twelve folder files of `folderPath` (creating
+// missing ones) and counts the finishers of both runs.
+void chooseDataFolder(Session& session, const QString& folderPath, const QString& pathBoxText);
+
+// Leaves the data folder (戻る on the start screen): closes the folder files
+// and forgets the prepared workbook.
+void leaveDataFolder(Session& session);
+
+// The start screen's load: pointsOrScore from insatusutairu.dat and the
+// score parameters from tokuten.dat (both created empty when missing).
+void loadStartValues(Session& session);
+
+// Re-reads the progress record; true when both the time data has been
+// initialised and the settings saved, which opens 競技処理.
+bool competitionAvailable(Session& session);
+
+// 実　行 on the file initialisation screen: clears the ticked files, then
+// marks the time data as initialised whether or not anything was ticked.
+void initialiseFiles(Session& session, bool clearTimes, bool clearFinishOrder);
+
+// Where entering the competition leads.
+enum class CompetitionEntry {
+    SingleRunMenu,  // 処理メニュー画面
+    TwoRunMenu,     // 処理メニュー2画面
+    Stay,           // runs option out of range, or refused with a message
+};
+
+// The message when classes are in use and a competitor has none of them.
+QString missingClassMessage();
+
+// 競技処理 on the start screen: loads the event settings, builds the class
+// table, sets eventRuns, prefectureMode and bibOffset, and tells which menu
+// to show. With classes in use, a registered competitor whose class is not
+// one of the class table's classes refuses the entry with
+// missingClassMessage(): such a competitor would be left out of every class
+// ranking and every class report.
+CompetitionEntry enterCompetition(Session& session, Messenger& messenger);
+
+}  // namespace ginrei::shell
