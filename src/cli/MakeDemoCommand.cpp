@@ -1,12 +1,241 @@
+// ginrei-cli make-demo FOLDER [--runs 1|2]: a demo event, ready to be
+// timed: basic settings saved, 60 competitors in three classes, the start
+// list registered (bibs 1 to 60), time data and finish order cleared.
+
 #include "Commands.h"
 
+#include "Session.h"
+#include "store/Cp932.h"
+#include "store/EventFolder.h"
+#include "store/SessionStore.h"
+#include "store/StoreError.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <array>
 #include <cstdio>
 
 namespace ginrei::cli {
 
-int runMakeDemo(const QStringList&) {
-    std::fputs("ginrei-cli: not available yet\n", stderr);
+namespace {
+
+const QString kDemoEventName = QStringLiteral("ぎんれい杯デモ大回転大会");
+constexpr int kCompetitors = 60;
+constexpr int kPerClass = 20;
+
+struct Person {
+    const char16_t* kanji;
+    const char16_t* kana;
+    const char16_t* romaji;
+};
+
+const Person kFamilies[] = {
+    {u"佐藤", u"サトウ", u"SATO"},         {u"鈴木", u"スズキ", u"SUZUKI"},
+    {u"高橋", u"タカハシ", u"TAKAHASHI"},  {u"田中", u"タナカ", u"TANAKA"},
+    {u"伊藤", u"イトウ", u"ITO"},          {u"渡辺", u"ワタナベ", u"WATANABE"},
+    {u"山本", u"ヤマモト", u"YAMAMOTO"},   {u"中村", u"ナカムラ", u"NAKAMURA"},
+    {u"小林", u"コバヤシ", u"KOBAYASHI"},  {u"加藤", u"カトウ", u"KATO"},
+    {u"吉田", u"ヨシダ", u"YOSHIDA"},      {u"山田", u"ヤマダ", u"YAMADA"},
+    {u"佐々木", u"ササキ", u"SASAKI"},     {u"山口", u"ヤマグチ", u"YAMAGUCHI"},
+    {u"松本", u"マツモト", u"MATSUMOTO"},  {u"井上", u"イノウエ", u"INOUE"},
+    {u"木村", u"キムラ", u"KIMURA"},       {u"林", u"ハヤシ", u"HAYASHI"},
+    {u"斎藤", u"サイトウ", u"SAITO"},      {u"清水", u"シミズ", u"SHIMIZU"},
+};
+
+const Person kMen[] = {
+    {u"翔太", u"ショウタ", u"Shota"}, {u"大輔", u"ダイスケ", u"Daisuke"},
+    {u"健太", u"ケンタ", u"Kenta"},   {u"拓也", u"タクヤ", u"Takuya"},
+    {u"直樹", u"ナオキ", u"Naoki"},   {u"誠", u"マコト", u"Makoto"},
+    {u"亮", u"リョウ", u"Ryo"},       {u"和也", u"カズヤ", u"Kazuya"},
+    {u"悠斗", u"ユウト", u"Yuto"},    {u"蓮", u"レン", u"Ren"},
+};
+
+const Person kWomen[] = {
+    {u"美咲", u"ミサキ", u"Misaki"}, {u"彩", u"アヤ", u"Aya"},
+    {u"優花", u"ユウカ", u"Yuka"},   {u"葵", u"アオイ", u"Aoi"},
+    {u"結衣", u"ユイ", u"Yui"},      {u"菜々子", u"ナナコ", u"Nanako"},
+    {u"真由", u"マユ", u"Mayu"},     {u"千尋", u"チヒロ", u"Chihiro"},
+    {u"遥", u"ハルカ", u"Haruka"},   {u"舞", u"マイ", u"Mai"},
+};
+
+struct Club {
+    const char16_t* name;
+    const char16_t* kana;
+    const char16_t* prefecture;
+    const char16_t* region;
+};
+
+const Club kClubs[] = {
+    {u"白馬ＳＣ", u"ハクバエスシー", u"長野県", u"北信越"},
+    {u"野沢温泉ＳＣ", u"ノザワオンセンエスシー", u"長野県", u"北信越"},
+    {u"妙高ＳＣ", u"ミョウコウエスシー", u"新潟県", u"北信越"},
+    {u"湯沢ＳＣ", u"ユザワエスシー", u"新潟県", u"北信越"},
+    {u"蔵王ＳＣ", u"ザオウエスシー", u"山形県", u"東北"},
+    {u"ニセコＳＣ", u"ニセコエスシー", u"北海道", u"北海道"},
+    {u"札幌ＡＣ", u"サッポロエーシー", u"北海道", u"北海道"},
+    {u"安比ＳＣ", u"アッピエスシー", u"岩手県", u"東北"},
+    {u"猪苗代ＳＣ", u"イナワシロエスシー", u"福島県", u"東北"},
+    {u"立山ＳＣ", u"タテヤマエスシー", u"富山県", u"北信越"},
+};
+
+const char16_t* const kClassNames[3] = {u"一般男子", u"一般女子", u"成年男子"};
+
+QString text(const char16_t* s) { return QString::fromUtf16(s); }
+
+// Competitor `regNo` (1 to 60): class 1 men, class 2 women, class 3 older
+// men, twenty each; names, clubs and points vary but are the same on every
+// run, so that a demo folder is always the same event.
+store::CompetitorRecord demoCompetitor(int regNo) {
+    const int k = regNo - 1;
+    const int classNo = k / kPerClass + 1;
+    const Person& family = kFamilies[(k * 7) % 20];
+    const Person& given = classNo == 2 ? kWomen[(k * 3) % 10] : kMen[(k * 3 + k / 10) % 10];
+    const Club& club = kClubs[(k * 3 + 1) % 10];
+
+    store::CompetitorRecord c;
+    c.spareNo = QString();
+    c.sajCode = QString::number(310000 + regNo * 37);
+    c.nameEnglish = text(family.romaji) + u' ' + text(given.romaji);
+    c.nameKana = text(family.kana) + u'　' + text(given.kana);
+    c.nameKanji = text(family.kanji) + u'　' + text(given.kanji);
+    c.prefecture = text(club.prefecture);
+    c.region = text(club.region);
+    c.affiliation = text(club.name);
+    c.affiliationKana = text(club.kana);
+    c.classNo = QString::number(classNo);
+    c.countryEnglish = QStringLiteral("JPN");
+    c.countryJapanese = QStringLiteral("日本");
+    for (QString* f : {&c.fisPointsDH, &c.fisPointsSL, &c.fisPointsGS, &c.fisPointsSG,
+                       &c.sajPointsDH, &c.sajPointsSL, &c.sajPointsSG}) {
+        *f = QStringLiteral("0");
+    }
+    c.sajPointsGS = QString::number(800 + (k * 523) % 9000);  // hundredths of a point
+    const int born = classNo == 3 ? 1975 + k % 15 : 1998 + k % 10;
+    c.birthDate = QStringLiteral("%1%2%3")
+                      .arg(born % 100, 2, 10, QLatin1Char('0'))
+                      .arg(1 + k % 12, 2, 10, QLatin1Char('0'))
+                      .arg(1 + (k * 5) % 28, 2, 10, QLatin1Char('0'));
+    c.entryDH = c.entrySL = c.entrySG = QStringLiteral("0");
+    c.entryGS = QStringLiteral("1");
+    return c;
+}
+
+store::EventSettings demoSettings(int runs) {
+    store::EventSettings s;
+    s.eventName = kDemoEventName;
+    s.venue = QStringLiteral("ぎんれいスキー場");
+    s.eventDate = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
+    s.displayTitle = QStringLiteral("デモ大会");
+    s.secondRunLimit = 30;
+    s.bibOffsetSetting = 1;
+    s.minPenalty = 15.0f;
+    s.maxPenalty = 200.0f;
+    s.fValueDH = 1250;
+    s.fValueSG = 1190;
+    s.fValueSL = 730;
+    s.fValueGS = 1010;
+    s.languageOption = 0;
+    s.sexOption = 2;         // mixed
+    s.disciplineOption = 3;  // giant slalom
+    s.runsOption = runs == 2 ? 1 : 0;
+    s.prefectureOption = 0;
+    s.classOption = 1;  // classes from the class list
+    return s;
+}
+
+// True when the folder holds an event that this command did not make: its
+// data must not be overwritten by a demo.
+bool holdsOtherEvent(const QString& folder) {
+    const QString master = QDir(folder).filePath(QStringLiteral("Master.dat"));
+    if (QFileInfo(master).size() == 0) return false;
+    // Read without the store, which would create a missing Kihon.dat in a
+    // folder that is not ours.
+    QFile settings(QDir(folder).filePath(QStringLiteral("Kihon.dat")));
+    if (!settings.open(QIODevice::ReadOnly)) return true;
+    const QString name = store::cp932::decode(settings.read(40)).trimmed();
+    return name != kDemoEventName;
+}
+
+int usage(const char* problem) {
+    std::fprintf(stderr, "ginrei-cli make-demo: %s\nusage: ginrei-cli make-demo FOLDER [--runs 1|2]\n",
+                 problem);
     return 2;
+}
+
+}  // namespace
+
+int runMakeDemo(const QStringList& args) {
+    QString folderPath;
+    int runs = 1;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == u"--runs" && i + 1 < args.size()) {
+            runs = args[++i].toInt();
+            if (runs != 1 && runs != 2) return usage("--runs takes 1 or 2");
+        } else if (args[i].startsWith(u'-')) {
+            return usage("unknown option");
+        } else if (folderPath.isEmpty()) {
+            folderPath = args[i];
+        } else {
+            return usage("one folder only");
+        }
+    }
+    if (folderPath.isEmpty()) return usage("no folder given");
+    if (!QDir().mkpath(folderPath)) {
+        std::fprintf(stderr, "ginrei-cli make-demo: cannot create %s\n", qPrintable(folderPath));
+        return 2;
+    }
+
+    try {
+        if (holdsOtherEvent(folderPath)) {
+            std::fprintf(stderr,
+                         "ginrei-cli make-demo: %s holds an event that is not a demo; "
+                         "choose an empty folder\n",
+                         qPrintable(QDir::toNativeSeparators(folderPath)));
+            return 2;
+        }
+        // A demo made before may have had other competitors or bibs: the
+        // master and the start list start afresh; every other file is
+        // rewritten in place below.
+        for (const char* name : {"Master.dat", "Startlist.dat"}) {
+            QFile::remove(QDir(folderPath).filePath(QString::fromLatin1(name)));
+        }
+
+        Session session;
+        store::openEventFolder(session, folderPath);
+        store::EventFolder& folder = session.folder;
+
+        folder.saveEventSettings(demoSettings(runs));
+        folder.savePointsOrScore(0);  // race points
+        folder.saveScoreParameters({100, 80, 60, 2, 0});
+        for (int k = 1; k <= 10; ++k) {
+            store::ClassRecord c = folder.loadClass(k);
+            c.className = k <= 3 ? text(kClassNames[k - 1]) : QString();
+            folder.saveClass(k, c);
+        }
+        for (int regNo = 1; regNo <= kCompetitors; ++regNo) {
+            folder.saveCompetitor(regNo, demoCompetitor(regNo));
+            folder.saveStartSlot(regNo, QString::number(regNo));  // bib offset 1
+        }
+        folder.clearTimeData();
+        folder.clearFinishOrder();
+
+        session.progress = folder.loadProgress();
+        session.progress.timeDataCleared = 1;
+        session.progress.settingsSaved = 1;
+        session.progress.startListRegistered = 1;
+        session.progress.secondRunState = 0;
+        store::saveProgress(session);
+        store::closeEventFolder(session);
+    } catch (const store::StoreError& e) {
+        std::fprintf(stderr, "ginrei-cli make-demo: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    std::printf("%s: demo event ready (%d run%s, %d competitors in 3 classes, bibs 1-%d)\n",
+                qPrintable(QDir::toNativeSeparators(QDir(folderPath).absolutePath())), runs,
+                runs == 2 ? "s" : "", kCompetitors, kCompetitors);
+    return 0;
 }
 
 }  // namespace ginrei::cli

@@ -3,7 +3,6 @@
 
 #include "timing/TimingScreen.h"
 
-#include "store/StoreError.h"
 #include "timing/PortSetting.h"
 #include "timing/TimingSettingsScreen.h"
 
@@ -117,10 +116,16 @@ void TimingScreen::blink() {
 }
 
 void TimingScreen::applyFrame(const timing::DecodedFrame& frame) {
-    try {
-        engine_.handleFrame(frame);
-    } catch (const store::StoreError& e) {
-        showStoreError(e.message());
+    if (engine_.applyFrame(frame)) return;
+    // The frame could not be stored (the engine has said so): reception
+    // stops, so that the timer keeps its further events until the operator
+    // has seen to the folder and starts again.
+    if (session_.stopReception == 0 && !closing_) {
+        applyStoppedLook();
+        session_.stopReception = 1;
+        session_.receptionOff = 1;
+        session_.receptionSwitch = -1;
+        link_.stop();
     }
 }
 
@@ -141,7 +146,7 @@ void TimingScreen::showLinkCondition(timing::LinkCondition condition, const QStr
             break;
         case timing::LinkCondition::PortError:
             linkDetail_->setText(detail);
-            if (session_.stopReception == 0 && !closing_) {
+            if (link_.isRunning() && !closing_) {
                 // The port failed while receiving (an adapter pulled out):
                 // reception is off now, and the operator must know it.
                 applyStoppedLook();

@@ -1,0 +1,351 @@
+// The timing screen offscreen, driven by its controls' names: loading the
+// time grid, the correction lookup, DS/DF/DQ with the gate, storing a
+// correction, the correction-only mode, a port that cannot be opened.
+
+#include "FakeNavigator.h"
+#include "RecordingMessenger.h"
+#include "TempFolder.h"
+#include "store/SessionStore.h"
+#include "timing/TimingScreen.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTableView>
+#include <QTest>
+#include <memory>
+
+using namespace ginrei;
+
+namespace {
+
+const QString kNoPort = QStringLiteral("/nonexistent/ttyTIMER");
+
+// An event folder with 40 competitors on bibs 1 to 40; bibs 41 to 999 are
+// empty slots.
+struct Event {
+    Event(int runs, int menuMode) {
+        store::openEventFolder(session, dir.path());
+        session.folder.clearTimeData();
+        for (int i = 1; i <= 40; ++i) {
+            store::CompetitorRecord c;
+            c.nameKanji = QStringLiteral("選手%1").arg(i);
+            c.affiliation = QStringLiteral("所属%1").arg(i);
+            c.classNo = QStringLiteral("0");
+            session.folder.saveCompetitor(i, c);
+            session.folder.saveStartSlot(i, QString::number(i));
+        }
+        session.eventRuns = runs;
+        session.menuMode = menuMode;
+        session.settings.classOption = 0;
+    }
+    void race(int bib, const char* run1Time, const char* run1Status, const char* run2Time = "",
+              const char* run2Status = "0") {
+        store::RaceRecord r;
+        r.run1Time = QString::fromLatin1(run1Time);
+        r.run1Status = QString::fromLatin1(run1Status);
+        r.run2Time = QString::fromLatin1(run2Time);
+        r.run2Status = QString::fromLatin1(run2Status);
+        session.folder.saveRace(bib, r);
+    }
+    QByteArray raceBytes(int bib) const {
+        return dir.read(QStringLiteral("Racefile.dat")).mid((bib - 1) * 22, 22);
+    }
+
+    test::TempFolder dir;
+    Session session;
+    test::RecordingMessenger messages;
+    test::FakeNavigator navigator;
+    app::AppContext context{session, messages, navigator, kNoPort};
+};
+
+template <class W>
+W* child(QWidget* screen, const QString& name) {
+    W* w = screen->findChild<W*>(name);
+    if (!w) qFatal("no control %s", qPrintable(name));
+    return w;
+}
+
+QString cell(QWidget* screen, int bib, int column) {
+    auto* grid = child<QTableView>(screen, QStringLiteral("グリッドタイム"));
+    return grid->model()->index(bib - 1, column).data().toString();
+}
+
+void click(QWidget* screen, const QString& name) {
+    QTest::mouseClick(child<QAbstractButton>(screen, name), Qt::LeftButton);
+}
+
+void type(QWidget* screen, const QString& name, const QString& text) {
+    auto* box = child<QLineEdit>(screen, name);
+    box->clear();
+    QTest::keyClicks(box, text);
+}
+
+// Opens the screen for timing with reception off. The port named on the
+// command line does not exist, so loading reports it.
+std::unique_ptr<app::TimingScreen> openForTiming(Event& e) {
+    e.session.timingScreenMode = 0;
+    e.session.receptionSwitch = 0;
+    e.session.stopReception = 1;
+    auto screen = std::make_unique<app::TimingScreen>(e.context);
+    screen->resize(1100, 700);
+    screen->show();
+    const QStringList shown = e.messages.take();
+    if (shown.size() != 1 || !shown.first().contains(kNoPort)) {
+        qFatal("expected one message naming the port, got: %s", qPrintable(shown.join(u'|')));
+    }
+    return screen;
+}
+
+}  // namespace
+
+class TimingScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        // Keep the remembered port of these runs out of the user's settings.
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    }
+
+    void gridColumnsAndRowsByPhase() {
+        const struct {
+            int runs, menuMode;
+            QStringList titles;
+        } cases[] = {
+            {1, 2, {QStringLiteral("ＺNo"), QStringLiteral("タイム"), QStringLiteral("   名   前")}},
+            {2, 4,
+             {QStringLiteral("ＺNo"), QStringLiteral("１本目"), QStringLiteral("２本目"),
+              QStringLiteral("   名   前")}},
+        };
+        for (const auto& c : cases) {
+            Event e(c.runs, c.menuMode);
+            auto screen = openForTiming(e);
+            auto* model = child<QTableView>(screen.get(), QStringLiteral("グリッドタイム"))->model();
+            QCOMPARE(model->rowCount(), 999);
+            QStringList titles;
+            for (int col = 0; col < model->columnCount(); ++col) {
+                titles << model->headerData(col, Qt::Horizontal).toString();
+            }
+            QCOMPARE(titles, c.titles);
+            QCOMPARE(cell(screen.get(), 999, 0), QStringLiteral("999"));
+            QCOMPARE(screen->windowTitle(), QStringLiteral("計時処理画面　（データー格納ホルダー【") +
+                                                e.session.DataFolderPath + QStringLiteral("】）"));
+        }
+    }
+
+    void bibsOutsideTheStartListShowDashes() {
+        Event e(2, 4);
+        auto screen = openForTiming(e);
+        QCOMPARE(cell(screen.get(), 41, 1), QStringLiteral("---"));
+        QCOMPARE(cell(screen.get(), 41, 2), QStringLiteral("---"));
+        QCOMPARE(cell(screen.get(), 41, 3), QStringLiteral("---------"));
+        QCOMPARE(cell(screen.get(), 40, 3), QStringLiteral("選手40"));
+    }
+
+    void runOneShowsNamesOnlyUntilReread() {
+        Event e(2, 4);
+        e.race(3, "059.87 ", "0");
+        e.race(4, "       ", "2");
+        auto screen = openForTiming(e);
+        QCOMPARE(cell(screen.get(), 3, 1), QString());
+        QCOMPARE(cell(screen.get(), 3, 3), QStringLiteral("選手3"));
+        child<QAction>(screen.get(), QStringLiteral("yomi"))->trigger();
+        QCOMPARE(cell(screen.get(), 3, 1), QStringLiteral("0：59.87"));
+        QCOMPARE(cell(screen.get(), 4, 1), QStringLiteral("DF"));
+        QCOMPARE(cell(screen.get(), 4, 2), QStringLiteral("-"));
+        QCOMPARE(cell(screen.get(), 5, 1), QStringLiteral(" "));
+        QCOMPARE(cell(screen.get(), 41, 1), QStringLiteral("---"));  // not touched
+    }
+
+    void clickingRow37FillsNumberAndName() {
+        Event e(1, 2);
+        auto screen = openForTiming(e);
+        auto* grid = child<QTableView>(screen.get(), QStringLiteral("グリッドタイム"));
+        const QModelIndex row37 = grid->model()->index(36, 1);
+        grid->scrollTo(row37);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(row37).center());
+        QCOMPARE(child<QLineEdit>(screen.get(), QStringLiteral("修正番号"))->text(),
+                 QStringLiteral("37"));
+        QCOMPARE(child<QLabel>(screen.get(), QStringLiteral("名前ラベル"))->text(),
+                 QStringLiteral("選手37"));
+        QVERIFY(e.messages.take().isEmpty());
+    }
+
+    void disqualificationWithGateInRunOne() {
+        Event e(2, 4);
+        e.race(12, "101.00 ", "0");
+        auto screen = openForTiming(e);
+        type(screen.get(), QStringLiteral("修正番号"), QStringLiteral("12"));
+        QCOMPARE(child<QLineEdit>(screen.get(), QStringLiteral("タイム修正2"))->text(),
+                 QStringLiteral("01.00"));
+        auto* gate = child<QLineEdit>(screen.get(), QStringLiteral("GNo"));
+        QVERIFY(gate->isHidden());
+        click(screen.get(), QStringLiteral("棄権op_3"));
+        QVERIFY(!gate->isHidden());
+        type(screen.get(), QStringLiteral("GNo"), QStringLiteral("12"));
+        click(screen.get(), QStringLiteral("選択ボタン_0"));
+        // run1Time, run2Time untouched, run1Status "3", gate "12".
+        QCOMPARE(e.raceBytes(12), QByteArray("101.00        3 120   "));
+        QCOMPARE(cell(screen.get(), 12, 1), QStringLiteral("DQ"));
+        click(screen.get(), QStringLiteral("棄権op_0"));
+        QVERIFY(gate->isHidden());
+        QVERIFY(e.messages.take().isEmpty());
+    }
+
+    void correctionTypedAsSecondsOnly() {
+        Event e(1, 2);
+        auto screen = openForTiming(e);
+        type(screen.get(), QStringLiteral("修正番号"), QStringLiteral("7"));
+        click(screen.get(), QStringLiteral("棄権op_0"));
+        type(screen.get(), QStringLiteral("タイム修正"), QString());
+        type(screen.get(), QStringLiteral("タイム修正2"), QStringLiteral("58.3"));
+        click(screen.get(), QStringLiteral("選択ボタン_0"));
+        QCOMPARE(e.raceBytes(7).left(7), QByteArray("058.3  "));
+        QCOMPARE(e.raceBytes(7).mid(14, 2), QByteArray("0 "));
+        QCOMPARE(cell(screen.get(), 7, 1), QStringLiteral("0：58.3"));
+        QCOMPARE(child<QLineEdit>(screen.get(), QStringLiteral("タイム修正"))->text(),
+                 QStringLiteral("0"));
+        QVERIFY(e.messages.take().isEmpty());
+    }
+
+    void correctionMessages() {
+        Event e(2, 5);
+        e.race(8, "100.00 ", "2");
+        auto screen = openForTiming(e);
+        auto* number = child<QLineEdit>(screen.get(), QStringLiteral("修正番号"));
+        auto* name = child<QLabel>(screen.get(), QStringLiteral("名前ラベル"));
+
+        // A number beyond 999 after a name was shown: both boxes emptied.
+        type(screen.get(), QStringLiteral("修正番号"), QStringLiteral("37"));
+        QCOMPARE(name->text(), QStringLiteral("選手37"));
+        number->setText(QStringLiteral("1000"));
+        QCOMPARE(e.messages.take(), QStringList{QStringLiteral("該当する登録選手はいません。")});
+        QVERIFY(number->text().isEmpty());
+        QVERIFY(name->text().isEmpty());
+
+        // 登 録 without a competitor.
+        click(screen.get(), QStringLiteral("選択ボタン_0"));
+        QCOMPARE(e.messages.take(), QStringList{QStringLiteral("ｾﾞｯｹﾝ番号に該当する選手はいません。")});
+
+        // A bib outside the start list: no name, nothing stored.
+        type(screen.get(), QStringLiteral("修正番号"), QStringLiteral("41"));
+        QVERIFY(name->text().isEmpty());
+        click(screen.get(), QStringLiteral("選択ボタン_1"));
+        QCOMPARE(e.messages.take(), QStringList{QStringLiteral("ｾﾞｯｹﾝNOは未登録です。")});
+
+        // Run 2 of a competitor with DF in run 1: the boxes keep nothing of
+        // the competitor looked up before, and 登 録 stores nothing.
+        type(screen.get(), QStringLiteral("修正番号"), QStringLiteral("9"));
+        const QByteArray before = e.raceBytes(8);
+        type(screen.get(), QStringLiteral("修正番号"), QStringLiteral("8"));
+        QCOMPARE(e.messages.take(), QStringList{QStringLiteral("１本目で棄権しています。")});
+        QVERIFY(child<QLineEdit>(screen.get(), QStringLiteral("タイム修正2"))->text().isEmpty());
+        click(screen.get(), QStringLiteral("選択ボタン_0"));
+        QCOMPARE(e.messages.take(), QStringList{QStringLiteral("１本目で棄権しています。")});
+        QCOMPARE(e.raceBytes(8), before);
+    }
+
+    void portThatCannotBeOpenedLeavesCorrectionsUsable() {
+        Event e(1, 2);
+        e.session.timingScreenMode = 0;
+        e.session.receptionSwitch = -1;  // the settings screen asked for reception
+        e.session.stopReception = 0;
+        app::TimingScreen screen(e.context);
+        const QStringList shown = e.messages.take();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.first().contains(kNoPort));
+        QCOMPARE(e.session.stopReception, 1);
+        QCOMPARE(child<QPushButton>(&screen, QStringLiteral("受信ボタン"))->text(),
+                 QStringLiteral("受信開始"));
+        QCOMPARE(child<QGroupBox>(&screen, QStringLiteral("Frame6"))->title(),
+                 QStringLiteral("受信を中止しています。"));
+        QVERIFY(child<QGroupBox>(&screen, QStringLiteral("Frame5"))->isEnabled());
+        QVERIFY(child<QPushButton>(&screen, QStringLiteral("選択ボタン_0"))->isEnabled());
+        // Starting again tries the port again and stays off.
+        click(&screen, QStringLiteral("受信ボタン"));
+        QCOMPARE(e.messages.take().size(), 1);
+        QCOMPARE(e.session.stopReception, 1);
+        QCOMPARE(child<QPushButton>(&screen, QStringLiteral("受信ボタン"))->text(),
+                 QStringLiteral("受信開始"));
+    }
+
+    void correctionOnlyModeFromTheMenus() {
+        Event e(2, 5);
+        e.race(2, "100.00 ", "0", "055.00 ", "0");
+        e.race(3, "100.00 ", "99");
+        // What the menus do: set the mode, show the screen, enter the mode.
+        e.session.timingScreenMode = 1;
+        e.session.receptionOff = 1;
+        e.session.stopReception = 1;
+        app::TimingScreen screen(e.context);
+        QVERIFY(QMetaObject::invokeMethod(&screen, "enterCorrectionMode", Q_ARG(bool, false)));
+        QVERIFY(e.messages.take().isEmpty());  // no port is opened for corrections
+        for (const char16_t* hidden : {u"Frame6", u"Frame7", u"Frame8", u"Frame3", u"受信ボタン",
+                                       u"個票印刷チェック"}) {
+            QVERIFY2(child<QWidget>(&screen, QString::fromUtf16(hidden))->isHidden(),
+                     qPrintable(QString::fromUtf16(hidden)));
+        }
+        for (const char16_t* enabled : {u"Frame5", u"Frame1", u"Frame2", u"選択ボタン_2", u"棄権op_1"}) {
+            QVERIFY2(child<QWidget>(&screen, QString::fromUtf16(enabled))->isEnabled(),
+                     qPrintable(QString::fromUtf16(enabled)));
+        }
+        QCOMPARE(cell(&screen, 2, 2), QStringLiteral("0：55.00"));  // the grid is filled
+        QCOMPARE(cell(&screen, 3, 2), QStringLiteral("*"));
+        QCOMPARE(e.session.stopReception, 1);
+        QCOMPARE(e.session.receptionOff, 1);
+        click(&screen, QStringLiteral("選択ボタン_2"));
+        QCOMPARE(e.navigator.lastShown(), app::ScreenId::Run2Menu);
+    }
+
+    void blinkingFollowsReception() {
+        Event e(1, 2);
+        auto screen = openForTiming(e);
+        auto* timer = child<QTimer>(screen.get(), QStringLiteral("Timer1"));
+        QCOMPARE(timer->interval(), 800);
+        auto* lampOff = child<QLabel>(screen.get(), QStringLiteral("Image1_0"));
+        auto* lampOn = child<QLabel>(screen.get(), QStringLiteral("Image1_1"));
+        auto* back = child<QPushButton>(screen.get(), QStringLiteral("選択ボタン_2"));
+        // Reception on (as the link would run it): the lamp flips each tick.
+        e.session.stopReception = 0;
+        QTRY_VERIFY(lampOff->isHidden());
+        QVERIFY(!back->isEnabled());
+        const bool first = lampOn->isHidden();
+        QTRY_COMPARE(lampOn->isHidden(), !first);
+        e.session.stopReception = 1;
+        QTRY_VERIFY(!lampOff->isHidden());
+        QVERIFY(lampOn->isHidden());
+        QVERIFY(back->isEnabled());
+    }
+
+    void sizeFrameAndTimeSheetMode() {
+        Event e(1, 2);
+        e.session.timeSheetSize = 1;
+        auto screen = openForTiming(e);
+        auto* label = child<QLabel>(screen.get(), QStringLiteral("saizul"));
+        QCOMPARE(label->text(), QStringLiteral("A5横"));
+        auto* frame = child<QGroupBox>(screen.get(), QStringLiteral("saizuwaku"));
+        QVERIFY(frame->isHidden());
+        child<QAction>(screen.get(), QStringLiteral("saizu"))->trigger();
+        QVERIFY(!frame->isHidden());
+        click(screen.get(), QStringLiteral("zaisu_0"));
+        click(screen.get(), QStringLiteral("Command1"));
+        QVERIFY(frame->isHidden());
+        QCOMPARE(e.session.timeSheetSize, 0);
+        QCOMPARE(label->text(), QStringLiteral("A4横"));
+        click(screen.get(), QStringLiteral("個票印刷チェック"));
+        QCOMPARE(e.session.timeSheetMode, 0);
+    }
+
+private:
+    QTemporaryDir settingsDir;
+};
+
+QTEST_MAIN(TimingScreenTest)
+#include "tst_timing_screen.moc"

@@ -1,0 +1,83 @@
+// ginrei-cli make-demo: a demo event that the competition menus accept,
+// made again on the same folder, and never over another event.
+
+#include "Session.h"
+#include "TempFolder.h"
+#include "store/SessionStore.h"
+
+#include <QDir>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using ginrei::test::TempFolder;
+
+namespace {
+
+int makeDemo(const QStringList& args, QString* err = nullptr) {
+    QProcess p;
+    p.start(QStringLiteral(GINREI_CLI_PATH), QStringList{QStringLiteral("make-demo")} + args);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    if (err) *err = QString::fromUtf8(p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+TEST(MakeDemo, EventIsReadyForTimingAndCanBeMadeAgain) {
+    TempFolder dir;
+    const QString folder = QDir(dir.path()).filePath(QStringLiteral("demo"));
+    ASSERT_EQ(makeDemo({folder}), 0);
+    // A demo timed before: a time and a finish order, then made again.
+    {
+        ginrei::Session s;
+        ginrei::store::openEventFolder(s, folder);
+        ginrei::store::RaceRecord r = s.folder.loadRace(5);
+        r.run1Time = QStringLiteral("059.87");
+        s.folder.saveRace(5, r);
+        s.folder.saveFinishOrder(1, 1, {QStringLiteral("5"), QStringLiteral("0")});
+    }
+    ASSERT_EQ(makeDemo({folder, QStringLiteral("--runs"), QStringLiteral("2")}), 0);
+
+    ginrei::Session s;
+    ginrei::store::openEventFolder(s, folder);
+    s.settings = s.folder.loadEventSettings();
+    EXPECT_EQ(s.settings.runsOption, 1);
+    EXPECT_EQ(s.settings.bibOffsetSetting, 1);
+    EXPECT_EQ(s.settings.classOption, 1);
+    const ginrei::store::ProgressRecord p = s.folder.loadProgress();
+    EXPECT_EQ(p.timeDataCleared, 1);
+    EXPECT_EQ(p.settingsSaved, 1);
+    EXPECT_EQ(p.startListRegistered, 1);
+    EXPECT_EQ(p.secondRunState, 0);
+
+    ginrei::store::buildClassTable(s);
+    EXPECT_EQ(s.competitorCount, 60);
+    EXPECT_EQ(s.classes.classCount, 3);
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(s.classes.classEntrants[k], 20) << k;
+
+    for (int bib = 1; bib <= 60; ++bib) {
+        ASSERT_EQ(s.folder.loadStartSlot(bib).regNumber(), bib);
+        ASSERT_FALSE(s.folder.loadCompetitor(bib).nameKanji.trimmed().isEmpty());
+    }
+    EXPECT_TRUE(s.folder.loadStartSlot(61).isEmpty());
+    EXPECT_TRUE(s.folder.loadRace(5).run1Time.trimmed().isEmpty());
+    EXPECT_EQ(s.folder.countFinishers(1), 0);
+    EXPECT_EQ(s.folder.loadPointsOrScore(), 0);
+}
+
+TEST(MakeDemo, RefusesAFolderHoldingAnotherEvent) {
+    TempFolder dir;
+    {
+        ginrei::Session s;
+        ginrei::store::openEventFolder(s, dir.path());
+        ginrei::store::CompetitorRecord c;
+        c.nameKanji = QStringLiteral("本番選手");
+        s.folder.saveCompetitor(1, c);
+    }
+    const QByteArray master = dir.read(QStringLiteral("Master.dat"));
+    QString err;
+    EXPECT_EQ(makeDemo({dir.path()}, &err), 2);
+    EXPECT_TRUE(err.contains(QStringLiteral("not a demo"))) << err.toStdString();
+    EXPECT_EQ(dir.read(QStringLiteral("Master.dat")), master);
+    EXPECT_FALSE(dir.exists(QStringLiteral("Kihon.dat")));
+}
+
+}  // namespace
