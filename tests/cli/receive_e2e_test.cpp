@@ -1,0 +1,271 @@
+// ginrei-cli receive driven by the simulated timer through a
+// pseudo-terminal: the race data written must be exactly what the timing
+// rules give, with and without line faults, and a receiver killed at any
+// moment keeps every frame it had acknowledged with its next poll.
+#include "Session.h"
+#include "TempFolder.h"
+#include "store/SessionStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <csignal>
+#include <memory>
+
+namespace ginrei::test {
+namespace {
+
+QCoreApplication* application() {
+    static int argc = 1;
+    static char name[] = "cli_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app =
+        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    return app;
+}
+
+// A two-run event with classes Ａ (bibs 1-3) and Ｂ (bibs 4-6) or, with
+// `field` > 6, bibs 1..field alternating between the classes.
+void makeEvent(const QString& folder, int field = 6) {
+    Session s;
+    store::openEventFolder(s, folder);
+    store::EventSettings settings;
+    settings.eventName = QStringLiteral("テスト大会");
+    settings.runsOption = 1;
+    settings.classOption = 1;
+    s.folder.saveEventSettings(settings);
+    store::ClassRecord a, b;
+    a.className = QStringLiteral("Ａ組");
+    b.className = QStringLiteral("Ｂ組");
+    s.folder.saveClass(1, a);
+    s.folder.saveClass(2, b);
+    for (int bib = 1; bib <= field; ++bib) {
+        store::CompetitorRecord c;
+        c.nameKanji = QStringLiteral("選手%1").arg(bib);
+        c.classNo = QString::number(field == 6 ? (bib <= 3 ? 1 : 2) : 1 + bib % 2);
+        s.folder.saveCompetitor(bib, c);
+        s.folder.saveStartSlot(bib, QString::number(bib));
+    }
+    store::closeEventFolder(s);
+}
+
+// The simulated timer, started on a pseudo-terminal.
+class Timer {
+public:
+    explicit Timer(const QStringList& args) {
+        process.start(QStringLiteral(GINREI_TIMER_SIM_PATH), args);
+        if (process.waitForReadyRead(5000))
+            device = QString::fromLocal8Bit(process.readLine()).trimmed();
+    }
+    ~Timer() {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+    QProcess process;
+    QString device;
+};
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Outcome receive(const QString& folder, int phase, const QString& device, int frames) {
+    QProcess p;
+    p.start(QStringLiteral(GINREI_CLI_PATH),
+            {QStringLiteral("receive"), folder, QStringLiteral("--phase"), QString::number(phase),
+             QStringLiteral("--port"), device, QStringLiteral("--frames"), QString::number(frames)});
+    Outcome r;
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("receiver did not finish");
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QByteArray readFile(const QString& folder, const char* name) {
+    QFile f(QDir(folder).filePath(QString::fromLatin1(name)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Ranking-list records (class, bib) as stored: two little-endian int16.
+QByteArray rankList(std::initializer_list<std::pair<int, int>> entries) {
+    QByteArray b;
+    for (auto [c, bib] : entries) b += le16(c) + le16(bib);
+    return b;
+}
+
+const char kRun1Script[] =
+    "S 1\nS 2\n1 1 0:58.12\nS 3\nD 2\nS 4\n1 3 0:58.12\n1 4 0:58.12\nS 5\n"
+    "1 5 0:57.00\n2 5 0:50.00\nS 9\nS 0\nD 0\n";
+const char kRun1Lines[] =
+    "S\t1\nS\t2\n1\t1\t0:58.12\nS\t3\nD\t2\nS\t4\n1\t3\t0:58.12\n1\t4\t0:58.12\nS\t5\n"
+    "1\t5\t0:57.00\n2\t5\t0:50.00\nS\t9\nS\t0\nD\t0\n";
+const char kRun2Script[] =
+    "S 5\n2 5 1:00.00\nS 2\n2 2 1:05.00\nS 3\nD 3\nS 1\n2 1 0:59.00\n1 4 0:55.00\nS 4\n"
+    "2 4 0:58.50\nD 6\n";
+
+// What the timing rules give after kRun1Script (phase 4).
+void expectRun1Files(const QString& folder) {
+    // Finish frames store the time text and "0" in both statuses; the DF
+    // keeps its blank time; bib 6 never started and has no record.
+    EXPECT_EQ(readFile(folder, "Racefile.dat"),
+              QByteArray("058.12        0   0   "
+                         "              2   0   "
+                         "058.12        0   0   "
+                         "058.12        0   0   "
+                         "057.00        0   0   "));
+    EXPECT_EQ(readFile(folder, "tyakujyun1"), QByteArray("1  03  04  05  0"));
+    EXPECT_EQ(readFile(folder, "tyakujyun2"), QByteArray());
+    // Class Ａ: bibs 3 and 1 tied on 58.12 (descending bibs), the DF last.
+    // Class Ｂ: 57.00, 58.12, then bib 6 without a time.
+    EXPECT_EQ(readFile(folder, "Soppou.dat"),
+              rankList({{1, 3}, {1, 1}, {1, 2}, {2, 5}, {2, 4}, {2, 6}}));
+}
+
+class ReceiveEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        application();
+        makeEvent(tmp.path());
+        tmp.write(QStringLiteral("run1.txt"), QByteArray(kRun1Script));
+        tmp.write(QStringLiteral("run2.txt"), QByteArray(kRun2Script));
+    }
+    QString script(const char* name) const { return tmp.file(QString::fromLatin1(name)); }
+
+    TempFolder tmp;
+};
+
+TEST_F(ReceiveEndToEnd, TwoRunRaceStoresExactlyWhatTheFramesSay) {
+    {
+        Timer timer({script("run1.txt")});
+        ASSERT_FALSE(timer.device.isEmpty());
+        const Outcome r = receive(tmp.path(), 4, timer.device, 14);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, QString::fromLatin1(kRun1Lines));
+        EXPECT_EQ(r.err, QStringLiteral("該当する選手はいません。\n"));
+    }
+    expectRun1Files(tmp.path());
+
+    {
+        Timer timer({script("run2.txt")});
+        const Outcome r = receive(tmp.path(), 5, timer.device, 12);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out.count(u'\n'), 12);
+        EXPECT_EQ(r.err, QStringLiteral("１本目で棄権しています。\n１本目で棄権しています。\n"));
+    }
+    EXPECT_EQ(readFile(tmp.path(), "Racefile.dat"),
+              QByteArray("058.12 059.00 0   0   "
+                         "              2   0   "  // DF in run 1: no run-2 time taken
+                         "058.12        0   2   "
+                         "058.12 058.50 0   0   "
+                         "057.00 100.00 0   0   "
+                         "              0   2   "));
+    EXPECT_EQ(readFile(tmp.path(), "tyakujyun1"), QByteArray("1  03  04  05  0"));
+    EXPECT_EQ(readFile(tmp.path(), "tyakujyun2"), QByteArray("5  01  04  0"));
+    // Totals: Ａ 117.12 (1), 58.12 + no run 2 (3), DF in run 1 (2);
+    //         Ｂ 116.62 (4), 117.00 (5), no time at all (6).
+    EXPECT_EQ(readFile(tmp.path(), "Soppou.dat"),
+              rankList({{1, 1}, {1, 3}, {1, 2}, {2, 4}, {2, 5}, {2, 6}}));
+}
+
+TEST_F(ReceiveEndToEnd, LineFaultsNeverApplyAFrameWronglyNorLoseAWholeOne) {
+    Timer timer({script("run1.txt"), QStringLiteral("--garbage"), QStringLiteral("0.4"),
+                 QStringLiteral("--drop-char"), QStringLiteral("0.3"), QStringLiteral("--truncate"),
+                 QStringLiteral("0.15"), QStringLiteral("--silent"), QStringLiteral("0.05"),
+                 QStringLiteral("--slow"), QStringLiteral("3"), QStringLiteral("--seed"),
+                 QStringLiteral("7")});
+    const Outcome r = receive(tmp.path(), 4, timer.device, 14);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QString::fromLatin1(kRun1Lines));
+    expectRun1Files(tmp.path());
+}
+
+TEST_F(ReceiveEndToEnd, BadArgumentsAndPortsAreRefused) {
+    EXPECT_EQ(receive(tmp.path(), 2, QStringLiteral("/dev/null"), 1).exitCode, 2);  // two-run event
+    EXPECT_EQ(receive(tmp.path(), 3, QStringLiteral("/dev/null"), 1).exitCode, 2);
+    const Outcome r = receive(tmp.path(), 4, QStringLiteral("/nonexistent/ttyQ7"), 1);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("/nonexistent/ttyQ7"))) << r.err.toStdString();
+    EXPECT_EQ(readFile(tmp.path(), "Racefile.dat"), QByteArray());
+}
+
+TEST_F(ReceiveEndToEnd, StopsCleanlyOnSigterm) {
+    Timer timer({QStringLiteral("-")});  // an idle timer: no impulses
+    QProcess p;
+    p.start(QStringLiteral(GINREI_CLI_PATH),
+            {QStringLiteral("receive"), tmp.path(), QStringLiteral("--phase"), QStringLiteral("4"),
+             QStringLiteral("--port"), timer.device});
+    ASSERT_TRUE(p.waitForStarted());
+    QThread::msleep(300);
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(5000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+}
+
+// Every impulse the timer saw acknowledged (a poll after its frame) must be
+// on the disk, however the receiver ends.
+TEST_F(ReceiveEndToEnd, SigkillLosesNoAcknowledgedFrame) {
+    TempFolder event;
+    makeEvent(event.path(), 40);
+    const QString log = event.file(QStringLiteral("timer.log"));
+    Timer timer({QStringLiteral("--race"), QStringLiteral("40"), QStringLiteral("--interval"),
+                 QStringLiteral("1"), QStringLiteral("--mean-run"), QStringLiteral("20"),
+                 QStringLiteral("--speed"), QStringLiteral("20"),
+                 QStringLiteral("--df-rate"), QStringLiteral("0.1"), QStringLiteral("--seed"),
+                 QStringLiteral("3"), QStringLiteral("--log"), log});
+    ASSERT_FALSE(timer.device.isEmpty());
+    QRandomGenerator rng(11);
+    int checkedFinishes = 0;
+    for (int round = 0; round < 6; ++round) {
+        QProcess p;
+        p.start(QStringLiteral(GINREI_CLI_PATH),
+                {QStringLiteral("receive"), event.path(), QStringLiteral("--phase"),
+                 QStringLiteral("4"), QStringLiteral("--port"), timer.device});
+        ASSERT_TRUE(p.waitForStarted());
+        QThread::msleep(150 + rng.bounded(400));
+        p.kill();
+        p.waitForFinished(3000);
+
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+        const QByteArray racefile = readFile(event.path(), "Racefile.dat");
+        const QByteArray order = readFile(event.path(), "tyakujyun1");
+        int finishes = 0;
+        for (const QString& line : lines) {
+            if (!line.startsWith(QStringLiteral("delivered "))) continue;
+            const QStringList w = line.split(u' ');
+            const int bib = w[2].toInt();
+            const QByteArray rec = racefile.mid((bib - 1) * 22, 22);
+            if (w[1] == u"1") {
+                ++finishes;
+                // "0:58.12" is stored as the time text "058.12 ".
+                const QByteArray text = QString(w[3]).remove(u':').toLatin1() + ' ';
+                EXPECT_EQ(rec.left(7), text) << line.toStdString();
+                EXPECT_EQ(rec.mid(14, 2), QByteArray("0 ")) << line.toStdString();
+                EXPECT_TRUE(order.contains(QByteArray::number(bib).leftJustified(3, ' ') + '0'))
+                    << line.toStdString();
+            } else if (w[1] == u"D") {
+                EXPECT_EQ(rec.mid(14, 2), QByteArray("2 ")) << line.toStdString();
+            }
+        }
+        EXPECT_GE(order.size() / 4, finishes);
+        checkedFinishes = finishes;
+    }
+    EXPECT_GT(checkedFinishes, 10);
+}
+
+}  // namespace
+}  // namespace ginrei::test
