@@ -1,0 +1,47 @@
+#pragma once
+
+// An open temporary event folder with competitors, a recording messenger
+// and a fake navigator, for the competitor and start list screen tests.
+
+#include "FakeNavigator.h"
+#include "RecordingMessenger.h"
+#include "TempFolder.h"
+#include "shell/AppContext.h"
+#include "store/SessionStore.h"
+
+#include <QString>
+#include <memory>
+
+namespace ginrei::test {
+
+struct ScreenFixture {
+    TempFolder dir;
+    Session session;
+    RecordingMessenger messenger;
+    FakeNavigator navigator;
+    app::AppContext context{session, messenger, navigator, {}};
+
+    ScreenFixture() { store::openEventFolder(session, dir.path()); }
+
+    // Competitor i gets the name "選手i" (or the given one) and the
+    // affiliation "所属i"; points and flags "0" as a save stores them.
+    void addCompetitors(int n) {
+        for (int i = 0; i < n; ++i) addCompetitor(QString());
+    }
+    void addCompetitor(QString name, const QString& affiliation = QString()) {
+        const int regNo = session.folder.countCompetitors() + 1;
+        store::clearWorkingCompetitor(session);
+        store::CompetitorRecord& c = session.workingCompetitor;
+        c.spareNo = QStringLiteral("0");
+        c.classNo = QStringLiteral("0");
+        c.nameKanji = name.isNull() ? QStringLiteral("選手%1").arg(regNo) : name;
+        c.affiliation = affiliation.isNull() ? QStringLiteral("所属%1").arg(regNo) : affiliation;
+        session.folder.saveCompetitor(regNo, c);
+        store::countCompetitors(session);
+    }
+    QString nameOf(int regNo) { return session.folder.loadCompetitor(regNo).nameKanji.trimmed(); }
+    QByteArray master() const { return dir.read(QStringLiteral("Master.dat")); }
+    QByteArray record(int regNo) const { return master().mid((regNo - 1) * 285, 285); }
+};
+
+}  // namespace ginrei::test
