@@ -1,0 +1,157 @@
+// The timing screen receiving from the simulated timer over a
+// pseudo-terminal: starts, finishes, a DF and a bib outside the start list
+// reach the stored records, the finish order, the time grid, the arrival
+// labels and the ranking grid; the reception button stops and restarts.
+
+#include "FakeNavigator.h"
+#include "RecordingMessenger.h"
+#include "TempFolder.h"
+#include "store/SessionStore.h"
+#include "timing/TimingScreen.h"
+
+#include <QAbstractItemModel>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListView>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableView>
+#include <QTest>
+
+using namespace ginrei;
+
+namespace {
+
+template <class W>
+W* child(QWidget* screen, const QString& name) {
+    W* w = screen->findChild<W*>(name);
+    if (!w) qFatal("no control %s", qPrintable(name));
+    return w;
+}
+
+QString gridCell(QWidget* screen, const QString& grid, int row, int column) {
+    return child<QTableView>(screen, grid)->model()->index(row, column).data().toString();
+}
+
+// The simulator on a pseudo-terminal, playing `script`; the first line it
+// prints is the device to open.
+class Simulator {
+public:
+    bool start(const QString& scriptPath) {
+        process_.start(QStringLiteral(GINREI_TIMER_SIM_PATH), {scriptPath});
+        if (!process_.waitForStarted(10000)) return false;
+        for (int i = 0; i < 100 && !process_.canReadLine(); ++i) process_.waitForReadyRead(100);
+        device_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
+        return !device_.isEmpty();
+    }
+    ~Simulator() {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    const QString& device() const { return device_; }
+
+private:
+    QProcess process_;
+    QString device_;
+};
+
+}  // namespace
+
+class TimingReceptionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    }
+
+    void raceIsTimedThroughTheScreen() {
+        test::TempFolder dir;
+        Session session;
+        store::openEventFolder(session, dir.path());
+        session.folder.clearTimeData();
+        session.folder.clearFinishOrder();
+        for (int i = 1; i <= 10; ++i) {
+            store::CompetitorRecord c;
+            c.nameKanji = QStringLiteral("選手%1").arg(i);
+            c.affiliation = QStringLiteral("所属%1").arg(i);
+            session.folder.saveCompetitor(i, c);
+            session.folder.saveStartSlot(i, QString::number(i));
+        }
+        session.eventRuns = 1;
+        session.menuMode = 2;
+        session.settings.classOption = 0;
+
+        dir.write(QStringLiteral("race.txt"),
+                  "S 1\nS 2\nS 42\n1 1 0:58.30\nS 3\nD 2\n1 3 1:02.15\n");
+        Simulator sim;
+        QVERIFY(sim.start(dir.file(QStringLiteral("race.txt"))));
+
+        test::RecordingMessenger messages;
+        test::FakeNavigator navigator;
+        app::AppContext context{session, messages, navigator, sim.device()};
+        // As the settings screen leaves it with 受信開始 ticked.
+        session.timingScreenMode = 0;
+        session.receptionSwitch = -1;
+        session.stopReception = 0;
+        session.receptionOff = 0;
+        app::TimingScreen screen(context);
+        screen.show();
+        QCOMPARE(child<QPushButton>(&screen, QStringLiteral("受信ボタン"))->text(),
+                 QStringLiteral("受信停止"));
+        QVERIFY(!child<QGroupBox>(&screen, QStringLiteral("Frame5"))->isEnabled());
+
+        const QString grid = QStringLiteral("グリッドタイム");
+        QTRY_COMPARE_WITH_TIMEOUT(gridCell(&screen, grid, 2, 1), QStringLiteral("1：02.15"), 20000);
+        QCOMPARE(gridCell(&screen, grid, 0, 1), QStringLiteral("0：58.30"));
+        QCOMPARE(gridCell(&screen, grid, 1, 1), QStringLiteral("DF"));
+        QCOMPARE(messages.take(), QStringList{QStringLiteral("該当する選手はいません。")});
+
+        // Stored: bib 1 and 3 with status 0, bib 2 DF without a time; the
+        // finish order holds 1 then 3.
+        const QByteArray race = dir.read(QStringLiteral("Racefile.dat"));
+        QCOMPARE(race.mid(0, 22), QByteArray("058.30        0   0   "));
+        QCOMPARE(race.mid(22, 22), QByteArray("              2   0   "));
+        QCOMPARE(race.mid(44, 22), QByteArray("102.15        0   0   "));
+        QCOMPARE(dir.read(QStringLiteral("tyakujyun1")).left(8), QByteArray("1  03  0"));
+
+        QCOMPARE(child<QLabel>(&screen, QStringLiteral("ゼッケン"))->text(), QStringLiteral("3"));
+        QCOMPARE(child<QLabel>(&screen, QStringLiteral("タイム_0"))->text(), QStringLiteral("1"));
+        QCOMPARE(child<QLabel>(&screen, QStringLiteral("タイム_1"))->text(), QStringLiteral("02.15"));
+        QCOMPARE(child<QLabel>(&screen, QStringLiteral("選手名"))->text(), QStringLiteral("選手3"));
+        QCOMPARE(child<QListView>(&screen, QStringLiteral("スタート選手リスト"))->model()->rowCount(), 0);
+
+        const QString ranking = QStringLiteral("グリッド順位_1");
+        QCOMPARE(gridCell(&screen, ranking, 0, 1), QStringLiteral("1"));
+        QCOMPARE(gridCell(&screen, ranking, 1, 1), QStringLiteral("3"));
+        QCOMPARE(gridCell(&screen, ranking, 1, 0), QStringLiteral("2"));
+
+        // Stopping gives the corrections back; starting again polls again.
+        auto* button = child<QPushButton>(&screen, QStringLiteral("受信ボタン"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(button->text(), QStringLiteral("受信開始"));
+        QCOMPARE(session.stopReception, 1);
+        QCOMPARE(child<QGroupBox>(&screen, QStringLiteral("Frame6"))->title(),
+                 QStringLiteral("受信を中止しています。"));
+        QVERIFY(child<QGroupBox>(&screen, QStringLiteral("Frame5"))->isEnabled());
+        QTRY_VERIFY(!screen.link().isRunning());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(button->text(), QStringLiteral("受信停止"));
+        QTRY_COMPARE(child<QGroupBox>(&screen, QStringLiteral("Frame6"))->title(),
+                     QStringLiteral("データを受信中です。"));
+        QVERIFY(screen.link().isRunning());
+
+        // Closing stops the link, closes the port and returns to the menu.
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&screen, QStringLiteral("選択ボタン_2")), Qt::LeftButton);
+        QCOMPARE(navigator.lastShown(), app::ScreenId::CompetitionMenu);
+        QVERIFY(!screen.link().hasDevice());
+    }
+
+private:
+    QTemporaryDir settingsDir;
+};
+
+QTEST_MAIN(TimingReceptionTest)
+#include "tst_timing_reception.moc"
