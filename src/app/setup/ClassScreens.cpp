@@ -83,7 +83,7 @@ NormalClassScreen::NormalClassScreen(AppContext& context, QWidget* parent)
                    [this] { loaded_ = setup::loadNormalClasses(context_.session); })) {
         for (int k = 0; k < 10; ++k) names_[k]->setText(loaded_.names[k]);
     }
-    names_[0]->setFocus();
+    setFocusProxy(names_[0]);
 }
 
 void NormalClassScreen::execute() {
@@ -166,7 +166,7 @@ RangeClassScreen::RangeClassScreen(AppContext& context, QWidget* parent)
             lasts_[k]->setText(row.last);
         }
     }
-    names_[0]->setFocus();
+    setFocusProxy(names_[0]);
 }
 
 void RangeClassScreen::execute() {

@@ -130,7 +130,7 @@ SettingsScreen::SettingsScreen(AppContext& context, QWidget* parent)
         })) {
         showForm(form);
     }
-    inputs_[0]->setFocus();
+    setFocusProxy(inputs_[0]);
 }
 
 void SettingsScreen::buildGeneral(QGridLayout* grid) {

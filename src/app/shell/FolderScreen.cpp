@@ -99,7 +99,7 @@ FolderScreen::FolderScreen(AppContext& context, QWidget* parent)
     const QString last = store::loadLastFolder(context_.session.workingFolder);
     if (last.isEmpty() || !setFolderPath(last)) setFolderPath(context_.session.workingFolder);
     // One Enter opens the folder shown.
-    execute->setFocus();
+    setFocusProxy(execute);
 }
 
 void FolderScreen::fillDrives() {

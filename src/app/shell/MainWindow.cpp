@@ -37,7 +37,9 @@ QWidget* MainWindow::create(ScreenId id) {
 void MainWindow::unload(const Entry& entry) {
     pages_->removeWidget(entry.widget);
     entry.widget->hide();
-    // The screen may be running the handler that asked for this move.
+    // Out of the window at once; deleted later, as the screen may be running
+    // the handler that asked for this move.
+    entry.widget->setParent(nullptr);
     entry.widget->deleteLater();
 }
 
@@ -97,7 +99,9 @@ void MainWindow::activateTop() {
     // Back on a screen that was kept under another, the focus returns to
     // the control that had it.
     QWidget* f = w->focusWidget();
-    if (!f || !w->isAncestorOf(f)) f = firstFocusable(w);
+    // Otherwise the control the screen names as its first (its focus
+    // proxy), or the first in its Tab order.
+    if (!f || !w->isAncestorOf(f)) f = w->focusProxy() ? w->focusProxy() : firstFocusable(w);
     if (f) f->setFocus(Qt::OtherFocusReason);
 }
 

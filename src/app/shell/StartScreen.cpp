@@ -105,7 +105,7 @@ StartScreen::StartScreen(AppContext& context, QWidget* parent)
 
     runGuarded(context_.messenger, [this] { shell::loadStartValues(context_.session); });
     activated();
-    settings->setFocus();
+    setFocusProxy(settings);
 }
 
 void StartScreen::activated() {
@@ -176,7 +176,7 @@ FileInitScreen::FileInitScreen(AppContext& context, QWidget* parent)
 
     connect(execute, &QPushButton::clicked, this, &FileInitScreen::execute);
     connect(back, &QPushButton::clicked, this, [this] { context_.navigator.pop(); });
-    times_->setFocus();
+    setFocusProxy(times_);
 }
 
 void FileInitScreen::execute() {

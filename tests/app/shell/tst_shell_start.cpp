@@ -1,0 +1,325 @@
+// The program's way in: the data folder screen, the start screen, the file
+// initialisation and the main window that moves between the screens.
+
+#include "shell/ShellHarness.h"
+#include "shell/FolderScreen.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace ginrei;
+using namespace ginrei::test;
+using app::ScreenId;
+
+namespace {
+
+const QStringList kFolderFiles = {
+    QStringLiteral("Master.dat"),   QStringLiteral("kurasu.dat"),  QStringLiteral("Startlist.dat"),
+    QStringLiteral("Racefile.dat"), QStringLiteral("Soppou.dat"),  QStringLiteral("total.dat"),
+    QStringLiteral("buwake1jyuni.dat"), QStringLiteral("sintyoku.dat"),
+    QStringLiteral("tyakujyun1"),   QStringLiteral("tyakujyun2"),  QStringLiteral("jikan"),
+    QStringLiteral("jikan2")};
+
+QString native(const QString& path) { return QDir::toNativeSeparators(QDir::cleanPath(path)); }
+
+}  // namespace
+
+class ShellStartTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstStartRemembersTheChosenFolder();
+    void aStoredFolderThatIsGoneOpensOnTheWorkingFolder();
+    void aTypedPathThatNamesNoFolderIsRefused();
+    void anEmptyFolderBecomesAnEventWithCompetitionClosed();
+    void initialisationAndSettingsOpenTheCompetition();
+    void initialisationClearsOnlyWhatIsTicked();
+    void backLeavesTheFolderClosedAndAnotherCanBeChosen();
+    void competitionEntryFollowsTheRuns_data();
+    void competitionEntryFollowsTheRuns();
+    void navigatorStackAndCaptions();
+    void enterMovesOnAndClicks();
+    void quitEndsTheProgram();
+};
+
+void ShellStartTest::firstStartRemembersTheChosenFolder() {
+    {
+        ShellHarness h;
+        QVERIFY(!h.work.exists(QStringLiteral("forudaname.dat")));
+        h.show(ScreenId::Folder);
+        // Reading the remembered folder creates the file empty.
+        QCOMPARE(h.work.read(QStringLiteral("forudaname.dat")), QByteArray());
+        // Without forudaname.dat the folder screen opens on the working folder.
+        QCOMPARE(h.find<QLineEdit>(QStringLiteral("Text1"))->text(), native(h.work.path()));
+
+        auto* screen = h.find<app::FolderScreen>(QStringLiteral("ホルダー設定画面"));
+        QVERIFY(screen->setFolderPath(h.event.path()));
+        QCOMPARE(h.find<QLineEdit>(QStringLiteral("Text1"))->text(), native(h.event.path()));
+        QVERIFY(h.click(QStringLiteral("選択ボタン_0")));
+
+        QCOMPARE(h.currentName(), QStringLiteral("スタート画面"));
+        QCOMPARE(h.work.read(QStringLiteral("forudaname.dat")), sjis(native(h.event.path()).toUtf8().constData(), 60));
+        QCOMPARE(h.session.DataFolderPath, native(h.event.path()));
+        QCOMPARE(h.find<QLabel>(QStringLiteral("ホルダー"))->text(), native(h.event.path()));
+        QVERIFY(h.messenger.messages.isEmpty());
+
+        // The next start opens on the remembered folder.
+        Session next;
+        next.workingFolder = h.work.path();
+        RecordingMessenger m;
+        app::MainWindow w(next, m, h.registry);
+        w.show(ScreenId::Folder);
+        QCOMPARE(w.findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), native(h.event.path()));
+    }
+}
+
+void ShellStartTest::aStoredFolderThatIsGoneOpensOnTheWorkingFolder() {
+    ShellHarness h;
+    h.work.write(QStringLiteral("forudaname.dat"), sjis("/no/such/folder/anywhere", 60));
+    h.show(ScreenId::Folder);
+    QCOMPARE(h.find<QLineEdit>(QStringLiteral("Text1"))->text(), native(h.work.path()));
+    QVERIFY(h.messenger.messages.isEmpty());
+}
+
+void ShellStartTest::aTypedPathThatNamesNoFolderIsRefused() {
+    ShellHarness h;
+    h.show(ScreenId::Folder);
+    auto* text = h.find<QLineEdit>(QStringLiteral("Text1"));
+
+    // An empty path box: 実　行 does nothing.
+    text->clear();
+    QVERIFY(h.click(QStringLiteral("選択ボタン_0")));
+    QCOMPARE(h.currentName(), QStringLiteral("ホルダー設定画面"));
+    QVERIFY(h.messenger.messages.isEmpty());
+
+    // A path naming no folder is not replaced by the folder list's.
+    const QString missing = h.event.file(QStringLiteral("missing"));
+    text->setText(missing);
+    QVERIFY(h.click(QStringLiteral("選択ボタン_0")));
+    QCOMPARE(h.currentName(), QStringLiteral("ホルダー設定画面"));
+    QCOMPARE(h.messenger.take(), QStringList{native(missing) + QStringLiteral(": フォルダーがありません")});
+    QCOMPARE(h.work.read(QStringLiteral("forudaname.dat")), QByteArray());
+
+    // A typed path naming a folder is the folder chosen.
+    text->setText(h.event.path());
+    QVERIFY(h.click(QStringLiteral("選択ボタン_0")));
+    QCOMPARE(h.currentName(), QStringLiteral("スタート画面"));
+    QCOMPARE(h.session.DataFolderPath, native(h.event.path()));
+}
+
+void ShellStartTest::anEmptyFolderBecomesAnEventWithCompetitionClosed() {
+    ShellHarness h;
+    h.show(ScreenId::Folder);
+    h.find<QLineEdit>(QStringLiteral("Text1"))->setText(h.event.path());
+    QVERIFY(h.click(QStringLiteral("選択ボタン_0")));
+    QCOMPARE(h.currentName(), QStringLiteral("スタート画面"));
+
+    for (const QString& name : kFolderFiles) {
+        QVERIFY2(h.event.exists(name), qPrintable(name));
+        QCOMPARE(h.event.read(name).size(), 0);
+    }
+    // The start screen's load creates the two one-record settings files.
+    for (const QString& name : {QStringLiteral("insatusutairu.dat"), QStringLiteral("tokuten.dat")}) {
+        QVERIFY2(h.event.exists(name), qPrintable(name));
+        QCOMPARE(h.event.read(name).size(), 0);
+    }
+    QVERIFY(!h.find<QAbstractButton>(QStringLiteral("JOBボタン_7"))->isEnabled());
+    QCOMPARE(h.session.finishCountRun1, 0);
+}
+
+void ShellStartTest::initialisationAndSettingsOpenTheCompetition() {
+    ShellHarness h;
+    h.openFolder();
+    h.show(ScreenId::Start);
+    auto* competition = h.find<QAbstractButton>(QStringLiteral("JOBボタン_7"));
+    QVERIFY(!competition->isEnabled());
+
+    // 実　行 with nothing ticked still marks the time data as initialised;
+    // the start screen stays loaded under the initialisation screen.
+    QVERIFY(h.click(QStringLiteral("JOBボタン_2")));
+    QCOMPARE(h.currentName(), QStringLiteral("ファイル初期化画面"));
+    QCOMPARE(h.window->depth(), 2);
+    QVERIFY(h.click(QStringLiteral("実行ボタン_0")));
+    QCOMPARE(h.currentName(), QStringLiteral("スタート画面"));
+    QCOMPARE(h.event.read(QStringLiteral("sintyoku.dat")), le16(1) + le16(0) + le16(0) + le16(0));
+    QVERIFY(!competition->isEnabled());
+    QCOMPARE(h.event.read(QStringLiteral("Racefile.dat")).size(), 0);
+
+    // Saving the basic settings sets the other flag: 競技処理 opens.
+    QVERIFY(h.click(QStringLiteral("JOBボタン_0")));
+    QCOMPARE(h.currentName(), QStringLiteral("基本設定画面"));
+    h.find<QLineEdit>(QStringLiteral("基本入力_7"))->setText(QStringLiteral("1"));
+    QVERIFY(h.click(QStringLiteral("選択ボタン_0")));
+    QCOMPARE(h.currentName(), QStringLiteral("スタート画面"));
+    QCOMPARE(h.event.read(QStringLiteral("sintyoku.dat")), le16(1) + le16(1) + le16(0) + le16(0));
+    QVERIFY(h.find<QAbstractButton>(QStringLiteral("JOBボタン_7"))->isEnabled());
+    QVERIFY(h.click(QStringLiteral("JOBボタン_7")));
+    QCOMPARE(h.currentName(), QStringLiteral("処理メニュー画面"));
+    QCOMPARE(h.session.eventRuns, 1);
+    QVERIFY(h.messenger.messages.isEmpty());
+}
+
+void ShellStartTest::initialisationClearsOnlyWhatIsTicked() {
+    ShellHarness h;
+    h.openFolder();
+    h.show(ScreenId::Start);
+
+    // 戻る writes nothing.
+    const auto before = h.snapshot();
+    QVERIFY(h.click(QStringLiteral("JOBボタン_2")));
+    h.find<QCheckBox>(QStringLiteral("チェックボックス_0"))->setChecked(true);
+    QVERIFY(h.click(QStringLiteral("実行ボタン_1")));
+    QCOMPARE(h.currentName(), QStringLiteral("スタート画面"));
+    QCOMPARE(h.snapshot(), before);
+
+    // Both boxes start clear; ticking both clears both files.
+    QVERIFY(h.click(QStringLiteral("JOBボタン_2")));
+    QVERIFY(!h.find<QCheckBox>(QStringLiteral("チェックボックス_0"))->isChecked());
+    QVERIFY(!h.find<QCheckBox>(QStringLiteral("チェックボックス_1"))->isChecked());
+    h.find<QCheckBox>(QStringLiteral("チェックボックス_0"))->setChecked(true);
+    h.find<QCheckBox>(QStringLiteral("チェックボックス_1"))->setChecked(true);
+    QVERIFY(h.click(QStringLiteral("実行ボタン_0")));
+    const QByteArray race = h.event.read(QStringLiteral("Racefile.dat"));
+    QCOMPARE(race.size(), 999 * 22);
+    QCOMPARE(race.left(22).mid(14, 2), QByteArray("0 "));
+    QCOMPARE(h.event.read(QStringLiteral("tyakujyun1")).size(), 999 * 4);
+    QCOMPARE(h.event.read(QStringLiteral("tyakujyun2")).size(), 999 * 4);
+}
+
+void ShellStartTest::backLeavesTheFolderClosedAndAnotherCanBeChosen() {
+    ShellHarness h;
+    h.openFolder();
+    h.session.workbookOpen = true;
+    h.show(ScreenId::Start);
+    QVERIFY(h.click(QStringLiteral("JOBボタン_9")));
+    QCOMPARE(h.currentName(), QStringLiteral("ホルダー設定画面"));
+    QVERIFY(!h.session.folder.isOpen());
+    QVERIFY(!h.session.workbookOpen);
+
+    TempFolder other;
+    h.find<QLineEdit>(QStringLiteral("Text1"))->setText(other.path());
+    QVERIFY(h.click(QStringLiteral("選択ボタン_0")));
+    QCOMPARE(h.currentName(), QStringLiteral("スタート画面"));
+    QVERIFY(h.session.folder.isOpen());
+    for (const QString& name : kFolderFiles) QVERIFY2(other.exists(name), qPrintable(name));
+    QCOMPARE(h.session.DataFolderPath, native(other.path()));
+}
+
+void ShellStartTest::competitionEntryFollowsTheRuns_data() {
+    QTest::addColumn<int>("runsOption");
+    QTest::addColumn<int>("classOption");
+    QTest::addColumn<QByteArray>("classNoOfCompetitor2");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("message");
+
+    const QString stay = QStringLiteral("スタート画面");
+    const QString one = QStringLiteral("処理メニュー画面");
+    const QString two = QStringLiteral("処理メニュー2画面");
+    const QString noClass = QStringLiteral("クラスが未設定です。");
+    QTest::newRow("one run") << 0 << 0 << QByteArray("  ") << one << QString();
+    QTest::newRow("two runs") << 1 << 0 << QByteArray("  ") << two << QString();
+    QTest::newRow("runs option out of range") << 2 << 0 << QByteArray("1 ") << stay << QString();
+    QTest::newRow("classes, all set") << 1 << 1 << QByteArray("2 ") << two << QString();
+    QTest::newRow("classes, one without") << 0 << 1 << QByteArray("0 ") << stay << noClass;
+    QTest::newRow("classes, blank class") << 0 << 2 << QByteArray("  ") << stay << noClass;
+    QTest::newRow("classes, beyond the table") << 0 << 1 << QByteArray("3 ") << stay << noClass;
+}
+
+void ShellStartTest::competitionEntryFollowsTheRuns() {
+    QFETCH(int, runsOption);
+    QFETCH(int, classOption);
+    QFETCH(QByteArray, classNoOfCompetitor2);
+    QFETCH(QString, screen);
+    QFETCH(QString, message);
+
+    ShellHarness h;
+    QByteArray settings(150, ' ');
+    settings.replace(96, 42, QByteArray(42, '\0'));
+    settings.replace(102, 2, le16(7));
+    settings.replace(138, 12, le16(0) + le16(0) + le16(0) + le16(runsOption) + le16(1) + le16(classOption));
+    h.event.write(QStringLiteral("Kihon.dat"), settings);
+    h.event.write(QStringLiteral("kurasu.dat"), QByteArray(32, ' ') + sjis("一般", 32) +
+                                                    QByteArray(32, ' ') + sjis("少年", 32));
+    // Competitor 1 in class 1; competitor 2 as the row says; record 3 an
+    // empty slot, which is no one.
+    auto competitor = [](const char* name, const QByteArray& classNo) {
+        QByteArray r(285, ' ');
+        r.replace(72, 20, sjis(name, 20));
+        r.replace(189, 2, classNo);
+        return r;
+    };
+    h.event.write(QStringLiteral("Master.dat"), competitor("山田", "1 ") +
+                                                    competitor("佐藤", classNoOfCompetitor2) +
+                                                    competitor("", "  "));
+    h.writeProgress(1, 1, 0, 0);
+    h.openFolder();
+    h.show(ScreenId::Start);
+    QVERIFY(h.click(QStringLiteral("JOBボタン_7")));
+
+    QCOMPARE(h.currentName(), screen);
+    QCOMPARE(h.messenger.take(), message.isEmpty() ? QStringList() : QStringList{message});
+    if (screen != QStringLiteral("スタート画面")) {
+        QCOMPARE(h.session.eventRuns, runsOption + 1);
+        QCOMPARE(h.session.prefectureMode, 2);
+        QCOMPARE(h.session.bibOffset, 7);
+        QCOMPARE(h.session.activeClassMode, classOption == 0 ? 0 : 2);
+    }
+}
+
+void ShellStartTest::navigatorStackAndCaptions() {
+    ShellHarness h(false);
+    h.openFolder();
+    QWidget* start = h.show(ScreenId::Start);
+    QCOMPARE(h.window->windowTitle(), QStringLiteral("   カルネア計時処理システム   Ver 2.22"));
+
+    // A screen that is not part of the program yet changes nothing.
+    QCOMPARE(h.window->show(ScreenId::Registration), nullptr);
+    QCOMPARE(h.window->push(ScreenId::Penalty), nullptr);
+    QVERIFY(h.click(QStringLiteral("JOBボタン_1")));
+    QCOMPARE(h.window->current(), start);
+    QCOMPARE(h.session.menuMode, 0);
+
+    QVERIFY(h.window->push(ScreenId::FileInit));
+    QCOMPARE(h.window->windowTitle(), QStringLiteral("　　　　ファイル初期化"));
+    QVERIFY(start->isHidden());
+    h.window->pop();
+    h.flush();
+    QCOMPARE(h.window->current(), start);
+    QCOMPARE(h.window->windowTitle(), QStringLiteral("   カルネア計時処理システム   Ver 2.22"));
+
+    h.show(ScreenId::Folder);
+    QCOMPARE(h.window->depth(), 1);
+    QCOMPARE(h.window->windowTitle(), QStringLiteral("           カルネア計時処理システム"));
+    QCOMPARE(h.find<QWidget>(QStringLiteral("スタート画面")), nullptr);
+}
+
+void ShellStartTest::enterMovesOnAndClicks() {
+    ShellHarness h;
+    h.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+    h.show(ScreenId::Folder);
+    // The folder shown opens with one Enter.
+    QCOMPARE(QApplication::focusWidget(), h.find<QWidget>(QStringLiteral("選択ボタン_0")));
+
+    auto* text = h.find<QLineEdit>(QStringLiteral("Text1"));
+    text->setFocus();
+    text->setText(h.event.path());
+    QTest::keyClick(text, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), h.find<QWidget>(QStringLiteral("選択ボタン_0")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    h.flush();
+    QCOMPARE(h.currentName(), QStringLiteral("スタート画面"));
+}
+
+void ShellStartTest::quitEndsTheProgram() {
+    ShellHarness h;
+    h.show(ScreenId::Folder);
+    QSignalSpy quit(h.window.get(), &app::MainWindow::quitRequested);
+    QVERIFY(h.click(QStringLiteral("選択ボタン_1")));
+    QCOMPARE(quit.count(), 1);
+}
+
+QTEST_MAIN(ShellStartTest)
+#include "tst_shell_start.moc"
