@@ -15,17 +15,17 @@ using ginrei::test::TempFolder;
 
 namespace {
 
-struct Run {
+struct CliRun {
     int exitCode = -1;
     QString out;
     QString err;
 };
 
-Run runCli(const QStringList& args) {
+CliRun runCli(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral(GINREI_CLI_PATH), args);
     EXPECT_TRUE(p.waitForFinished(30000));
-    Run r;
+    CliRun r;
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
@@ -171,7 +171,7 @@ TEST(ShowCommand, PrintsEveryTableExactlyAsWritten) {
         SCOPED_TRACE(c.table);
         TempFolder folder;
         folder.write(QString::fromLatin1(c.file), c.bytes);
-        const Run r = runCli({QStringLiteral("show"), folder.path(), QString::fromLatin1(c.table)});
+        const CliRun r = runCli({QStringLiteral("show"), folder.path(), QString::fromLatin1(c.table)});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_EQ(r.out.toStdString(), std::string(c.expected));
         // Nothing else appeared in the folder.
@@ -188,7 +188,7 @@ TEST(ShowCommand, OfficialsHeaderNumbersTheArraysAndTheFieldsLandInPlace) {
     b.replace(544, 14, sjis("北海道札幌市", 14));   // setterPrefectureRun2, 14 bytes
     b.replace(614, 8, sjis("沖縄県", 8));           // forerunnerPrefectureRun2 8 (H)
     folder.write(QStringLiteral("yakuinsimei.dat"), b);
-    const Run r = runCli({QStringLiteral("show"), folder.path(), QStringLiteral("officials")});
+    const CliRun r = runCli({QStringLiteral("show"), folder.path(), QStringLiteral("officials")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList lines = r.out.split(u'\n');
     ASSERT_EQ(lines.size(), 3);  // header, record 1, the empty rest after the last newline
@@ -214,7 +214,7 @@ TEST(ShowCommand, OfficialsHeaderNumbersTheArraysAndTheFieldsLandInPlace) {
 
 TEST(ShowCommand, MissingFileShowsOnlyTheHeaderAndCreatesNothing) {
     TempFolder folder;
-    const Run r = runCli({QStringLiteral("show"), folder.path(), QStringLiteral("progress")});
+    const CliRun r = runCli({QStringLiteral("show"), folder.path(), QStringLiteral("progress")});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, QStringLiteral(
                          "record\ttimeDataCleared\tsettingsSaved\tstartListRegistered\tsecondRunState\n"));
@@ -235,7 +235,7 @@ TEST(ShowCommand, RefusesMissingFolderUnknownTableAndBadArguments) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
-        const Run r = runCli(c.args);
+        const CliRun r = runCli(c.args);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.errorMentions))) << r.err.toStdString();
@@ -247,13 +247,13 @@ TEST(ShowCommand, RefusesMissingFolderUnknownTableAndBadArguments) {
 TEST(ShowCommand, UnreadableFileIsAFailureNamingIt) {
     TempFolder folder;
     QDir(folder.path()).mkdir(QStringLiteral("Racefile.dat"));  // a folder where the file should be
-    const Run r = runCli({QStringLiteral("show"), folder.path(), QStringLiteral("race")});
+    const CliRun r = runCli({QStringLiteral("show"), folder.path(), QStringLiteral("race")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Racefile.dat"))) << r.err.toStdString();
 }
 
 TEST(ShowCommand, HelpListsEveryTable) {
-    const Run r = runCli({QStringLiteral("show"), QStringLiteral("--help")});
+    const CliRun r = runCli({QStringLiteral("show"), QStringLiteral("--help")});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* t :
          {"settings", "progress", "points-or-score", "score-parameters", "competitors", "classes",
@@ -263,7 +263,7 @@ TEST(ShowCommand, HelpListsEveryTable) {
           "regions", "forerunners", "setters"}) {
         EXPECT_TRUE(r.out.contains(QStringLiteral("\n  %1 ").arg(QLatin1String(t)))) << t;
     }
-    const Run top = runCli({QStringLiteral("--help")});
+    const CliRun top = runCli({QStringLiteral("--help")});
     EXPECT_EQ(top.exitCode, 0);
     EXPECT_TRUE(top.out.contains(QStringLiteral("show FOLDER TABLE")));
 }

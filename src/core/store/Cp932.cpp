@@ -120,39 +120,49 @@ QString decode(QByteArrayView bytes) {
     const qsizetype n = bytes.size();
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     bool ascii = true;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (b[i] >= 0x80 || b[i] == 0) {
-            ascii = false;
-            break;
-        }
-    }
+    for (qsizetype i = 0; i < n && ascii; ++i) ascii = b[i] != 0 && b[i] < 0x80;
     if (ascii) return QString::fromLatin1(bytes.data(), n);
 
-    // NUL bytes become blanks; a lead byte without a trail byte after it
-    // (half of a character cut by an older writer) is dropped, so that the
-    // byte after it is read as itself and not swallowed into a garbage
-    // character.
-    QByteArray clean;
-    clean.reserve(n);
+    // Single bytes below 0x80 are read here, not by ICU: its table swaps
+    // the control codes 0x1A, 0x1C and 0x7F, so a text would not read back
+    // as it was stored. ICU gets the runs of katakana and double-byte
+    // characters only.
+    QString out;
+    out.reserve(n);
+    QByteArray run;
+    auto flushRun = [&] {
+        if (run.isEmpty()) return;
+        QStringDecoder& d = decoder();
+        d.resetState();
+        QString part = d.decode(run);
+        d.resetState();
+        // A double-byte code that no character uses comes out as U+FFFD,
+        // which cp932 cannot store: a record holding one could then never
+        // be saved again. It reads as ・, as Windows shows such codes, and
+        // takes the same two bytes when stored.
+        part.replace(QChar(0xFFFD), QChar(0x30FB));
+        out += part;
+        run.clear();
+    };
     for (qsizetype i = 0; i < n; ++i) {
         const unsigned char c = b[i];
-        if (c == 0) {
-            clean.append(' ');
+        if (c < 0x80) {
+            flushRun();
+            out += QChar(c == 0 ? u' ' : char16_t(c));  // NUL, left by older writers, reads blank
         } else if (isLeadByte(c)) {
+            // A lead byte without its trail byte (half of a character cut by
+            // an older writer) is dropped; the byte after it reads as itself.
             if (i + 1 < n && isTrailByte(b[i + 1])) {
-                clean.append(static_cast<char>(c));
-                clean.append(static_cast<char>(b[i + 1]));
+                run.append(static_cast<char>(c));
+                run.append(static_cast<char>(b[i + 1]));
                 ++i;
             }
         } else {
-            clean.append(static_cast<char>(c));
+            run.append(static_cast<char>(c));
         }
     }
-    QStringDecoder& d = decoder();
-    d.resetState();
-    QString s = d.decode(clean);
-    d.resetState();
-    return s;
+    flushRun();
+    return out;
 }
 
 }  // namespace ginrei::store::cp932

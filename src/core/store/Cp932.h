@@ -33,8 +33,9 @@ QByteArray encode(const QString& text);
 
 // Decodes stored bytes as they are, trailing blanks included. NUL bytes
 // (left by older writers and by gaps in a file) read as blanks, and a lone
-// lead byte (at the end: half of a cut character) is dropped. Bytes that no
-// cp932 character uses read as U+001A.
+// lead byte (at the end: half of a cut character) is dropped. A single byte
+// that no cp932 character uses reads as U+001A, an unused double-byte code
+// as ・ (U+30FB); either can be stored again.
 QString decode(QByteArrayView bytes);
 
 // The number of bytes `text` takes in cp932 (after the same mapping as

@@ -108,6 +108,11 @@ TEST(Cp932Decode, ToleratesWhatOlderWritersLeft) {
         // Both codes of an IBM extension character read as the same character.
         {bytes({0xFA, 0x40}), ucs4(0x2170)},
         {bytes({0xEE, 0xEF}), ucs4(0x2170)},
+        // Codes no character uses still read as something that can be stored.
+        {bytes({0x81, 0xAD, 'a'}), QStringLiteral("・a")},
+        {bytes({0x80, 0x82, 0xA0}), QString(QChar(0x1A)) + QStringLiteral("あ")},
+        // Control bytes read as themselves beside Japanese text too.
+        {bytes({0x82, 0xA0, 0x1A, 0x1C, 0x7F}), QStringLiteral("あ") + QChar(0x1A) + QChar(0x1C) + QChar(0x7F)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.toHex().toStdString());
