@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -228,6 +229,7 @@ TEST_F(ReceiveEndToEnd, SigkillLosesNoAcknowledgedFrame) {
     ASSERT_FALSE(timer.device.isEmpty());
     QRandomGenerator rng(11);
     int checkedFinishes = 0;
+    QSet<int> notAcknowledged;  // log lines
     for (int round = 0; round < 6; ++round) {
         QProcess p;
         p.start(QStringLiteral(GINREI_CLI_PATH),
@@ -237,15 +239,27 @@ TEST_F(ReceiveEndToEnd, SigkillLosesNoAcknowledgedFrame) {
         QThread::msleep(150 + rng.bounded(400));
         p.kill();
         p.waitForFinished(3000);
-
-        QFile f(log);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+        // Let the timer answer whatever the receiver wrote before it died:
+        // wait until its log stays the same for a while.
+        QByteArray logText = readFile(event.path(), "timer.log");
+        for (int quiet = 0; quiet < 3;) {
+            QThread::msleep(50);
+            const QByteArray now = readFile(event.path(), "timer.log");
+            quiet = now == logText ? quiet + 1 : 0;
+            logText = now;
+        }
+        const QStringList lines = QString::fromUtf8(logText).split(u'\n', Qt::SkipEmptyParts);
+        // A frame sent to the receiver just killed is "delivered" by the
+        // first poll of the next receiver, which proves nothing: skip it.
+        if (!lines.isEmpty() && lines.last().startsWith(QStringLiteral("sent ")))
+            notAcknowledged.insert(lines.size());
         const QByteArray racefile = readFile(event.path(), "Racefile.dat");
         const QByteArray order = readFile(event.path(), "tyakujyun1");
         int finishes = 0;
-        for (const QString& line : lines) {
-            if (!line.startsWith(QStringLiteral("delivered "))) continue;
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString& line = lines[i];
+            if (!line.startsWith(QStringLiteral("delivered ")) || notAcknowledged.contains(i))
+                continue;
             const QStringList w = line.split(u' ');
             const int bib = w[2].toInt();
             const QByteArray rec = racefile.mid((bib - 1) * 22, 22);

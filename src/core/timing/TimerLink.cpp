@@ -75,6 +75,11 @@ void TimerLink::start() {
     if (!device_ || state_ != State::Idle) return;
     stopRequested_ = false;
     frame_.clear();
+    // What arrived while reception was off answers no poll of ours; left in
+    // place, an old answer would be taken for the answer to the first poll
+    // and every later answer would be read one poll late.
+    if (port_) port_->clear(QSerialPort::Input);
+    device_->readAll();
     setCondition(LinkCondition::Receiving);
     poll();
 }

@@ -109,6 +109,18 @@ TEST_F(TimerLinkTest, CharactersBeforeTheEchoAreDiscarded) {
     EXPECT_EQ(link.framesDropped(), 0);
 }
 
+TEST_F(TimerLinkTest, AnAnswerLeftFromBeforeTheStartIsNotTakenForTheFirst) {
+    // A receiver before this one polled and died; the timer's answer to it
+    // waits in the line. Taken as the answer to the first poll, it would
+    // put every later answer one poll behind.
+    line.inbox = kIdle;
+    link.start();
+    EXPECT_EQ(line.polls(), 1);
+    line.deliver(kEvent + kFrame);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(pollsWhenApplied, std::vector<int>{1});
+}
+
 TEST_F(TimerLinkTest, SilentTimerIsPolledAgainAndReportedNotAnswering) {
     int conditionChanges = 0;
     QObject::connect(&link, &TimerLink::conditionChanged, [&] { ++conditionChanges; });
