@@ -1,0 +1,165 @@
+// From the last byte of a finish frame to the next poll: decoding, storing
+// the time and the finish order with their flushes to the disk, the ranking
+// refreshed twice with the timing screen's grids filled. The timer waits
+// for the next poll, so this must stay far below one exchange on the line
+// (26 characters at 9600 baud with two stop bits, about 30 ms). Counters:
+// median_ms per frame, and median_of_line_time, the median as a share of
+// those 30 ms.
+#include "Messenger.h"
+#include "Session.h"
+#include "TempFolder.h"
+#include "store/SessionStore.h"
+#include "timing/TimerLink.h"
+#include "timing/TimingEngine.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace ginrei;
+
+constexpr double LineTimeMs = 30.0;
+
+class SilentMessenger : public Messenger {
+public:
+    void inform(const QString&) override {}
+    bool askYesNo(const QString&) override { return false; }
+};
+
+// A screen that takes the grids and cells and does nothing with them.
+class BlankView : public timing::TimingView {
+public:
+    void setTimeCell(int, int, const QString&) override {}
+    void showArrival(int, const QString&, const QString&, const QString&) override {}
+    void showRanking(const results::RankingGrids& g) override {
+        benchmark::DoNotOptimize(g.classRows[1].size());
+    }
+    void showLinkCondition(timing::LinkCondition, const QString&) override {}
+};
+
+// The PC's end of the line; records when the next poll is written.
+class Line : public QIODevice {
+public:
+    Line() { open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return inbox.size() + QIODevice::bytesAvailable(); }
+    void deliver(const QByteArray& b) {
+        inbox += b;
+        emit readyRead();
+    }
+    QByteArray inbox;
+    std::chrono::steady_clock::time_point polled;
+
+protected:
+    qint64 readData(char* d, qint64 n) override {
+        n = std::min<qint64>(n, inbox.size());
+        std::memcpy(d, inbox.constData(), static_cast<size_t>(n));
+        inbox.remove(0, n);
+        return n;
+    }
+    qint64 writeData(const char*, qint64 n) override {
+        polled = std::chrono::steady_clock::now();
+        return n;
+    }
+};
+
+// 999 competitors in 10 classes, run `menuMode` (4 run 1, 5 run 2) under
+// way: most have their times, a few DS, DF, DQ.
+struct Field {
+    explicit Field(int menuMode) {
+        store::openEventFolder(session, folder.path());
+        session.settings.classOption = 1;
+        session.activeClassMode = 2;
+        session.classes.classCount = 10;
+        for (int k = 1; k <= 10; ++k) session.classes.classEntrants[k] = 100;
+        session.menuMode = menuMode;
+        session.eventRuns = 2;
+        session.rankForPrint = 0;
+        std::mt19937 rng(7);
+        auto time = [&rng] {
+            const int h = 5500 + static_cast<int>(rng() % 2500);
+            return QStringLiteral("%1%2.%3 ")
+                .arg(h / 6000)
+                .arg((h / 100) % 60, 2, 10, QLatin1Char('0'))
+                .arg(h % 100, 2, 10, QLatin1Char('0'));
+        };
+        for (int bib = 1; bib <= 999; ++bib) {
+            store::CompetitorRecord c;
+            c.nameKanji = QStringLiteral("雪山　太郎%1").arg(bib);
+            c.affiliation = QStringLiteral("北海道スキー連盟クラブ");
+            c.classNo = QString::number(1 + bib % 10);
+            session.folder.saveCompetitor(bib, c);
+            session.folder.saveStartSlot(bib, QString::number(bib));
+            store::RaceRecord r;
+            const int roll = static_cast<int>(rng() % 100);
+            r.run1Time = time();
+            r.run2Time = menuMode == 5 && roll < 70 ? time() : QString();
+            r.run1Status = QString::number(roll < 3 ? 2 : 0);
+            r.run2Status = QStringLiteral("0");
+            session.folder.saveRace(bib, r);
+        }
+    }
+    ~Field() { store::closeEventFolder(session); }
+
+    test::TempFolder folder;
+    Session session;
+    SilentMessenger messenger;
+};
+
+void BM_FinishFrameToNextPoll(benchmark::State& state) {
+    const int menuMode = static_cast<int>(state.range(0));
+    Field field(menuMode);
+    BlankView view;
+    timing::TimingEngine engine(field.session, field.messenger, &view);
+    Line line;
+    timing::TimerLink link;
+    link.setDevice(&line);
+    link.setFrameHandler([&](const timing::DecodedFrame& f) { engine.applyFrame(f); });
+    link.start();
+
+    const char channel = menuMode == 5 ? '2' : '1';
+    std::vector<double> ms;
+    int bib = 0;
+    for (auto _ : state) {
+        bib = bib % 999 + 1;
+        QByteArray frame = QByteArrayLiteral("\xC1\x60T ");
+        frame += channel;
+        frame += '0';
+        frame += QByteArray::number(bib).rightJustified(3, '0');
+        frame += " 0001:";
+        frame += QByteArray::number(10 + bib % 50);
+        frame += ".";
+        frame += QByteArray::number(10 + bib % 90);
+        frame += ' ';
+        line.deliver(frame);  // everything but the ETX
+        if (field.session.finishCountRun1 > 990) field.session.finishCountRun1 = 0;
+        if (field.session.finishCountRun2 > 990) field.session.finishCountRun2 = 0;
+        const auto t0 = std::chrono::steady_clock::now();
+        line.deliver(QByteArray(1, '\x03'));
+        ms.push_back(std::chrono::duration<double, std::milli>(line.polled - t0).count());
+    }
+    link.stop();
+    std::sort(ms.begin(), ms.end());
+    const double median = ms.empty() ? 0 : ms[ms.size() / 2];
+    state.counters["median_ms"] = median;
+    state.counters["median_of_line_time"] = median / LineTimeMs;
+    state.counters["p95_ms"] = ms.empty() ? 0 : ms[ms.size() * 95 / 100];
+}
+BENCHMARK(BM_FinishFrameToNextPoll)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);  // the link's reply timer needs one
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
