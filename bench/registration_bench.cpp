@@ -52,7 +52,8 @@ void openScreen(benchmark::State& state, app::ScreenId id) {
         QApplication::processEvents();  // lay out and paint the first page
         benchmark::DoNotOptimize(screen.get());
     }
-    if (!f.messenger.messages.isEmpty()) state.SkipWithError("a screen showed a message");
+    if (!f.messenger.messages.isEmpty())
+        state.SkipWithError("a screen showed a message");
 }
 
 void BM_OpenRegistrationScreen999(benchmark::State& state) {
@@ -70,7 +71,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

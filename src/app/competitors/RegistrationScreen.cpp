@@ -33,7 +33,9 @@ const QString kRegistrationModeText = QStringLiteral("登録モードです。")
 const QString kChangeModeText = QStringLiteral("変更モードです。");
 
 // Twips of the original layout to pixels (15 twips a pixel at 96 dpi).
-constexpr int px(int twips) { return twips / 15; }
+constexpr int px(int twips) {
+    return twips / 15;
+}
 
 // The boxes in the order an official types a competitor in; Tab and Enter
 // walk them in this order and Enter on the last one saves.
@@ -156,7 +158,8 @@ void RegistrationScreen::buildControls() {
     points->addWidget(new QLabel(QStringLiteral(" 出場ﾌﾗｸﾞ"), this), 3, 0);
 
     auto* commandRow = new QHBoxLayout;
-    const char16_t* commandTexts[] = {u"前のﾚｺｰﾄﾞ", u"次のﾚｺｰﾄﾞ", u"登録", u"削除", u"挿入", u"戻る"};
+    const char16_t* commandTexts[] = {u"前のﾚｺｰﾄﾞ", u"次のﾚｺｰﾄﾞ", u"登録",
+                                      u"削除",      u"挿入",      u"戻る"};
     for (int i = 0; i < 6; ++i) {
         commands_[i] = new QPushButton(QString::fromUtf16(commandTexts[i]), this);
         commands_[i]->setObjectName(indexed(u"コマンド", i));
@@ -285,10 +288,14 @@ void RegistrationScreen::buildControls() {
 
 bool RegistrationScreen::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == boxes_[2]) prefectureFrame_->show();
-        if (watched == boxes_[4]) regionFrame_->show();
-        if (watched == boxes_[12]) classFrame_->show();
-        if (watched == jumpBox_) jump();
+        if (watched == boxes_[2])
+            prefectureFrame_->show();
+        if (watched == boxes_[4])
+            regionFrame_->show();
+        if (watched == boxes_[12])
+            classFrame_->show();
+        if (watched == jumpBox_)
+            jump();
     } else if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -352,7 +359,8 @@ void RegistrationScreen::showCompetitor() {
         return;
     }
     CompetitorForm form;
-    if (!guarded([&] { form = competitors::loadCompetitorForm(session_); })) return;
+    if (!guarded([&] { form = competitors::loadCompetitorForm(session_); }))
+        return;
     showForm(form);
     updateCaption();
     regNoLabel_->setText(QString::number(session_.currentRegNo));
@@ -381,7 +389,8 @@ void RegistrationScreen::updateCaption() {
 }
 
 void RegistrationScreen::updateButtons() {
-    const auto s = competitors::navigationState(mode_, session_.currentRegNo, session_.competitorCount);
+    const auto s =
+        competitors::navigationState(mode_, session_.currentRegNo, session_.competitorCount);
     commands_[0]->setEnabled(s.previous);
     commands_[1]->setEnabled(s.next);
     commands_[3]->setEnabled(s.remove);
@@ -395,7 +404,8 @@ void RegistrationScreen::showClassName() {
         classSpinner_->setValue(std::clamp(classNo, 0, 10));
     }
     QString name;
-    if (classNo != 0) guarded([&] { name = competitors::className(session_, classNo); });
+    if (classNo != 0)
+        guarded([&] { name = competitors::className(session_, classNo); });
     classLabel_->setText(name);
 }
 
@@ -409,7 +419,8 @@ void RegistrationScreen::fillPickLists() {
         for (const QString& name : session_.folder.loadPrefectures()) {
             prefectureList_->addItem(name.trimmed());
         }
-        for (const QString& name : session_.folder.loadRegions()) regionList_->addItem(name.trimmed());
+        for (const QString& name : session_.folder.loadRegions())
+            regionList_->addItem(name.trimmed());
         // Every class record, blank ones too, so that list row i is class i+1.
         for (int k = 1; k <= 10; ++k) {
             classList_->addItem(session_.folder.loadClass(k).className.trimmed());
@@ -419,7 +430,8 @@ void RegistrationScreen::fillPickLists() {
 
 void RegistrationScreen::fillGrid() {
     std::vector<competitors::CompetitorListEntry> list;
-    if (!guarded([&] { list = competitors::readCompetitorList(session_); })) return;
+    if (!guarded([&] { list = competitors::readCompetitorList(session_); }))
+        return;
     grid_->setUpdatesEnabled(false);
     grid_->clearContents();
     // Row i is registration number i; row 0 holds the headings (hidden, the
@@ -431,7 +443,8 @@ void RegistrationScreen::fillGrid() {
     grid_->setRowHidden(0, true);
     for (int i = 1; i <= static_cast<int>(list.size()); ++i) {
         const auto& entry = list[i - 1];
-        if (entry.nameKanji.isEmpty()) continue;  // an empty slot shows an empty row
+        if (entry.nameKanji.isEmpty())
+            continue;  // an empty slot shows an empty row
         grid_->setItem(i, 0, new QTableWidgetItem(QString::number(i)));
         grid_->setItem(i, 1, new QTableWidgetItem(entry.nameKanji));
         grid_->setItem(i, 2, new QTableWidgetItem(entry.affiliation.left(24)));
@@ -471,7 +484,8 @@ void RegistrationScreen::save() {
     showCompetitor();
     fillGrid();
     updateButtons();
-    if (mode_ == RegistrationMode::Registration) boxes_[kTypingOrder[0]]->setFocus();
+    if (mode_ == RegistrationMode::Registration)
+        boxes_[kTypingOrder[0]]->setFocus();
 }
 
 void RegistrationScreen::movePrevious() {
@@ -482,7 +496,8 @@ void RegistrationScreen::movePrevious() {
 }
 
 void RegistrationScreen::moveNext() {
-    session_.currentRegNo = std::min(session_.currentRegNo + 1, std::max(session_.competitorCount, 1));
+    session_.currentRegNo =
+        std::min(session_.currentRegNo + 1, std::max(session_.competitorCount, 1));
     showCompetitor();
     jumpBox_->setText(QString::number(session_.currentRegNo));
     updateButtons();
@@ -501,7 +516,8 @@ void RegistrationScreen::jump() {
 }
 
 void RegistrationScreen::gridClicked(int row) {
-    if (row < 1 || row > session_.competitorCount) return;
+    if (row < 1 || row > session_.competitorCount)
+        return;
     // A competitor picked on the grid is one to correct: registration mode
     // never shows an existing competitor, so the screen changes mode.
     if (mode_ == RegistrationMode::Registration) {
@@ -515,7 +531,8 @@ void RegistrationScreen::gridClicked(int row) {
 }
 
 void RegistrationScreen::deleteCompetitor() {
-    if (mode_ != RegistrationMode::Change) return;
+    if (mode_ != RegistrationMode::Change)
+        return;
     guarded([&] { competitors::deleteCurrentCompetitor(session_); });
     showCompetitor();
     jumpBox_->setText(QString::number(session_.currentRegNo));
@@ -524,7 +541,8 @@ void RegistrationScreen::deleteCompetitor() {
 }
 
 void RegistrationScreen::insertCompetitor() {
-    if (mode_ != RegistrationMode::Change) return;
+    if (mode_ != RegistrationMode::Change)
+        return;
     modeLabel_->setText(kChangeModeText);
     guarded([&] { competitors::insertCompetitorBefore(session_); });
     showCompetitor();
@@ -545,7 +563,8 @@ void RegistrationScreen::assignClasses() {
         session_.currentRegNo = session_.competitorCount + 1;
     } else {
         const auto check = competitors::checkJump(jumpBox_->text(), session_.competitorCount);
-        session_.currentRegNo = check.accepted ? check.regNo : std::max(session_.competitorCount, 1);
+        session_.currentRegNo =
+            check.accepted ? check.regNo : std::max(session_.competitorCount, 1);
         jumpBox_->setText(QString::number(session_.currentRegNo));
     }
     showCompetitor();
@@ -558,14 +577,26 @@ void RegistrationScreen::assignClasses() {
 
 void RegistrationScreen::goBack() {
     switch (session_.menuMode) {
-        case 0: context_.navigator.show(ScreenId::Start); break;
-        case 2: context_.navigator.show(ScreenId::CompetitionMenu); break;
-        case 4: context_.navigator.show(ScreenId::Run1Menu); break;
-        case 5: context_.navigator.show(ScreenId::Run2Menu); break;
-        default: context_.navigator.show(ScreenId::PreRaceMenu); break;
+        case 0:
+            context_.navigator.show(ScreenId::Start);
+            break;
+        case 2:
+            context_.navigator.show(ScreenId::CompetitionMenu);
+            break;
+        case 4:
+            context_.navigator.show(ScreenId::Run1Menu);
+            break;
+        case 5:
+            context_.navigator.show(ScreenId::Run2Menu);
+            break;
+        default:
+            context_.navigator.show(ScreenId::PreRaceMenu);
+            break;
     }
 }
 
-void RegistrationScreen::goToImport() { context_.navigator.show(ScreenId::Import); }
+void RegistrationScreen::goToImport() {
+    context_.navigator.show(ScreenId::Import);
+}
 
 }  // namespace ginrei::app

@@ -21,13 +21,16 @@ namespace {
 constexpr int kLastBib = store::EventFolder::MaxBib;
 
 // Twips of the original layout to pixels (15 twips a pixel at 96 dpi).
-constexpr int px(int twips) { return twips / 15; }
+constexpr int px(int twips) {
+    return twips / 15;
+}
 
 // Japanese input methods often type full-width digits; the start slots
 // hold ASCII digits only.
 QString narrowDigits(QString text) {
     for (QChar& c : text) {
-        if (c >= u'０' && c <= u'９') c = QChar(u'0' + (c.unicode() - u'０'));
+        if (c >= u'０' && c <= u'９')
+            c = QChar(u'0' + (c.unicode() - u'０'));
     }
     return text;
 }
@@ -125,14 +128,18 @@ void StartListScreen::buildControls() {
     connect(buttons_[2], &QPushButton::clicked, this, &StartListScreen::clearOrder);
     connect(buttons_[3], &QPushButton::clicked, this, &StartListScreen::goBack);
     connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int) { pickRow(row); });
-    connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeEditBox(); });
-    connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeEditBox(); });
+    connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { placeEditBox(); });
+    connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { placeEditBox(); });
     connect(editBox_, &QLineEdit::textEdited, this, [this](const QString& text) {
         const QString narrow = narrowDigits(text);
-        if (narrow != text) editBox_->setText(narrow);
+        if (narrow != text)
+            editBox_->setText(narrow);
     });
     connect(editBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (editRow_ >= 1) setCell(editRow_, 1, text);
+        if (editRow_ >= 1)
+            setCell(editRow_, 1, text);
     });
 }
 
@@ -161,7 +168,8 @@ void StartListScreen::fillBibs() {
 
 void StartListScreen::fillProposal(int first) {
     startorder::Proposal proposal;
-    if (!guarded([&] { proposal = startorder::proposeStartList(session_, first); })) return;
+    if (!guarded([&] { proposal = startorder::proposeStartList(session_, first); }))
+        return;
     grid_->setUpdatesEnabled(false);
     for (const auto& row : proposal.rows) {
         setCell(row.bib, 1, QString::number(row.regNo));
@@ -173,7 +181,8 @@ void StartListScreen::fillProposal(int first) {
         // once as a message, so the official can lower the offset or type
         // those numbers into free rows.
         const QString text =
-            QStringLiteral("ゼッケンは999までです。登録番号%1～%2の選手にはゼッケンが割り当てられていません。")
+            QStringLiteral(
+                "ゼッケンは999までです。登録番号%1～%2の選手にはゼッケンが割り当てられていません。")
                 .arg(proposal.unplacedFrom)
                 .arg(session_.competitorCount);
         overflowLabel_->setText(text);
@@ -196,8 +205,10 @@ void StartListScreen::emptyRows() {
 // --- editing ------------------------------------------------------------------
 
 void StartListScreen::pickRow(int row) {
-    if (row < 1 || row > kLastBib) return;
-    if (editBox_->isVisible() && editRow_ != row) lookUpEditedRow();
+    if (row < 1 || row > kLastBib)
+        return;
+    if (editBox_->isVisible() && editRow_ != row)
+        lookUpEditedRow();
     editRow_ = row;
     grid_->setCurrentCell(row, 1);
     grid_->scrollToItem(grid_->item(row, 0));
@@ -212,12 +223,14 @@ void StartListScreen::pickRow(int row) {
 }
 
 void StartListScreen::placeEditBox() {
-    if (editRow_ < 1) return;
+    if (editRow_ < 1)
+        return;
     editBox_->setGeometry(grid_->visualRect(grid_->model()->index(editRow_, 1)));
 }
 
 void StartListScreen::lookUpEditedRow() {
-    if (editRow_ < 1) return;
+    if (editRow_ < 1)
+        return;
     QString name;
     guarded([&] { name = startorder::lookupName(session_, cellText(editRow_, 1)); });
     setCell(editRow_, 2, name);
@@ -231,12 +244,14 @@ bool StartListScreen::eventFilter(QObject* watched, QEvent* event) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
                 lookUpEditedRow();
-                if (editRow_ < kLastBib) pickRow(editRow_ + 1);
+                if (editRow_ < kLastBib)
+                    pickRow(editRow_ + 1);
                 return true;
             }
             if (key == Qt::Key_Up) {
                 lookUpEditedRow();
-                if (editRow_ > 1) pickRow(editRow_ - 1);
+                if (editRow_ > 1)
+                    pickRow(editRow_ - 1);
                 return true;
             }
         }
@@ -244,7 +259,8 @@ bool StartListScreen::eventFilter(QObject* watched, QEvent* event) {
         // On the grid itself Enter, F2 or a digit opens the current row.
         auto* key = static_cast<QKeyEvent*>(event);
         const int row = std::max(grid_->currentRow(), 1);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_F2) {
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+            key->key() == Qt::Key_F2) {
             pickRow(row);
             return true;
         }
@@ -265,7 +281,8 @@ void StartListScreen::storeOrder() {
     cells.reserve(kLastBib);
     for (int b = 1; b <= kLastBib; ++b) cells << cellText(b, 1);
     startorder::StoreOutcome outcome{};
-    if (!guarded([&] { outcome = startorder::storeStartList(session_, cells); })) return;
+    if (!guarded([&] { outcome = startorder::storeStartList(session_, cells); }))
+        return;
     switch (outcome) {
         case startorder::StoreOutcome::Duplicated:
             context_.messenger.inform(QStringLiteral("選手がダブって登録されています。"));
@@ -283,7 +300,8 @@ void StartListScreen::storeOrder() {
 void StartListScreen::defaultOrder() {
     editBox_->hide();
     editRow_ = 0;
-    if (!guarded([&] { startorder::clearStartList(session_); })) return;
+    if (!guarded([&] { startorder::clearStartList(session_); }))
+        return;
     emptyRows();
     fillProposal(startorder::firstBib(static_cast<int>(store::leadingNumber(offsetBox_->text()))));
 }
@@ -291,10 +309,13 @@ void StartListScreen::defaultOrder() {
 void StartListScreen::clearOrder() {
     editBox_->hide();
     editRow_ = 0;
-    if (!guarded([&] { startorder::clearStartList(session_); })) return;
+    if (!guarded([&] { startorder::clearStartList(session_); }))
+        return;
     emptyRows();
 }
 
-void StartListScreen::goBack() { context_.navigator.show(ScreenId::PreRaceMenu); }
+void StartListScreen::goBack() {
+    context_.navigator.show(ScreenId::PreRaceMenu);
+}
 
 }  // namespace ginrei::app

@@ -13,17 +13,18 @@ constexpr int kAffiliationOffset = 131, kAffiliationWidth = 28;
 std::vector<CompetitorListEntry> readCompetitorList(Session& session) {
     const int count = session.competitorCount;
     std::vector<CompetitorListEntry> out;
-    if (count <= 0) return out;
+    if (count <= 0)
+        return out;
     const QByteArray all =
         session.folder.file(store::EventFolder::FolderFile::Master).readRange(1, count);
     out.reserve(count);
     for (int i = 0; i < count; ++i) {
         const char* record = all.constData() + qsizetype(i) * store::CompetitorRecord::Size;
         // Decoding only the two fields keeps a full field well below a frame.
-        out.push_back({store::cp932::decode(QByteArrayView(record + kNameOffset, kNameWidth)).trimmed(),
-                       store::cp932::decode(QByteArrayView(record + kAffiliationOffset,
-                                                           kAffiliationWidth))
-                           .trimmed()});
+        out.push_back(
+            {store::cp932::decode(QByteArrayView(record + kNameOffset, kNameWidth)).trimmed(),
+             store::cp932::decode(QByteArrayView(record + kAffiliationOffset, kAffiliationWidth))
+                 .trimmed()});
     }
     return out;
 }

@@ -27,12 +27,10 @@ QString CompetitorRecord::*const kBoxFields[CompetitorForm::BoxCount] = {
     &CompetitorRecord::affiliation,      // 11 所属
     &CompetitorRecord::classNo,          // 12 クラス分け区分
     &CompetitorRecord::fisPointsDH,      // 13..16 FIS points
-    &CompetitorRecord::fisPointsSL,
-    &CompetitorRecord::fisPointsGS,
+    &CompetitorRecord::fisPointsSL,     &CompetitorRecord::fisPointsGS,
     &CompetitorRecord::fisPointsSG,
     &CompetitorRecord::sajPointsDH,  // 17..20 SAJ points
-    &CompetitorRecord::sajPointsSL,
-    &CompetitorRecord::sajPointsGS,
+    &CompetitorRecord::sajPointsSL,     &CompetitorRecord::sajPointsGS,
     &CompetitorRecord::sajPointsSG,
 };
 
@@ -52,14 +50,18 @@ QString withoutPadding(const QString& s) {
 
 }  // namespace
 
-bool isNumericBox(int box) { return box == 1 || box >= CompetitorForm::ClassBox; }
+bool isNumericBox(int box) {
+    return box == 1 || box >= CompetitorForm::ClassBox;
+}
 
 bool isZeroText(const QString& text) {
     const QString t = text.trimmed();
-    if (t.isEmpty() || t[0] != u'0') return false;
+    if (t.isEmpty() || t[0] != u'0')
+        return false;
     bool point = false;
     for (QChar c : t) {
-        if (c == u'0') continue;
+        if (c == u'0')
+            continue;
         if (c == u'.' && !point) {
             point = true;
             continue;
@@ -75,7 +77,8 @@ CompetitorForm formFromRecord(const CompetitorRecord& record) {
         QString text = withoutPadding(record.*kBoxFields[box]);
         // Boxes 0 and 3 show a zero as it is: a kana reading or an SAJ code
         // of "0" is text, not a missing value.
-        if (box != 0 && box != 3 && isZeroText(text)) text.clear();
+        if (box != 0 && box != 3 && isZeroText(text))
+            text.clear();
         form.boxes[box] = text;
     }
     for (int i = 0; i < 4; ++i) form.entries[i] = (record.*kEntryFields[i]).trimmed() == u"1";
@@ -99,12 +102,15 @@ CompetitorForm loadCompetitorForm(Session& session) {
 }
 
 QString className(Session& session, int classNo) {
-    if (classNo < 1 || classNo > 10) return {};
+    if (classNo < 1 || classNo > 10)
+        return {};
     return session.folder.loadClass(classNo).className.trimmed();
 }
 
-SaveOutcome saveCompetitorForm(Session& session, RegistrationMode mode, const CompetitorForm& form) {
-    if (form.boxes[CompetitorForm::NameBox].trimmed().isEmpty()) return SaveOutcome::NameMissing;
+SaveOutcome saveCompetitorForm(Session& session, RegistrationMode mode,
+                               const CompetitorForm& form) {
+    if (form.boxes[CompetitorForm::NameBox].trimmed().isEmpty())
+        return SaveOutcome::NameMissing;
     if (mode == RegistrationMode::Registration) {
         // Always a new number, whatever the screen showed last.
         store::countCompetitors(session);
@@ -129,13 +135,15 @@ void deleteCurrentCompetitor(Session& session) {
     const int regNo = session.currentRegNo;
     session.folder.deleteCompetitor(regNo);
     store::countCompetitors(session);
-    if (before > 1 && regNo >= before) session.currentRegNo = session.competitorCount;
+    if (before > 1 && regNo >= before)
+        session.currentRegNo = session.competitorCount;
 }
 
 void insertCompetitorBefore(Session& session) {
     store::countCompetitors(session);
     const int regNo = session.currentRegNo;
-    if (regNo < 1 || regNo > session.competitorCount) return;
+    if (regNo < 1 || regNo > session.competitorCount)
+        return;
     session.folder.insertCompetitorGap(regNo);
     store::clearWorkingCompetitor(session);
     session.folder.saveCompetitor(regNo, session.workingCompetitor);
@@ -144,13 +152,15 @@ void insertCompetitorBefore(Session& session) {
 
 JumpCheck checkJump(const QString& typed, int competitorCount) {
     const double x = store::leadingNumber(typed);
-    if (x != std::floor(x) || x < 1 || x > competitorCount) return {};
+    if (x != std::floor(x) || x < 1 || x > competitorCount)
+        return {};
     return {true, static_cast<int>(x)};
 }
 
 NavigationState navigationState(RegistrationMode mode, int regNo, int competitorCount) {
     NavigationState s;
-    if (mode == RegistrationMode::Registration) return s;
+    if (mode == RegistrationMode::Registration)
+        return s;
     s.remove = true;
     s.previous = regNo > 1;
     s.next = regNo < competitorCount;
@@ -161,8 +171,10 @@ NavigationState navigationState(RegistrationMode mode, int regNo, int competitor
 BulkOutcome assignClassesByRange(Session& session) {
     for (int i = 1; i <= 10; ++i) {
         const store::BibClassRecord range = session.folder.loadBibClass(i);
-        if (range.className.trimmed().isEmpty()) continue;
-        for (int r = range.firstRegNo; r <= range.lastRegNo && r <= store::EventFolder::MaxBib; ++r) {
+        if (range.className.trimmed().isEmpty())
+            continue;
+        for (int r = range.firstRegNo; r <= range.lastRegNo && r <= store::EventFolder::MaxBib;
+             ++r) {
             if (r <= 0) {
                 session.currentRegNo = 0;
                 store::countCompetitors(session);

@@ -92,7 +92,7 @@ struct NavigationState {
 NavigationState navigationState(RegistrationMode mode, int regNo, int competitorCount);
 
 enum class BulkOutcome {
-    Completed,   // "クラスの一括登録が完了しました。"
+    Completed,      // "クラスの一括登録が完了しました。"
     StoppedAtZero,  // "クラス登録をしてください。": a range that starts at 0
 };
 

@@ -14,10 +14,12 @@ constexpr int kMaxBib = store::EventFolder::MaxBib;
 // -1 for anything else.
 int typedNumber(const QString& typed) {
     const QString t = typed.trimmed();
-    if (t.isEmpty() || t.size() > 9) return -1;
+    if (t.isEmpty() || t.size() > 9)
+        return -1;
     int n = 0;
     for (QChar c : t) {
-        if (c < u'0' || c > u'9') return -1;
+        if (c < u'0' || c > u'9')
+            return -1;
         n = n * 10 + (c.unicode() - u'0');
     }
     return n;
@@ -30,11 +32,14 @@ void writeAllSlots(Session& session, const QByteArray& all) {
 }
 }  // namespace
 
-int firstBib(int bibOffset) { return bibOffset < 1 ? 1 : bibOffset; }
+int firstBib(int bibOffset) {
+    return bibOffset < 1 ? 1 : bibOffset;
+}
 
 Proposal proposeStartList(Session& session, int first) {
     Proposal p;
-    const std::vector<competitors::CompetitorListEntry> list = competitors::readCompetitorList(session);
+    const std::vector<competitors::CompetitorListEntry> list =
+        competitors::readCompetitorList(session);
     const int count = static_cast<int>(list.size());
     p.rows.reserve(count);
     for (int j = 1; j <= count; ++j) {
@@ -50,7 +55,8 @@ Proposal proposeStartList(Session& session, int first) {
 
 QString lookupName(Session& session, const QString& typed) {
     const int n = typedNumber(typed);
-    if (n < 1 || n > session.competitorCount) return {};
+    if (n < 1 || n > session.competitorCount)
+        return {};
     return session.folder.loadCompetitor(n).nameKanji.trimmed();
 }
 
@@ -68,7 +74,8 @@ StoreOutcome storeStartList(Session& session, const QStringList& cells) {
             slot.regNo = text;  // the field keeps the first three characters
             const int n = typedNumber(text.left(store::StartSlotRecord::Size));
             if (n >= 1 && n <= session.competitorCount) {
-                if (named.contains(n)) twice = true;
+                if (named.contains(n))
+                    twice = true;
                 named.insert(n);
             }
         }
@@ -76,8 +83,10 @@ StoreOutcome storeStartList(Session& session, const QStringList& cells) {
     }
     writeAllSlots(session, all);
 
-    if (filled > session.competitorCount || twice) return StoreOutcome::Duplicated;
-    if (named.size() < session.competitorCount) return StoreOutcome::Missing;
+    if (filled > session.competitorCount || twice)
+        return StoreOutcome::Duplicated;
+    if (named.size() < session.competitorCount)
+        return StoreOutcome::Missing;
     store::loadProgress(session);
     session.progress.startListRegistered = 1;
     store::saveProgress(session);

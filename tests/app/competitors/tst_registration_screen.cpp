@@ -31,16 +31,21 @@ struct Screen {
     template <class T = QWidget>
     T* get(const QString& name) const {
         T* w = widget->findChild<T*>(name);
-        if (!w) qFatal("no control %s", qPrintable(name));
+        if (!w)
+            qFatal("no control %s", qPrintable(name));
         return w;
     }
     QLineEdit* box(int i) const { return get<QLineEdit>(QStringLiteral("選手データ_%1").arg(i)); }
-    QPushButton* command(int i) const { return get<QPushButton>(QStringLiteral("コマンド_%1").arg(i)); }
+    QPushButton* command(int i) const {
+        return get<QPushButton>(QStringLiteral("コマンド_%1").arg(i));
+    }
     QLineEdit* jumpBox() const { return get<QLineEdit>(QStringLiteral("修正text")); }
     QTableWidget* grid() const { return get<QTableWidget>(QStringLiteral("グリッド")); }
     QString mode() const { return get<QLabel>(QStringLiteral("表示ラベル"))->text(); }
     QString regNo() const { return get<QLabel>(QStringLiteral("ラベル登録"))->text(); }
-    void click(const QString& name) const { QTest::mouseClick(get<QPushButton>(name), Qt::LeftButton); }
+    void click(const QString& name) const {
+        QTest::mouseClick(get<QPushButton>(name), Qt::LeftButton);
+    }
     void click(QPushButton* b) const { QTest::mouseClick(b, Qt::LeftButton); }
     void changeMode() const { QVERIFY(QMetaObject::invokeMethod(widget.get(), "enterChangeMode")); }
     void jumpTo(const QString& typed) const {
@@ -120,11 +125,13 @@ void RegistrationScreenTest::opensEmptyInRegistrationMode() {
 void RegistrationScreenTest::savesNewCompetitorWithExactBytes() {
     ScreenFixture f;
     Screen s(f);
-    const char* texts[21] = {"ﾊｸﾊﾞｺｳｺｳ", nullptr, "長野県", "012345", "北信越", "YAMADA Taro",
-                             "山田太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "051231", "JPN", "日本", "白馬高校", "2",
-                             nullptr, "1234", nullptr, nullptr, nullptr, "2550", nullptr, nullptr};
+    const char* texts[21] = {"ﾊｸﾊﾞｺｳｺｳ", nullptr,    "長野県", "012345", "北信越", "YAMADA Taro",
+                             "山田太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "051231", "JPN",    "日本",   "白馬高校",
+                             "2",        nullptr,    "1234",   nullptr,  nullptr,  nullptr,
+                             "2550",     nullptr,    nullptr};
     for (int i = 0; i < 21; ++i) {
-        if (texts[i]) s.box(i)->setText(QString::fromUtf8(texts[i]));
+        if (texts[i])
+            s.box(i)->setText(QString::fromUtf8(texts[i]));
     }
     s.get<QCheckBox>(QStringLiteral("出場フラッグチェック_1"))->setChecked(true);
     s.get<QCheckBox>(QStringLiteral("出場フラッグチェック_2"))->setChecked(true);
@@ -387,7 +394,8 @@ void RegistrationScreenTest::bulkAssignmentOfARange() {
     QCOMPARE(f.master().size(), before.size());
     for (int r = 1; r <= 20; ++r) {
         QByteArray expected = before.mid((r - 1) * 285, 285);
-        if (r >= 11 && r <= 15) expected.replace(189, 2, "1 ");
+        if (r >= 11 && r <= 15)
+            expected.replace(189, 2, "1 ");
         QVERIFY2(f.record(r) == expected, qPrintable(QString::number(r)));
     }
     // Registration mode stays on the next new number.

@@ -26,7 +26,8 @@ struct Screen {
     template <class T = QWidget>
     T* get(const QString& name) const {
         T* w = widget->findChild<T*>(name);
-        if (!w) qFatal("no control %s", qPrintable(name));
+        if (!w)
+            qFatal("no control %s", qPrintable(name));
         return w;
     }
     QTableWidget* grid() const { return get<QTableWidget>(QStringLiteral("グリッド")); }
@@ -36,7 +37,8 @@ struct Screen {
         return item ? item->text() : QString();
     }
     void press(int button) const {
-        QTest::mouseClick(get<QPushButton>(QStringLiteral("選択ボタン_%1").arg(button)), Qt::LeftButton);
+        QTest::mouseClick(get<QPushButton>(QStringLiteral("選択ボタン_%1").arg(button)),
+                          Qt::LeftButton);
     }
     // Clicks the registration-number cell of a row, as an official does.
     void pick(int row) const {
@@ -58,8 +60,12 @@ struct Screen {
     }
 };
 
-QByteArray storedSlots(const ScreenFixture& f) { return f.dir.read(QStringLiteral("Startlist.dat")); }
-QByteArray storedSlot(const ScreenFixture& f, int bib) { return storedSlots(f).mid((bib - 1) * 3, 3); }
+QByteArray storedSlots(const ScreenFixture& f) {
+    return f.dir.read(QStringLiteral("Startlist.dat"));
+}
+QByteArray storedSlot(const ScreenFixture& f, int bib) {
+    return storedSlots(f).mid((bib - 1) * 3, 3);
+}
 
 }  // namespace
 
@@ -119,7 +125,8 @@ void StartListScreenTest::storingTheUnchangedProposal() {
     s.press(0);
     QCOMPARE(f.messenger.take(), QStringList{QStringLiteral("登録が完了しました。")});
     QByteArray expected(999 * 3, ' ');
-    for (int j = 1; j <= 40; ++j) expected.replace((100 + j - 1) * 3, 3, test::sjis(QByteArray::number(j).constData(), 3));
+    for (int j = 1; j <= 40; ++j)
+        expected.replace((100 + j - 1) * 3, 3, test::sjis(QByteArray::number(j).constData(), 3));
     QCOMPARE(storedSlots(f), expected);
     QCOMPARE(f.session.folder.loadProgress().startListRegistered, 1);
     QCOMPARE(f.navigator.shown, QList<app::ScreenId>{app::ScreenId::PreRaceMenu});

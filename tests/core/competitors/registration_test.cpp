@@ -32,9 +32,9 @@ TEST(RegistrationForm, ZeroTextIsOnlyAZeroValue) {
         const char* text;
         bool zero;
     } cases[] = {
-        {"0", true},      {"00", true},     {"0.00", true},    {" 0 ", true},
-        {"", false},      {"051231", false}, {"0.5", false},   {"05", false},
-        {"10", false},    {"0a", false},    {"0.0.0", false},
+        {"0", true},   {"00", true},      {"0.00", true},   {" 0 ", true},
+        {"", false},   {"051231", false}, {"0.5", false},   {"05", false},
+        {"10", false}, {"0a", false},     {"0.0.0", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(competitors::isZeroText(QString::fromUtf8(c.text)), c.zero) << c.text;
@@ -136,14 +136,15 @@ TEST(RegistrationJump, AcceptsOnlyRegisteredNumbers) {
         bool accepted;
         int regNo;
     } cases[] = {
-        {"1", 5, true, 1},  {"3", 5, true, 3},   {"5", 5, true, 5},   {"0", 5, false, 0},
-        {"6", 5, false, 0}, {"", 5, false, 0},   {"abc", 5, false, 0}, {"1", 0, false, 0},
+        {"1", 5, true, 1},    {"3", 5, true, 3},   {"5", 5, true, 5},    {"0", 5, false, 0},
+        {"6", 5, false, 0},   {"", 5, false, 0},   {"abc", 5, false, 0}, {"1", 0, false, 0},
         {"2.5", 5, false, 0}, {"-1", 5, false, 0},
     };
     for (const auto& c : cases) {
         const auto r = competitors::checkJump(QString::fromUtf8(c.typed), c.count);
         EXPECT_EQ(r.accepted, c.accepted) << c.typed << " of " << c.count;
-        if (c.accepted) EXPECT_EQ(r.regNo, c.regNo) << c.typed;
+        if (c.accepted)
+            EXPECT_EQ(r.regNo, c.regNo) << c.typed;
     }
 }
 

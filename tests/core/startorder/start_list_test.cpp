@@ -59,7 +59,8 @@ TEST(StartListLookup, NamesOnlyRegisteredNumbers) {
         {"2", "選手2"}, {" 3 ", "選手3"}, {"0", ""}, {"4", ""}, {"abc", ""}, {"2x", ""}, {"", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(startorder::lookupName(f.session, QString::fromUtf8(c.typed)), QString::fromUtf8(c.name))
+        EXPECT_EQ(startorder::lookupName(f.session, QString::fromUtf8(c.typed)),
+                  QString::fromUtf8(c.name))
             << c.typed;
     }
 }
@@ -67,7 +68,7 @@ TEST(StartListLookup, NamesOnlyRegisteredNumbers) {
 TEST(StartListStore, OutcomesOfTheCheck) {
     const struct {
         const char* what;
-        int bib;             // the cell changed from the order 1..5 at bibs 1..5
+        int bib;  // the cell changed from the order 1..5 at bibs 1..5
         const char* text;
         StoreOutcome outcome;
     } cases[] = {
