@@ -29,7 +29,8 @@ const char kUsage[] =
     "to stderr. Stops on SIGINT or SIGTERM, or after N frames.\n";
 
 int usage(const char* problem = nullptr) {
-    if (problem) std::fprintf(stderr, "ginrei-cli receive: %s\n", problem);
+    if (problem)
+        std::fprintf(stderr, "ginrei-cli receive: %s\n", problem);
     std::fputs(kUsage, stderr);
     return 2;
 }
@@ -49,7 +50,9 @@ public:
 };
 
 volatile std::sig_atomic_t stopSignal = 0;
-extern "C" void onStopSignal(int) { stopSignal = 1; }
+extern "C" void onStopSignal(int) {
+    stopSignal = 1;
+}
 
 }  // namespace
 
@@ -59,7 +62,8 @@ int runReceive(const QStringList& args) {
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         auto value = [&](QString* out) {
-            if (i + 1 >= args.size()) return false;
+            if (i + 1 >= args.size())
+                return false;
             *out = args[++i];
             return true;
         };
@@ -82,10 +86,13 @@ int runReceive(const QStringList& args) {
         } else {
             folderPath = a;
         }
-        if (!ok) return usage("option without a valid value");
+        if (!ok)
+            return usage("option without a valid value");
     }
-    if (folderPath.isEmpty()) return usage("no folder given");
-    if (phase != 2 && phase != 4 && phase != 5) return usage("--phase must be 2, 4 or 5");
+    if (folderPath.isEmpty())
+        return usage("no folder given");
+    if (phase != 2 && phase != 4 && phase != 5)
+        return usage("--phase must be 2, 4 or 5");
 
     // The session as the program sets it up on entering the competition:
     // the folder open, the settings read, the class table built and the
@@ -104,9 +111,10 @@ int runReceive(const QStringList& args) {
         return 2;
     }
     if ((phase == 2) != (session.eventRuns == 1)) {
-        printErr(session.eventRuns == 1
-                     ? QStringLiteral("ginrei-cli receive: the event has one run: use --phase 2")
-                     : QStringLiteral("ginrei-cli receive: the event has two runs: use --phase 4 or 5"));
+        printErr(
+            session.eventRuns == 1
+                ? QStringLiteral("ginrei-cli receive: the event has one run: use --phase 2")
+                : QStringLiteral("ginrei-cli receive: the event has two runs: use --phase 4 or 5"));
         return 2;
     }
     session.menuMode = phase;
@@ -134,7 +142,8 @@ int runReceive(const QStringList& args) {
         // reading it knows the frame is on the disk.
         std::fprintf(stdout, "%s\n", timing::describeFrame(frame).toLocal8Bit().constData());
         std::fflush(stdout);
-        if (maxFrames > 0 && ++frames >= maxFrames) link.stop();
+        if (maxFrames > 0 && ++frames >= maxFrames)
+            link.stop();
     });
     QObject::connect(&link, &timing::TimerLink::conditionChanged,
                      [&](timing::LinkCondition c, const QString& detail) {
@@ -150,12 +159,18 @@ int runReceive(const QStringList& args) {
     std::signal(SIGTERM, onStopSignal);
     QTimer signalWatch;
     QObject::connect(&signalWatch, &QTimer::timeout, [&] {
-        if (stopSignal) link.stop();
+        if (stopSignal)
+            link.stop();
     });
     signalWatch.start(50);
 
+    session.stopReception = 0;
+    session.receptionOff = 0;
     link.start();
-    if (link.isRunning()) QCoreApplication::exec();
+    if (link.isRunning())
+        QCoreApplication::exec();
+    session.stopReception = 1;
+    session.receptionOff = 1;
     link.closePort();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);

@@ -78,9 +78,10 @@ struct Outcome {
 
 Outcome receive(const QString& folder, int phase, const QString& device, int frames) {
     QProcess p;
-    p.start(QStringLiteral(GINREI_CLI_PATH),
-            {QStringLiteral("receive"), folder, QStringLiteral("--phase"), QString::number(phase),
-             QStringLiteral("--port"), device, QStringLiteral("--frames"), QString::number(frames)});
+    p.start(
+        QStringLiteral(GINREI_CLI_PATH),
+        {QStringLiteral("receive"), folder, QStringLiteral("--phase"), QString::number(phase),
+         QStringLiteral("--port"), device, QStringLiteral("--frames"), QString::number(frames)});
     Outcome r;
     if (!p.waitForFinished(30000)) {
         p.kill();
@@ -120,12 +121,11 @@ const char kRun2Script[] =
 void expectRun1Files(const QString& folder) {
     // Finish frames store the time text and "0" in both statuses; the DF
     // keeps its blank time; bib 6 never started and has no record.
-    EXPECT_EQ(readFile(folder, "Racefile.dat"),
-              QByteArray("058.12        0   0   "
-                         "              2   0   "
-                         "058.12        0   0   "
-                         "058.12        0   0   "
-                         "057.00        0   0   "));
+    EXPECT_EQ(readFile(folder, "Racefile.dat"), QByteArray("058.12        0   0   "
+                                                           "              2   0   "
+                                                           "058.12        0   0   "
+                                                           "058.12        0   0   "
+                                                           "057.00        0   0   "));
     EXPECT_EQ(readFile(folder, "tyakujyun1"), QByteArray("1  03  04  05  0"));
     EXPECT_EQ(readFile(folder, "tyakujyun2"), QByteArray());
     // Class Ａ: bibs 3 and 1 tied on 58.12 (descending bibs), the DF last.
@@ -223,9 +223,9 @@ TEST_F(ReceiveEndToEnd, SigkillLosesNoAcknowledgedFrame) {
     const QString log = event.file(QStringLiteral("timer.log"));
     Timer timer({QStringLiteral("--race"), QStringLiteral("40"), QStringLiteral("--interval"),
                  QStringLiteral("1"), QStringLiteral("--mean-run"), QStringLiteral("20"),
-                 QStringLiteral("--speed"), QStringLiteral("20"),
-                 QStringLiteral("--df-rate"), QStringLiteral("0.1"), QStringLiteral("--seed"),
-                 QStringLiteral("3"), QStringLiteral("--log"), log});
+                 QStringLiteral("--speed"), QStringLiteral("20"), QStringLiteral("--df-rate"),
+                 QStringLiteral("0.1"), QStringLiteral("--seed"), QStringLiteral("3"),
+                 QStringLiteral("--log"), log});
     ASSERT_FALSE(timer.device.isEmpty());
     QRandomGenerator rng(11);
     int checkedFinishes = 0;

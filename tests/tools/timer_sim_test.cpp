@@ -51,14 +51,13 @@ TEST(SimScript, FramesDecodeToTheirImpulse) {
         const char* minute;
         const char* seconds;
     } cases[] = {
-        {'1', 42, 8345, "1", "23.45"},
-        {'2', 999, 5950, "0", "59.50"},
+        {'1', 42, 8345, "1", "23.45"}, {'2', 999, 5950, "0", "59.50"},
         {'1', 7, 72345, "2", "03.45"},  // 12:03.45: only the minutes unit is read
-        {'S', 0, 3600000, "", ""},
-        {'D', 5, 0, "", ""},
+        {'S', 0, 3600000, "", ""},     {'D', 5, 0, "", ""},
     };
     for (const auto& c : cases) {
-        const timing::FrameDecodeResult r = timing::decodeFrame(encodeFrame(c.channel, c.bib, c.hundredths));
+        const timing::FrameDecodeResult r =
+            timing::decodeFrame(encodeFrame(c.channel, c.bib, c.hundredths));
         ASSERT_TRUE(r.ok()) << c.channel << c.bib;
         EXPECT_EQ(r.frame.channel, QChar::fromLatin1(c.channel));
         EXPECT_EQ(r.frame.bib, c.bib);
@@ -93,7 +92,8 @@ TEST(SimScript, GeneratedRaceStartsEveryoneOnceAndEndsEachRunOnce) {
         }
         ASSERT_EQ(starts[i.bib], 1) << "end before start of " << i.bib;
         ++ends[i.bib];
-        if (i.channel == 'D') ++dfs;
+        if (i.channel == 'D')
+            ++dfs;
         else {
             EXPECT_EQ(i.channel, '2');
             EXPECT_GT(i.hundredths, 3000);  // a plausible run

@@ -21,7 +21,8 @@ std::unique_ptr<PtyLine> PtyLine::create(QString* error) {
         return nullptr;
     };
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0) return fail("posix_openpt");
+    if (master < 0)
+        return fail("posix_openpt");
     if (::grantpt(master) != 0 || ::unlockpt(master) != 0) {
         ::close(master);
         return fail("grantpt/unlockpt");
@@ -62,13 +63,15 @@ PtyLine::~PtyLine() {
 
 qint64 PtyLine::bytesAvailable() const {
     int n = 0;
-    if (::ioctl(masterFd_, FIONREAD, &n) != 0) n = 0;
+    if (::ioctl(masterFd_, FIONREAD, &n) != 0)
+        n = 0;
     return n + QIODevice::bytesAvailable();
 }
 
 qint64 PtyLine::readData(char* data, qint64 maxSize) {
     const ssize_t n = ::read(masterFd_, data, static_cast<size_t>(maxSize));
-    if (n < 0) return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? 0 : -1;
+    if (n < 0)
+        return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? 0 : -1;
     return n;
 }
 
@@ -77,7 +80,8 @@ qint64 PtyLine::writeData(const char* data, qint64 size) {
     while (done < size) {
         const ssize_t n = ::write(masterFd_, data + done, static_cast<size_t>(size - done));
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
                 ::usleep(1000);  // the slave's buffer is full; the program reads it soon
                 continue;

@@ -9,40 +9,50 @@ namespace ginrei::timersim {
 int parseRunTime(const QString& text) {
     static const QRegularExpression re(QStringLiteral(R"(^(?:(\d{1,2}):)?(\d{1,2})\.(\d{2})$)"));
     const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch()) return -1;
+    if (!m.hasMatch())
+        return -1;
     const int minutes = m.captured(1).isEmpty() ? 0 : m.captured(1).toInt();
     const int seconds = m.captured(2).toInt();
-    if (seconds >= 60) return -1;
+    if (seconds >= 60)
+        return -1;
     return (minutes * 60 + seconds) * 100 + m.captured(3).toInt();
 }
 
 std::optional<ScriptItem> parseScriptLine(const QString& line, QString* error) {
-    if (error) error->clear();
+    if (error)
+        error->clear();
     const QString trimmed = line.trimmed();
-    if (trimmed.isEmpty() || trimmed.startsWith(u'#')) return std::nullopt;
+    if (trimmed.isEmpty() || trimmed.startsWith(u'#'))
+        return std::nullopt;
     const QStringList parts = trimmed.split(QRegularExpression(QStringLiteral("\\s+")));
     auto fail = [&]() -> std::optional<ScriptItem> {
-        if (error) *error = QStringLiteral("not an impulse: %1").arg(trimmed);
+        if (error)
+            *error = QStringLiteral("not an impulse: %1").arg(trimmed);
         return std::nullopt;
     };
     if (parts[0] == u"wait") {
         bool ok = false;
         const double s = parts.size() == 2 ? parts[1].toDouble(&ok) : 0;
-        if (!ok || s < 0) return fail();
+        if (!ok || s < 0)
+            return fail();
         return ScriptItem::wait(s);
     }
-    if (parts[0].size() != 1) return fail();
+    if (parts[0].size() != 1)
+        return fail();
     const char channel = parts[0][0].toLatin1();
     bool ok = false;
     const int bib = parts.size() >= 2 ? parts[1].toInt(&ok) : -1;
-    if (!ok || bib < 0 || bib > 999) return fail();
+    if (!ok || bib < 0 || bib > 999)
+        return fail();
     if (channel == 'S' || channel == 'D') {
-        if (parts.size() != 2) return fail();
+        if (parts.size() != 2)
+            return fail();
         return ScriptItem::impulse(channel, bib);
     }
     if (channel == '1' || channel == '2') {
         const int t = parts.size() == 3 ? parseRunTime(parts[2]) : -1;
-        if (t < 0) return fail();
+        if (t < 0)
+            return fail();
         return ScriptItem::impulse(channel, bib, t);
     }
     return fail();
@@ -98,7 +108,8 @@ QList<ScriptItem> generateRace(const RaceOptions& o) {
         events.push_back({start, ScriptItem::impulse('S', bib)});
         const double run = std::max(runTime(rng), o.meanRunSeconds * 0.5);
         if (unit(rng) < o.dfRate) {
-            events.push_back({start + run * (0.2 + 0.6 * unit(rng)), ScriptItem::impulse('D', bib)});
+            events.push_back(
+                {start + run * (0.2 + 0.6 * unit(rng)), ScriptItem::impulse('D', bib)});
         } else {
             const int hundredths = static_cast<int>(run * 100 + 0.5);
             events.push_back({start + hundredths / 100.0,
@@ -110,7 +121,8 @@ QList<ScriptItem> generateRace(const RaceOptions& o) {
     QList<ScriptItem> script;
     double clock = 0;
     for (const Timed& e : events) {
-        if (e.at > clock) script.append(ScriptItem::wait(e.at - clock));
+        if (e.at > clock)
+            script.append(ScriptItem::wait(e.at - clock));
         clock = e.at;
         script.append(e.item);
     }

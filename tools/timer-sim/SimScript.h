@@ -12,10 +12,10 @@ namespace ginrei::timersim {
 struct ScriptItem {
     enum class Kind { Impulse, Wait };
     Kind kind = Kind::Impulse;
-    char channel = 'S';     // 'S', '1', '2', 'D'
+    char channel = 'S';  // 'S', '1', '2', 'D'
     int bib = 0;
-    int hundredths = 0;     // run time of a finish, in 1/100 s
-    double waitSeconds = 0; // for Wait
+    int hundredths = 0;      // run time of a finish, in 1/100 s
+    double waitSeconds = 0;  // for Wait
 
     static ScriptItem impulse(char channel, int bib, int hundredths = 0) {
         ScriptItem i;

@@ -18,7 +18,9 @@ TimerSimulator::TimerSimulator(QIODevice* device, const FaultOptions& faults, QT
     connect(device_, &QIODevice::readyRead, this, &TimerSimulator::onReadyRead);
 }
 
-qint64 TimerSimulator::nowMs() const { return clock_.isValid() ? clock_.elapsed() : 0; }
+qint64 TimerSimulator::nowMs() const {
+    return clock_.isValid() ? clock_.elapsed() : 0;
+}
 
 void TimerSimulator::add(const ScriptItem& item) {
     const qint64 now = nowMs();
@@ -40,7 +42,8 @@ bool TimerSimulator::chance(double p) {
 }
 
 void TimerSimulator::logLine(const QString& text) {
-    if (!log_) return;
+    if (!log_)
+        return;
     *log_ << text << '\n';
     log_->flush();
 }
@@ -48,15 +51,18 @@ void TimerSimulator::logLine(const QString& text) {
 void TimerSimulator::onReadyRead() {
     const QByteArray bytes = device_->readAll();
     for (char c : bytes) {
-        if (static_cast<unsigned char>(c) != timing::PollChar) continue;
-        if (!clock_.isValid()) clock_.start();
+        if (static_cast<unsigned char>(c) != timing::PollChar)
+            continue;
+        if (!clock_.isValid())
+            clock_.start();
         // The program writes a poll only after the previous frame is
         // stored: the poll is that frame's acknowledgement.
         if (awaitingAck_) {
             awaitingAck_ = false;
             logLine(QStringLiteral("delivered ") + lastSent_);
         }
-        if (chance(faults_.silent)) continue;
+        if (chance(faults_.silent))
+            continue;
         if (faults_.slowMs > 0)
             QTimer::singleShot(faults_.slowMs, this, &TimerSimulator::answer);
         else
@@ -66,13 +72,15 @@ void TimerSimulator::onReadyRead() {
 }
 
 void TimerSimulator::answer() {
-    if (!device_) return;
+    if (!device_)
+        return;
     const bool due = !queue_.empty() && queue_.front().releaseMs <= nowMs();
     QByteArray out;
     out += static_cast<char>(timing::PollChar);
     out += due ? kStatusEvent : kStatusIdle;
     device_->write(out);
-    if (due) sendFrame(queue_.front());
+    if (due)
+        sendFrame(queue_.front());
     if (chance(faults_.garbage)) {
         // Noise never holds the poll character (it would pass for an echo),
         // ETX or digits, so that it cannot complete or fill a frame.

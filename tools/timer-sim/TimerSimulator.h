@@ -14,11 +14,11 @@ namespace ginrei::timersim {
 
 // Line faults the simulator can inject (probabilities per exchange).
 struct FaultOptions {
-    double garbage = 0;    // noise bytes after an answer
-    double dropChar = 0;   // a frame with one character missing
-    double truncate = 0;   // a frame cut off before its ETX
-    double silent = 0;     // a poll left unanswered
-    int slowMs = 0;        // delay before every answer
+    double garbage = 0;   // noise bytes after an answer
+    double dropChar = 0;  // a frame with one character missing
+    double truncate = 0;  // a frame cut off before its ETX
+    double silent = 0;    // a poll left unanswered
+    int slowMs = 0;       // delay before every answer
     uint32_t seed = 1;
 };
 

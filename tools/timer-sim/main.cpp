@@ -34,14 +34,20 @@ void readStdin(TimerSimulator* sim) {
         std::string line;
         while (std::getline(std::cin, line)) {
             const QString text = QString::fromLocal8Bit(line);
-            QMetaObject::invokeMethod(sim, [sim, text] {
-                QString error;
-                if (auto item = parseScriptLine(text, &error)) sim->add(*item);
-                else if (!error.isEmpty()) std::fprintf(stderr, "ginrei-timer-sim: %s\n",
-                                                        error.toLocal8Bit().constData());
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                sim,
+                [sim, text] {
+                    QString error;
+                    if (auto item = parseScriptLine(text, &error))
+                        sim->add(*item);
+                    else if (!error.isEmpty())
+                        std::fprintf(stderr, "ginrei-timer-sim: %s\n",
+                                     error.toLocal8Bit().constData());
+                },
+                Qt::QueuedConnection);
         }
-        QMetaObject::invokeMethod(sim, [sim] { sim->endOfInput(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            sim, [sim] { sim->endOfInput(); }, Qt::QueuedConnection);
     }).detach();
 }
 
@@ -66,7 +72,8 @@ int main(int argc, char** argv) {
         p.addOption(o);
         return o;
     };
-    const auto device = opt("device", "PATH", "use this serial device instead of a pseudo-terminal");
+    const auto device =
+        opt("device", "PATH", "use this serial device instead of a pseudo-terminal");
     const auto race = opt("race", "N", "generate a race of N starters");
     const auto firstBib = opt("first-bib", "B", "first bib of the generated race (1)");
     const auto interval = opt("interval", "S", "seconds between starts (8)");
@@ -109,14 +116,16 @@ int main(int argc, char** argv) {
             !port->setDataBits(QSerialPort::Data8) || !port->setParity(QSerialPort::NoParity) ||
             !port->setStopBits(QSerialPort::TwoStop) ||
             !port->setFlowControl(QSerialPort::NoFlowControl))
-            return fail(QStringLiteral("cannot open %1: %2").arg(p.value(device), port->errorString()));
+            return fail(
+                QStringLiteral("cannot open %1: %2").arg(p.value(device), port->errorString()));
         line = port.get();
         linePath = p.value(device);
     } else {
 #ifdef GINREI_SIM_HAS_PTY
         QString error;
         pty = PtyLine::create(&error);
-        if (!pty) return fail(QStringLiteral("no pseudo-terminal: %1").arg(error));
+        if (!pty)
+            return fail(QStringLiteral("no pseudo-terminal: %1").arg(error));
         line = pty.get();
         linePath = pty->slavePath();
 #else
@@ -131,7 +140,8 @@ int main(int argc, char** argv) {
                             ? logOut.open(stderr, QIODevice::WriteOnly)
                             : (logOut.setFileName(p.value(logFile)),
                                logOut.open(QIODevice::WriteOnly | QIODevice::Append));
-        if (!ok) return fail(QStringLiteral("cannot write %1").arg(p.value(logFile)));
+        if (!ok)
+            return fail(QStringLiteral("cannot write %1").arg(p.value(logFile)));
         log = std::make_unique<QTextStream>(&logOut);
     }
 
@@ -151,7 +161,8 @@ int main(int argc, char** argv) {
         r.finishChannel = number(run, 1) == 2 ? '2' : '1';
         r.seed = faults.seed;
         for (const ScriptItem& item : generateRace(r)) sim.add(item);
-        if (args.isEmpty()) sim.endOfInput();
+        if (args.isEmpty())
+            sim.endOfInput();
     }
     if (!args.isEmpty() && args.first() != u"-") {
         QFile script(args.first());
@@ -162,7 +173,8 @@ int main(int argc, char** argv) {
             ++lineNo;
             QString error;
             const QString text = QString::fromUtf8(script.readLine());
-            if (auto item = parseScriptLine(text, &error)) sim.add(*item);
+            if (auto item = parseScriptLine(text, &error))
+                sim.add(*item);
             else if (!error.isEmpty())
                 return fail(QStringLiteral("%1:%2: %3").arg(args.first()).arg(lineNo).arg(error));
         }

@@ -4,7 +4,9 @@ namespace ginrei::timing {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Character at 1-based position `pos`, or 0 past the end.
 char at(QByteArrayView frame, int pos) {
@@ -79,7 +81,8 @@ FrameDecodeResult decodeFrame(QByteArrayView frame) {
 
 QString describeFrame(const DecodedFrame& frame) {
     QString text = QString(frame.channel) + u'\t' + QString::number(frame.bib);
-    if (frame.isFinish()) text += u'\t' + frame.minute + u':' + frame.seconds;
+    if (frame.isFinish())
+        text += u'\t' + frame.minute + u':' + frame.seconds;
     return text;
 }
 

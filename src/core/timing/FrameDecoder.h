@@ -8,19 +8,19 @@
 namespace ginrei::timing {
 
 // The characters of the exchange with the timer.
-inline constexpr unsigned char PollChar = 0xC1;    // poll, echoed by the timer
+inline constexpr unsigned char PollChar = 0xC1;      // poll, echoed by the timer
 inline constexpr unsigned char EventWaiting = 0x40;  // status bit: a frame follows
-inline constexpr unsigned char Etx = 0x03;         // last character of a frame
+inline constexpr unsigned char Etx = 0x03;           // last character of a frame
 // A frame has at most this many positions, ETX included.
 inline constexpr int MaxFramePositions = 23;
 
 // One event as the timer reports it.
 struct DecodedFrame {
-    QChar channel;   // 'S' start, '1' finish run 1, '2' finish run 2, 'D' did not finish
-    QChar code;      // position 4, kept but not used
-    int bib = 0;     // positions 5 to 7
-    QString minute;  // position 12 (finish frames only, else empty)
-    QString seconds; // positions 14, 15, '.', 17, 18 (finish frames only, else empty)
+    QChar channel;    // 'S' start, '1' finish run 1, '2' finish run 2, 'D' did not finish
+    QChar code;       // position 4, kept but not used
+    int bib = 0;      // positions 5 to 7
+    QString minute;   // position 12 (finish frames only, else empty)
+    QString seconds;  // positions 14, 15, '.', 17, 18 (finish frames only, else empty)
 
     bool isFinish() const { return channel == u'1' || channel == u'2'; }
     friend bool operator==(const DecodedFrame&, const DecodedFrame&) = default;

@@ -11,7 +11,8 @@ TimerLink::TimerLink(QObject* parent) : QObject(parent) {
 
 TimerLink::~TimerLink() {
     timer_.stop();
-    if (port_) port_->close();
+    if (port_)
+        port_->close();
 }
 
 QString TimerLink::defaultPortName() {
@@ -22,24 +23,25 @@ QString TimerLink::defaultPortName() {
 #endif
 }
 
-QList<QSerialPortInfo> TimerLink::availablePorts() { return QSerialPortInfo::availablePorts(); }
+QList<QSerialPortInfo> TimerLink::availablePorts() {
+    return QSerialPortInfo::availablePorts();
+}
 
 bool TimerLink::openPort(const QString& portName, QString* error) {
     closePort();
     auto* port = new QSerialPort(this);
     port->setPortName(portName);
-    const bool opened = port->open(QIODevice::ReadWrite) &&
-                        port->setBaudRate(QSerialPort::Baud9600) &&
-                        port->setDataBits(QSerialPort::Data8) &&
-                        port->setParity(QSerialPort::NoParity) &&
-                        port->setStopBits(QSerialPort::TwoStop) &&
-                        port->setFlowControl(QSerialPort::NoFlowControl);
+    const bool opened =
+        port->open(QIODevice::ReadWrite) && port->setBaudRate(QSerialPort::Baud9600) &&
+        port->setDataBits(QSerialPort::Data8) && port->setParity(QSerialPort::NoParity) &&
+        port->setStopBits(QSerialPort::TwoStop) && port->setFlowControl(QSerialPort::NoFlowControl);
     if (!opened) {
-        const QString text = QStringLiteral("通信ポート %1 を開けません。（%2）")
-                                 .arg(portName, port->errorString());
+        const QString text =
+            QStringLiteral("通信ポート %1 を開けません。（%2）").arg(portName, port->errorString());
         port->close();
         delete port;
-        if (error) *error = text;
+        if (error)
+            *error = text;
         setCondition(LinkCondition::PortError, text);
         return false;
     }
@@ -52,15 +54,19 @@ bool TimerLink::openPort(const QString& portName, QString* error) {
 }
 
 void TimerLink::setDevice(QIODevice* device) {
-    if (device_) disconnect(device_, &QIODevice::readyRead, this, &TimerLink::onReadyRead);
+    if (device_)
+        disconnect(device_, &QIODevice::readyRead, this, &TimerLink::onReadyRead);
     device_ = device;
-    if (device_) connect(device_, &QIODevice::readyRead, this, &TimerLink::onReadyRead);
+    if (device_)
+        connect(device_, &QIODevice::readyRead, this, &TimerLink::onReadyRead);
 }
 
 void TimerLink::closePort() {
     timer_.stop();
-    if (state_ != State::Idle) enterIdle();
-    if (device_) disconnect(device_, &QIODevice::readyRead, this, &TimerLink::onReadyRead);
+    if (state_ != State::Idle)
+        enterIdle();
+    if (device_)
+        disconnect(device_, &QIODevice::readyRead, this, &TimerLink::onReadyRead);
     device_ = nullptr;
     if (port_) {
         disconnect(port_, nullptr, this, nullptr);
@@ -72,24 +78,28 @@ void TimerLink::closePort() {
 }
 
 void TimerLink::start() {
-    if (!device_ || state_ != State::Idle) return;
+    if (!device_ || state_ != State::Idle)
+        return;
     stopRequested_ = false;
     frame_.clear();
     // What arrived while reception was off answers no poll of ours; left in
     // place, an old answer would be taken for the answer to the first poll
     // and every later answer would be read one poll late.
-    if (port_) port_->clear(QSerialPort::Input);
+    if (port_)
+        port_->clear(QSerialPort::Input);
     device_->readAll();
     setCondition(LinkCondition::Receiving);
     poll();
 }
 
 void TimerLink::stop() {
-    if (state_ == State::Idle) return;
+    if (state_ == State::Idle)
+        return;
     stopRequested_ = true;
     // Waiting for an echo or a status is a safe point; a frame being read
     // or applied is finished first (finishFrame / onTimeout end there).
-    if (state_ == State::AwaitingEcho || state_ == State::AwaitingStatus) enterIdle();
+    if (state_ == State::AwaitingEcho || state_ == State::AwaitingStatus)
+        enterIdle();
 }
 
 void TimerLink::poll() {
@@ -109,9 +119,13 @@ void TimerLink::poll() {
     armTimer();
 }
 
-void TimerLink::armTimer() { timer_.start(replyTimeoutMs_); }
+void TimerLink::armTimer() {
+    timer_.start(replyTimeoutMs_);
+}
 
-void TimerLink::onReadyRead() { pump(); }
+void TimerLink::onReadyRead() {
+    pump();
+}
 
 // Reads what has arrived one character at a time, as long as the state
 // takes characters. While a frame is applied nothing is read: a message box
@@ -119,12 +133,14 @@ void TimerLink::onReadyRead() { pump(); }
 // not start a second exchange. What arrived meanwhile is read after the
 // next poll, in AwaitingEcho, where it is discarded up to the echo.
 void TimerLink::pump() {
-    if (pumping_) return;
+    if (pumping_)
+        return;
     pumping_ = true;
     while (device_ && (state_ == State::AwaitingEcho || state_ == State::AwaitingStatus ||
                        state_ == State::ReadingFrame)) {
         char c;
-        if (!device_->getChar(&c)) break;
+        if (!device_->getChar(&c))
+            break;
         feed(static_cast<unsigned char>(c));
     }
     pumping_ = false;
@@ -132,42 +148,42 @@ void TimerLink::pump() {
 
 void TimerLink::feed(unsigned char c) {
     switch (state_) {
-    case State::AwaitingEcho:
-        if (c == PollChar) {
-            setState(State::AwaitingStatus);
-            armTimer();
-        }
-        break;
-    case State::AwaitingStatus:
-        setCondition(LinkCondition::Receiving);
-        if (c & EventWaiting) {
-            frame_.clear();
-            setState(State::ReadingFrame);
-            armTimer();
-        } else {
-            timer_.stop();
-            poll();
-        }
-        break;
-    case State::ReadingFrame:
-        frame_.append(static_cast<char>(c));
-        if (c == Etx) {
-            timer_.stop();
-            finishFrame();
-        } else if (frame_.size() >= MaxFramePositions) {
-            // The buffer is full and no ETX came: the frame is dropped and
-            // the rest of it is discarded while the link waits for the
-            // echo of the next poll.
-            timer_.stop();
-            dropFrame(FrameRejection::TooLong);
-            poll();
-        } else {
-            armTimer();
-        }
-        break;
-    case State::Idle:
-    case State::Applying:
-        break;
+        case State::AwaitingEcho:
+            if (c == PollChar) {
+                setState(State::AwaitingStatus);
+                armTimer();
+            }
+            break;
+        case State::AwaitingStatus:
+            setCondition(LinkCondition::Receiving);
+            if (c & EventWaiting) {
+                frame_.clear();
+                setState(State::ReadingFrame);
+                armTimer();
+            } else {
+                timer_.stop();
+                poll();
+            }
+            break;
+        case State::ReadingFrame:
+            frame_.append(static_cast<char>(c));
+            if (c == Etx) {
+                timer_.stop();
+                finishFrame();
+            } else if (frame_.size() >= MaxFramePositions) {
+                // The buffer is full and no ETX came: the frame is dropped and
+                // the rest of it is discarded while the link waits for the
+                // echo of the next poll.
+                timer_.stop();
+                dropFrame(FrameRejection::TooLong);
+                poll();
+            } else {
+                armTimer();
+            }
+            break;
+        case State::Idle:
+        case State::Applying:
+            break;
     }
 }
 
@@ -181,7 +197,8 @@ void TimerLink::finishFrame() {
     frame_.clear();
     setState(State::Applying);
     ++framesApplied_;
-    if (handler_) handler_(decoded.frame);
+    if (handler_)
+        handler_(decoded.frame);
     poll();  // ends in Idle instead when a stop was asked for meanwhile
 }
 
@@ -193,8 +210,10 @@ void TimerLink::dropFrame(FrameRejection reason) {
 }
 
 void TimerLink::onTimeout() {
-    if (state_ == State::Idle || state_ == State::Applying) return;
-    if (state_ == State::ReadingFrame) dropFrame(FrameRejection::NoEtx);
+    if (state_ == State::Idle || state_ == State::Applying)
+        return;
+    if (state_ == State::ReadingFrame)
+        dropFrame(FrameRejection::NoEtx);
     setCondition(LinkCondition::NotAnswering);
     poll();
 }
@@ -203,8 +222,8 @@ void TimerLink::onPortError() {
     if (!port_ || port_->error() == QSerialPort::NoError ||
         port_->error() == QSerialPort::TimeoutError)
         return;
-    const QString text =
-        QStringLiteral("通信ポート %1 でエラーが起きました。（%2）").arg(portName_, port_->errorString());
+    const QString text = QStringLiteral("通信ポート %1 でエラーが起きました。（%2）")
+                             .arg(portName_, port_->errorString());
     port_->clearError();
     timer_.stop();
     const bool wasRunning = state_ != State::Idle && state_ != State::Applying;
@@ -222,18 +241,22 @@ void TimerLink::enterIdle(bool reportStopped) {
     stopRequested_ = false;
     const bool wasRunning = state_ != State::Idle;
     setState(State::Idle);
-    if (reportStopped && condition_ != LinkCondition::PortError) setCondition(LinkCondition::Stopped);
-    if (wasRunning) emit stopped();
+    if (reportStopped && condition_ != LinkCondition::PortError)
+        setCondition(LinkCondition::Stopped);
+    if (wasRunning)
+        emit stopped();
 }
 
 void TimerLink::setState(State s) {
-    if (s == state_) return;
+    if (s == state_)
+        return;
     state_ = s;
     emit stateChanged(s);
 }
 
 void TimerLink::setCondition(LinkCondition c, const QString& detail) {
-    if (c == condition_ && detail.isEmpty()) return;
+    if (c == condition_ && detail.isEmpty())
+        return;
     condition_ = c;
     emit conditionChanged(c, detail);
 }

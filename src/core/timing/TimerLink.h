@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <functional>
 
-
 class QSerialPort;
 
 namespace ginrei::timing {

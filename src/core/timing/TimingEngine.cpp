@@ -13,7 +13,9 @@ using store::EventFolder;
 const QString kNoSuchCompetitor = QStringLiteral("該当する選手はいません。");
 const QString kRetiredInRun1 = QStringLiteral("１本目で棄権しています。");
 
-bool isRetired(int status) { return status >= 1 && status <= 3; }
+bool isRetired(int status) {
+    return status >= 1 && status <= 3;
+}
 
 }  // namespace
 
@@ -80,7 +82,8 @@ bool TimingEngine::inStartList(int bib) {
 }
 
 void TimingEngine::setCell(int bib, int column, const QString& text) {
-    if (view_) view_->setTimeCell(bib, column, text);
+    if (view_)
+        view_->setTimeCell(bib, column, text);
 }
 
 // The record and, with it, the stored time or mark reach the disk before
@@ -91,14 +94,16 @@ void TimingEngine::saveRaceDurably(int bib) {
 }
 
 void TimingEngine::handleStart(int bib) {
-    if (bib == 0) return;
+    if (bib == 0)
+        return;
     if (!inStartList(bib)) {
         messenger_.inform(kNoSuchCompetitor);
         return;
     }
     courseList_.insertRows(courseList_.rowCount(), 1);
     courseList_.setData(courseList_.index(courseList_.rowCount() - 1), QString::number(bib));
-    if (startDisplay_->receptionTicked()) showStarter(bib);
+    if (startDisplay_->receptionTicked())
+        showStarter(bib);
     if (session_.menuMode == 5) {
         session_.workingRace = session_.folder.loadRace(bib);
         if (isRetired(session_.workingRace.status1())) {
@@ -116,17 +121,20 @@ void TimingEngine::handleStart(int bib) {
 void TimingEngine::handleRun1Finish(int bib) {
     ReceiveState& r = session_.receive;
     r.eventBib = bib;
-    if (!inStartList(bib)) return;
+    if (!inStartList(bib))
+        return;
     store::RaceRecord& race = session_.workingRace;
     race = session_.folder.loadRace(bib);
     const bool twoRunEvent = session_.menuMode == 4;
-    if (twoRunEvent) r.run2Seconds = static_cast<float>(results::timeTextSeconds(race.run2Time));
+    if (twoRunEvent)
+        r.run2Seconds = static_cast<float>(results::timeTextSeconds(race.run2Time));
     r.lastRun = 1;
     r.run1Seconds = static_cast<float>(store::leadingNumber(r.frameMinute) * 60 +
                                        store::leadingNumber(r.frameSeconds));
     race.run1Time = r.frameMinute + r.frameSeconds;
     race.run1Status = QStringLiteral("0");
-    if (twoRunEvent) race.run2Status = QStringLiteral("0");
+    if (twoRunEvent)
+        race.run2Status = QStringLiteral("0");
     finishArrived();
     refreshRanking();
 }
@@ -159,7 +167,8 @@ void TimingEngine::handleDidNotFinish(int bib) {
     // (record numbers start at 1), and a bib outside the start list has no
     // competitor: neither is stored; the second is reported like an unknown
     // start or finish.
-    if (bib == 0) return;
+    if (bib == 0)
+        return;
     if (!inStartList(bib)) {
         messenger_.inform(kNoSuchCompetitor);
         return;
@@ -192,9 +201,11 @@ void TimingEngine::finishArrived() {
     r.lastFinishBib = bib;
     const store::StartSlotRecord slot = session_.folder.loadStartSlot(bib);
     const store::CompetitorRecord competitor = session_.folder.loadCompetitor(slot.regNumber());
-    if (view_) view_->showArrival(bib, r.frameMinute, r.frameSeconds, competitor.nameKanji.trimmed());
+    if (view_)
+        view_->showArrival(bib, r.frameMinute, r.frameSeconds, competitor.nameKanji.trimmed());
 
-    if (session_.timeSheetMode == 0) printer_->printTimeSheet(r.lastFinishBib);
+    if (session_.timeSheetMode == 0)
+        printer_->printTimeSheet(r.lastFinishBib);
     appendFinishOrder();
 }
 
@@ -217,7 +228,8 @@ void TimingEngine::appendFinishOrder() {
     ++count;
     // A class number outside 0..10 in the master has no counter.
     const int classNo = competitor.classNumber();
-    if (classNo >= 0 && classNo <= 10) ++session_.classFinishCounts[run][classNo];
+    if (classNo >= 0 && classNo <= 10)
+        ++session_.classFinishCounts[run][classNo];
     finishDisplay_->showFinishCount(count);
 }
 
@@ -232,9 +244,9 @@ void TimingEngine::removeFromCourse(int bib) {
 }
 
 void TimingEngine::showStarter(int bib) {
-    const store::StartSlotRecord slot =
-        bib >= 1 && bib <= EventFolder::MaxBib ? session_.folder.loadStartSlot(bib)
-                                               : store::StartSlotRecord{};
+    const store::StartSlotRecord slot = bib >= 1 && bib <= EventFolder::MaxBib
+                                            ? session_.folder.loadStartSlot(bib)
+                                            : store::StartSlotRecord{};
     if (slot.isEmpty()) {
         messenger_.inform(kNoSuchCompetitor);
         return;
@@ -252,9 +264,11 @@ void TimingEngine::showStarter(int bib) {
 
 void TimingEngine::refreshRanking() {
     const bool fillGrids = view_ && session_.rankForPrint == 0;
-    if (fillGrids) grids_ = results::RankingGrids{};
+    if (fillGrids)
+        grids_ = results::RankingGrids{};
     results::refreshRanking(session_, messenger_, fillGrids ? &grids_ : nullptr);
-    if (fillGrids) view_->showRanking(grids_);
+    if (fillGrids)
+        view_->showRanking(grids_);
 }
 
 }  // namespace ginrei::timing

@@ -53,10 +53,10 @@ public:
 // What the start announcer display shows of the competitor who started.
 struct StarterInfo {
     int bib = 0;
-    QString nameKana;         // first 14 characters, trimmed
-    QString nameKanji;        // first 14 characters, trimmed
+    QString nameKana;   // first 14 characters, trimmed
+    QString nameKanji;  // first 14 characters, trimmed
     QString prefecture;
-    QString affiliation;      // first 15 characters
+    QString affiliation;  // first 15 characters
     QString affiliationKana;
 };
 

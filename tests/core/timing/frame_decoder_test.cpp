@@ -52,18 +52,18 @@ TEST(FrameDecoder, Rejections) {
         FrameRejection why;
     } cases[] = {
         {"T X0042 0001:23.45 |", FrameRejection::UnknownChannel},
-        {"T 1", FrameRejection::NoEtx},                          // truncated
+        {"T 1", FrameRejection::NoEtx},  // truncated
         {"", FrameRejection::NoEtx},
         {"T 10042 0001:23.45 ....|", FrameRejection::TooLong},  // 24 positions
         {"T 1004", FrameRejection::NoEtx},
-        {"T 104x 0001:23.45 |", FrameRejection::Malformed},     // bib not digits
-        {"T S|", FrameRejection::Malformed},                    // no bib at all
-        {"T 10042 0001:23|", FrameRejection::Malformed},        // time cut short
-        {"T 10042 000:23.45 |", FrameRejection::Malformed},      // lost char: ':' at 12
-        {"T 10042 0001:2345 |", FrameRejection::Malformed},      // lost '.': digit at 16
-        {"T 10042 000123.45 |", FrameRejection::Malformed},      // lost ':': digit at 13
-        {"T 10042 0001:23.4 |", FrameRejection::Malformed},      // lost hundredth
-        {"T 1042 0001:23.45 |", FrameRejection::Malformed},      // lost bib digit
+        {"T 104x 0001:23.45 |", FrameRejection::Malformed},       // bib not digits
+        {"T S|", FrameRejection::Malformed},                      // no bib at all
+        {"T 10042 0001:23|", FrameRejection::Malformed},          // time cut short
+        {"T 10042 000:23.45 |", FrameRejection::Malformed},       // lost char: ':' at 12
+        {"T 10042 0001:2345 |", FrameRejection::Malformed},       // lost '.': digit at 16
+        {"T 10042 000123.45 |", FrameRejection::Malformed},       // lost ':': digit at 13
+        {"T 10042 0001:23.4 |", FrameRejection::Malformed},       // lost hundredth
+        {"T 1042 0001:23.45 |", FrameRejection::Malformed},       // lost bib digit
         {"T \xc1\x60\xff\x80|", FrameRejection::UnknownChannel},  // noise
     };
     for (const auto& c : cases) {

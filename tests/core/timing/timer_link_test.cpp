@@ -68,7 +68,8 @@ protected:
         link.setFrameHandler([this](const DecodedFrame& f) {
             pollsWhenApplied.push_back(line.polls());
             frames.push_back(f);
-            if (onFrame) onFrame();
+            if (onFrame)
+                onFrame();
         });
     }
 

@@ -75,7 +75,10 @@ TEST_F(TimingFixture, FramesThatChangeNothing) {
         {"run-1 finish outside the start list", 4, finish('1', 43, "1", "23.45"), 0, {}},
         {"start of bib 0", 4, event('S', 0), 0, {}},
         {"start outside the start list", 4, event('S', 43), 0, {kNoSuchCompetitor}},
-        {"run-2 finish outside the start list", 5, finish('2', 43, "1", "23.45"), 0,
+        {"run-2 finish outside the start list",
+         5,
+         finish('2', 43, "1", "23.45"),
+         0,
          {kNoSuchCompetitor}},
         {"DF of bib 0", 4, event('D', 0), 0, {}},
         {"DF outside the start list", 4, event('D', 43), 0, {kNoSuchCompetitor}},
@@ -187,7 +190,8 @@ TEST_F(TimingFixture, RemoveFromCourseTakesTheFirstMatchOnly) {
     engine.courseList().setStringList(
         {QStringLiteral("3"), QStringLiteral("12"), QStringLiteral("3"), QStringLiteral("30")});
     engine.removeFromCourse(3);
-    EXPECT_EQ(course(), (QStringList{QStringLiteral("12"), QStringLiteral("3"), QStringLiteral("30")}));
+    EXPECT_EQ(course(),
+              (QStringList{QStringLiteral("12"), QStringLiteral("3"), QStringLiteral("30")}));
     engine.removeFromCourse(99);
     EXPECT_EQ(course().size(), 3);
 }
