@@ -77,8 +77,13 @@ QString cell(QWidget* screen, int bib, int column) {
     return grid->model()->index(bib - 1, column).data().toString();
 }
 
+// Option buttons and check boxes take a click on their box or caption
+// only: click the box.
 void click(QWidget* screen, const QString& name) {
-    QTest::mouseClick(child<QAbstractButton>(screen, name), Qt::LeftButton);
+    auto* button = child<QAbstractButton>(screen, name);
+    const bool boxed = qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button);
+    QTest::mouseClick(button, Qt::LeftButton, {},
+                      boxed ? QPoint(6, button->height() / 2) : button->rect().center());
 }
 
 void type(QWidget* screen, const QString& name, const QString& text) {

@@ -1,0 +1,130 @@
+// The timing settings screen: the reception and time-sheet choices, where
+// its buttons lead, and the remembered port.
+
+#include "FakeNavigator.h"
+#include "RecordingMessenger.h"
+#include "timing/PortSetting.h"
+#include "timing/TimerLink.h"
+#include "timing/TimingSettingsScreen.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ginrei;
+
+namespace {
+
+template <class W>
+W* child(QWidget* screen, const QString& name) {
+    W* w = screen->findChild<W*>(name);
+    if (!w) qFatal("no control %s", qPrintable(name));
+    return w;
+}
+
+struct Fixture {
+    explicit Fixture(QString portOverride = {}) : context{session, messages, navigator, portOverride} {}
+    Session session;
+    test::RecordingMessenger messages;
+    test::FakeNavigator navigator;
+    app::AppContext context;
+};
+
+// Option buttons and check boxes take a click on their box or caption
+// only: click the box.
+void click(QWidget* screen, const QString& name) {
+    auto* button = child<QAbstractButton>(screen, name);
+    const bool boxed = qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button);
+    QTest::mouseClick(button, Qt::LeftButton, {},
+                      boxed ? QPoint(6, button->height() / 2) : button->rect().center());
+}
+
+}  // namespace
+
+class TimingSettingsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+        QSettings(QStringLiteral("ginrei"), QStringLiteral("ginrei")).clear();
+    }
+
+    void executeSetsReceptionAndShowsTheTimingScreen_data() {
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<int>("receptionSwitch");
+        QTest::addColumn<int>("stopReception");
+        QTest::addColumn<int>("receptionOff");
+        QTest::newRow("受信開始") << true << -1 << 0 << 0;
+        QTest::newRow("受信しない") << false << 0 << 1 << 1;
+    }
+    void executeSetsReceptionAndShowsTheTimingScreen() {
+        QFETCH(bool, ticked);
+        Fixture f;
+        f.session.receptionOff = ticked ? 0 : 1;
+        app::TimingSettingsScreen screen(f.context);
+        screen.show();
+        auto* check = child<QCheckBox>(&screen, QStringLiteral("受信チェック"));
+        QCOMPARE(check->isChecked(), ticked);  // shown from receptionOff
+        click(&screen, QStringLiteral("個票オプション_0"));
+        QCOMPARE(f.session.timeSheetMode, 0);  // at once, before 実行
+        click(&screen, QStringLiteral("設定ボタン_0"));
+        QTEST(f.session.receptionSwitch, "receptionSwitch");
+        QTEST(f.session.stopReception, "stopReception");
+        QTEST(f.session.receptionOff, "receptionOff");
+        QCOMPARE(f.navigator.lastShown(), app::ScreenId::Timing);
+    }
+
+    void backReturnsToTheMenuOfThePhase() {
+        const struct {
+            int menuMode;
+            app::ScreenId menu;
+        } cases[] = {{2, app::ScreenId::CompetitionMenu},
+                     {4, app::ScreenId::Run1Menu},
+                     {5, app::ScreenId::Run2Menu}};
+        for (const auto& c : cases) {
+            Fixture f;
+            f.session.menuMode = c.menuMode;
+            app::TimingSettingsScreen screen(f.context);
+            click(&screen, QStringLiteral("設定ボタン_1"));
+            QCOMPARE(f.navigator.lastShown(), c.menu);
+            QCOMPARE(f.session.receptionSwitch, 0);
+        }
+    }
+
+    void portChoiceIsRememberedAndCommandLineWins() {
+        {
+            Fixture f;
+            app::TimingSettingsScreen screen(f.context);
+            auto* port = child<QComboBox>(&screen, QStringLiteral("ポート選択"));
+            QCOMPARE(port->currentText(), timing::TimerLink::defaultPortName());
+            port->setCurrentText(QStringLiteral("/dev/pts/7"));  // a path that is not listed
+            click(&screen, QStringLiteral("設定ボタン_0"));
+        }
+        QCOMPARE(app::PortSetting::effectivePort(QString()), QStringLiteral("/dev/pts/7"));
+        {
+            Fixture f;
+            app::TimingSettingsScreen screen(f.context);
+            QCOMPARE(child<QComboBox>(&screen, QStringLiteral("ポート選択"))->currentText(),
+                     QStringLiteral("/dev/pts/7"));
+        }
+        Fixture f(QStringLiteral("/dev/ttyUSB3"));
+        app::TimingSettingsScreen screen(f.context);
+        auto* port = child<QComboBox>(&screen, QStringLiteral("ポート選択"));
+        QCOMPARE(port->currentText(), QStringLiteral("/dev/ttyUSB3"));
+        QVERIFY(!port->isEnabled());
+        click(&screen, QStringLiteral("設定ボタン_0"));
+        // --port is for this run only: the remembered choice stays.
+        QCOMPARE(app::PortSetting::remembered(), QStringLiteral("/dev/pts/7"));
+    }
+
+private:
+    QTemporaryDir settingsDir;
+};
+
+QTEST_MAIN(TimingSettingsTest)
+#include "tst_timing_settings.moc"
