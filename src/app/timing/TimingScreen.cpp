@@ -239,7 +239,7 @@ QWidget* TimingScreen::buildControlSide() {
     correctionNo_->setMaximumWidth(60);
     upDown_ = new QSpinBox(frame5_);
     upDown_->setObjectName(QStringLiteral("UpDown1"));
-    upDown_->setFixedWidth(24);  // only the arrows: the number is in 修正番号
+    upDown_->setFixedWidth(20);  // only the arrows: the number is in 修正番号
     nameLabel_ = new QLabel(frame5_);
     nameLabel_->setObjectName(QStringLiteral("名前ラベル"));
     nameLabel_->setMinimumWidth(140);
@@ -399,7 +399,11 @@ void TimingScreen::load() {
 
     setUpTimeGrid();
     setUpRankingGrids();
-    upDown_->setRange(1, 999);
+    {
+        // Setting the range moves the value to 1; that is no choice of bib.
+        QSignalBlocker block(upDown_);
+        upDown_->setRange(1, 999);
+    }
     fillLoadedTimeGrid();
 
     sheetCheck_->setChecked(session_.timeSheetMode == 0);

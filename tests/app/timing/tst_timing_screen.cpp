@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <memory>
@@ -140,6 +141,9 @@ private slots:
             }
             QCOMPARE(titles, c.titles);
             QCOMPARE(cell(screen.get(), 999, 0), QStringLiteral("999"));
+            // Nothing is looked up before the operator asks.
+            QVERIFY(child<QLineEdit>(screen.get(), QStringLiteral("修正番号"))->text().isEmpty());
+            QVERIFY(!child<QRadioButton>(screen.get(), QStringLiteral("棄権op_0"))->isChecked());
             QCOMPARE(screen->windowTitle(), QStringLiteral("計時処理画面　（データー格納ホルダー【") +
                                                 e.session.DataFolderPath + QStringLiteral("】）"));
         }
@@ -181,6 +185,17 @@ private slots:
         QCOMPARE(child<QLabel>(screen.get(), QStringLiteral("名前ラベル"))->text(),
                  QStringLiteral("選手37"));
         QVERIFY(e.messages.take().isEmpty());
+    }
+
+    void upDownStepsTheCorrectionNumber() {
+        Event e(1, 2);
+        auto screen = openForTiming(e);
+        auto* upDown = child<QSpinBox>(screen.get(), QStringLiteral("UpDown1"));
+        QCOMPARE(upDown->minimum(), 1);
+        QCOMPARE(upDown->maximum(), 999);
+        upDown->stepBy(4);
+        QCOMPARE(child<QLineEdit>(screen.get(), QStringLiteral("修正番号"))->text(), QStringLiteral("5"));
+        QCOMPARE(child<QLabel>(screen.get(), QStringLiteral("名前ラベル"))->text(), QStringLiteral("選手5"));
     }
 
     void disqualificationWithGateInRunOne() {
