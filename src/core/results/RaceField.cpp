@@ -6,7 +6,7 @@
 #include "store/Numbers.h"
 #include "store/RaceRecords.h"
 
-#include <charconv>
+#include <cstdint>
 
 namespace ginrei::results {
 
@@ -23,9 +23,14 @@ bool isAscii(const char* p, int n) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// store::leadingNumber of the decoded text of an ASCII field, without
-// building the text: NUL bytes read as blanks, as the decoder makes them.
+// store::leadingNumber of the decoded text of an ASCII field of at most 15
+// bytes, without building the text: NUL bytes read as blanks, as the decoder
+// makes them. The digits are gathered as an integer and divided by a power
+// of ten; both are exact doubles, so the quotient is the correctly rounded
+// value of the decimal text, the same double the text parser gives.
 double asciiLeadingNumber(const char* p, int n) {
+    static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     int i = 0;
     while (i < n && (p[i] == ' ' || p[i] == '\t' || p[i] == '\0')) ++i;
     bool negative = false;
@@ -33,24 +38,23 @@ double asciiLeadingNumber(const char* p, int n) {
         negative = p[i] == '-';
         ++i;
     }
-    char digits[32];
-    int k = 0;
+    int64_t digits = 0;
+    int decimals = 0;
     bool any = false;
     while (i < n && isDigit(p[i])) {
-        digits[k++] = p[i++];
+        digits = digits * 10 + (p[i++] - '0');
         any = true;
     }
     if (i < n && p[i] == '.') {
-        digits[k++] = '.';
         ++i;
         while (i < n && isDigit(p[i])) {
-            digits[k++] = p[i++];
+            digits = digits * 10 + (p[i++] - '0');
+            ++decimals;
             any = true;
         }
     }
     if (!any) return 0;
-    double v = 0;
-    std::from_chars(digits, digits + k, v);
+    const double v = static_cast<double>(digits) / PowersOfTen[decimals];
     return negative ? -v : v;
 }
 
@@ -67,12 +71,12 @@ double timeSeconds(const char* p) {
     return timeTextSeconds(store::cp932::decode(QByteArrayView(p, Width)));
 }
 
-QString textWithoutTrailingBlanks(const char* p, int n) {
-    QString s = store::cp932::decode(QByteArrayView(p, n));
-    qsizetype end = s.size();
-    while (end > 0 && s[end - 1] == u' ') --end;
-    s.truncate(end);
-    return s;
+// A text field without its trailing blanks, cut at the byte level: blank
+// and NUL bytes can never be the second byte of a character, so they decode
+// to blanks one for one and cutting them first saves decoding them.
+QByteArrayView withoutTrailingBlanks(const char* p, int n) {
+    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
+    return {p, n};
 }
 
 // Offsets of the fields the ranking reads (the record types list them all).
@@ -97,7 +101,12 @@ RaceField::RaceField(store::EventFolder& folder) {
             static_cast<int>(fieldNumber(startSlots.constData() + (bib - 1) * SlotSize, SlotSize));
         regNos_[bib] = reg;
         maxRegNo_ = std::max(maxRegNo_, reg);
+        if (reg != 0) races_[bib] = parseRace(bib);
     }
+}
+
+RaceValues RaceField::race(int bib) const {
+    return regNos_[bib] != 0 ? races_[bib] : parseRace(bib);
 }
 
 void RaceField::readCompetitors(store::EventFolder& folder) {
@@ -105,7 +114,7 @@ void RaceField::readCompetitors(store::EventFolder& folder) {
     master_ = readRecords(folder.file(Folder::Master), masterCount_);
 }
 
-RaceValues RaceField::race(int bib) const {
+RaceValues RaceField::parseRace(int bib) const {
     const char* r = race_.constData() + (bib - 1) * store::RaceRecord::Size;
     RaceValues v;
     v.t1 = timeSeconds(r + Run1TimeAt);
@@ -132,12 +141,13 @@ int RaceField::classNumber(int regNo) const {
 
 QString RaceField::nameKanji(int regNo) const {
     const char* c = competitor(regNo);
-    return c ? textWithoutTrailingBlanks(c + NameKanjiAt, NameKanjiWidth) : QString();
+    return c ? store::cp932::decode(withoutTrailingBlanks(c + NameKanjiAt, NameKanjiWidth))
+             : QString();
 }
 
-QString RaceField::affiliation(int regNo) const {
+QByteArrayView RaceField::affiliationBytes(int regNo) const {
     const char* c = competitor(regNo);
-    return c ? textWithoutTrailingBlanks(c + AffiliationAt, AffiliationWidth) : QString();
+    return c ? withoutTrailingBlanks(c + AffiliationAt, AffiliationWidth) : QByteArrayView();
 }
 
 }  // namespace ginrei::results

@@ -4,6 +4,7 @@
 #include "store/EventFolder.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace ginrei::results {
@@ -35,17 +36,22 @@ public:
     // Fields of competitor `regNo` (readCompetitors first); a registration
     // number outside the file reads as a blank record.
     int classNumber(int regNo) const;
+    // nameKanji without trailing blanks.
     QString nameKanji(int regNo) const;
-    QString affiliation(int regNo) const;
+    // The stored bytes of the affiliation without trailing blanks, valid
+    // while this object lives (decode with store::cp932::decode).
+    QByteArrayView affiliationBytes(int regNo) const;
 
 private:
     const char* competitor(int regNo) const;
+    RaceValues parseRace(int bib) const;
 
     QByteArray race_;
     QByteArray master_;
     int masterCount_ = 0;
     int maxRegNo_ = 0;
     std::array<int, MaxBib + 1> regNos_{};
+    std::array<RaceValues, MaxBib + 1> races_{};  // parsed once for the start list
 };
 
 // Records 1..count of a file in one read; nothing when count is 0.

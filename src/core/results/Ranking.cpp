@@ -4,7 +4,11 @@
 #include "results/TimeValues.h"
 #include "store/Numbers.h"
 
+#include "store/Cp932.h"
+
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 namespace ginrei::results {
 
@@ -129,6 +133,9 @@ void fillGrids(const Session& session, const RaceField& field, const ClassRankin
     const bool runTwo = ranksRunTwo(session.menuMode);
     for (auto& rows : grids.classRows) rows.clear();
     std::array<float, MaxClasses + 1> previousTie{};
+    // Clubs repeat across a field: each distinct affiliation is decoded once
+    // per refresh.
+    std::unordered_map<std::string_view, QString> clubs;
     for (const ListEntry& e : r.entries) {
         const RaceValues v = field.race(e.bib);
         const bool shown = runTwo ? (v.s1 == 0 && v.s2 == 0) : (v.s1 == 0 || v.s1 == 99);
@@ -146,7 +153,10 @@ void fillGrids(const Session& session, const RaceField& field, const ClassRankin
         row.time = runTwo ? formatSeconds(tie) : showTimeText(field.run1Time(e.bib));
         const int reg = field.regNo(e.bib);
         row.name = field.nameKanji(reg);
-        row.affiliation = field.affiliation(reg);
+        const QByteArrayView club = field.affiliationBytes(reg);
+        auto [known, added] = clubs.try_emplace(std::string_view(club.data(), club.size()));
+        if (added) known->second = store::cp932::decode(club);
+        row.affiliation = known->second;
         rows.push_back(std::move(row));
     }
 }
@@ -194,17 +204,38 @@ float tieValue(bool runTwo, const RaceValues& race) {
 }
 
 void selectionSortByKey(std::span<KeyedBib> entries) {
+    // The selection sort's outcome, found without its n² scans: step i
+    // takes the first position from i on that holds the smallest key (a key
+    // wins only when strictly smaller, so equal keys go to the lower
+    // position) and swaps it with position i. A tournament tree over the
+    // positions yields that winner at its root; after each swap only the two
+    // changed positions are replayed. The full field (999 entries) would
+    // otherwise cost half a million comparisons at every refresh.
     const size_t n = entries.size();
+    if (n < 2) return;
+    size_t leaves = 1;
+    while (leaves < n) leaves *= 2;
+    constexpr int None = -1;
+    std::vector<int> tree(2 * leaves, None);
+    const auto winner = [&](int low, int high) {
+        // `low` covers lower positions than `high`.
+        if (low == None) return high;
+        if (high == None) return low;
+        return entries[high].key < entries[low].key ? high : low;
+    };
+    const auto replay = [&](size_t node) {
+        for (node /= 2; node >= 1; node /= 2) tree[node] = winner(tree[2 * node], tree[2 * node + 1]);
+    };
+    for (size_t p = 0; p < n; ++p) tree[leaves + p] = static_cast<int>(p);
+    for (size_t node = leaves - 1; node >= 1; --node) {
+        tree[node] = winner(tree[2 * node], tree[2 * node + 1]);
+    }
     for (size_t i = 0; i + 1 < n; ++i) {
-        size_t smallest = i;
-        float smallestKey = entries[i].key;
-        for (size_t j = i + 1; j < n; ++j) {
-            if (entries[j].key < smallestKey) {
-                smallest = j;
-                smallestKey = entries[j].key;
-            }
-        }
+        const auto smallest = static_cast<size_t>(tree[1]);
         std::swap(entries[i], entries[smallest]);
+        tree[leaves + i] = None;  // position i is settled
+        replay(leaves + i);
+        if (smallest != i) replay(leaves + smallest);  // it now holds i's old entry
     }
 }
 

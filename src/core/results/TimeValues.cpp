@@ -19,8 +19,12 @@ double timeTextSeconds(QStringView timeText) {
 QString showTimeText(QStringView timeText) {
     // A field shorter than its width (trimmed by a caller, or past the end
     // of the file) shows as if blank-padded.
-    const QString padded = timeText.toString().leftJustified(6, u' ');
-    return padded.left(1) + QStringLiteral("：") + padded.mid(1, 5);
+    QString shown(7, u' ');
+    QChar* out = shown.data();
+    if (!timeText.isEmpty()) out[0] = timeText[0];
+    out[1] = u'：';
+    for (qsizetype i = 1; i < 6 && i < timeText.size(); ++i) out[i + 1] = timeText[i];
+    return shown;
 }
 
 QString formatSeconds(double v) {

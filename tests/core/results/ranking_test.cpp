@@ -2,6 +2,8 @@
 
 #include "RecordingMessenger.h"
 
+#include <random>
+
 namespace ginrei::results::test {
 namespace {
 
@@ -48,6 +50,41 @@ TEST(SelectionSortByKey, EqualKeysComeOutInTheOrderTheSwapsGive) {
     std::vector<int> bibs;
     for (const auto& k : e) bibs.push_back(k.bib);
     EXPECT_EQ(bibs, (std::vector<int>{3, 2, 1}));
+}
+
+// The literal selection sort of the ranking rules, to hold the fast one to.
+void literalSelectionSort(std::vector<KeyedBib>& e) {
+    for (size_t i = 0; i + 1 < e.size(); ++i) {
+        size_t m = i;
+        for (size_t j = i + 1; j < e.size(); ++j) {
+            if (e[j].key < e[m].key) m = j;
+        }
+        std::swap(e[i], e[m]);
+    }
+}
+
+TEST(SelectionSortByKey, GivesTheLiteralSortsOrderForManyEqualKeys) {
+    std::mt19937 rng(99);
+    for (int size : {2, 3, 5, 64, 65, 100, 999}) {
+        for (int distinct : {1, 2, 7, 1000}) {
+            std::vector<KeyedBib> e(size);
+            for (int k = 0; k < size; ++k) {
+                const int v = static_cast<int>(rng() % distinct);
+                // 0 and -0 compare equal and must behave as equal keys.
+                e[k] = {v == 0 && rng() % 2 ? -0.0f : static_cast<float>(v),
+                        static_cast<int16_t>(k + 1)};
+            }
+            auto expected = e;
+            literalSelectionSort(expected);
+            selectionSortByKey(e);
+            std::vector<int> got, want;
+            for (size_t k = 0; k < e.size(); ++k) {
+                got.push_back(e[k].bib);
+                want.push_back(expected[k].bib);
+            }
+            EXPECT_EQ(got, want) << size << " entries, " << distinct << " keys";
+        }
+    }
 }
 
 TEST(ReportRanks, EqualTimesShareTheRankOfTheFirst) {
