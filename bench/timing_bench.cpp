@@ -156,6 +156,25 @@ void BM_FinishFrameToNextPoll(benchmark::State& state) {
 }
 BENCHMARK(BM_FinishFrameToNextPoll)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The disk part alone: the race record and a finish-order record written
+// and flushed, as a frame does. The rest of a frame's time is decoding and
+// the two ranking refreshes.
+void BM_StoreAndFlushOnly(benchmark::State& state) {
+    Field field(4);
+    store::RaceRecord race = field.session.folder.loadRace(1);
+    store::FinishOrderRecord order;
+    order.arrivalBib = QStringLiteral("1");
+    order.announced = QStringLiteral("0");
+    int n = 0;
+    for (auto _ : state) {
+        field.session.folder.saveRace(1, race);
+        field.session.folder.sync(store::EventFolder::FolderFile::Race);
+        field.session.folder.saveFinishOrder(1, n++ % 999 + 1, order);
+        field.session.folder.sync(store::EventFolder::FolderFile::FinishOrder1);
+    }
+}
+BENCHMARK(BM_StoreAndFlushOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 }  // namespace
 
 int main(int argc, char** argv) {
