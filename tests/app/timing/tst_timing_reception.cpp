@@ -45,7 +45,8 @@ public:
         device_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
         return !device_.isEmpty();
     }
-    ~Simulator() {
+    ~Simulator() { stop(); }
+    void stop() {
         process_.kill();
         process_.waitForFinished(5000);
     }
@@ -147,6 +148,35 @@ private slots:
         QTest::mouseClick(child<QPushButton>(&screen, QStringLiteral("選択ボタン_2")), Qt::LeftButton);
         QCOMPARE(navigator.lastShown(), app::ScreenId::CompetitionMenu);
         QVERIFY(!screen.link().hasDevice());
+    }
+
+    // The timer's line going away while receiving (an adapter pulled out):
+    // the operator is told, reception is off, corrections are usable.
+    void lineLostWhileReceiving() {
+        test::TempFolder dir;
+        Session session;
+        store::openEventFolder(session, dir.path());
+        session.eventRuns = 1;
+        session.menuMode = 2;
+        dir.write(QStringLiteral("idle.txt"), "wait 60\n");
+        Simulator sim;
+        QVERIFY(sim.start(dir.file(QStringLiteral("idle.txt"))));
+        test::RecordingMessenger messages;
+        test::FakeNavigator navigator;
+        app::AppContext context{session, messages, navigator, sim.device()};
+        session.timingScreenMode = 0;
+        session.receptionSwitch = -1;
+        session.stopReception = 0;
+        app::TimingScreen screen(context);
+        QTRY_VERIFY(screen.link().isRunning());
+        sim.stop();
+        QTRY_COMPARE(messages.messages.size(), 1);
+        QVERIFY(messages.messages.first().contains(sim.device()));
+        QCOMPARE(session.stopReception, 1);
+        QCOMPARE(child<QPushButton>(&screen, QStringLiteral("受信ボタン"))->text(),
+                 QStringLiteral("受信開始"));
+        QVERIFY(child<QGroupBox>(&screen, QStringLiteral("Frame5"))->isEnabled());
+        QVERIFY(!screen.link().isRunning());
     }
 
 private:
