@@ -38,8 +38,10 @@ QString cellText(const QString& value) {
 QString realText(float v) {
     // numberText writes 0 for what a text field cannot hold; a listing
     // should show what the bytes say.
-    if (std::isnan(v)) return QStringLiteral("nan");
-    if (std::isinf(v)) return v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    if (std::isnan(v))
+        return QStringLiteral("nan");
+    if (std::isinf(v))
+        return v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
     return numberText(v);
 }
 
@@ -112,14 +114,16 @@ QString showHelp() {
         "Tables:\n");
     for (const Table& t : kTables) {
         s += QStringLiteral("  %1%2\n")
-                 .arg(QString::fromLatin1(t.name).leftJustified(22, u' '), QString::fromUtf16(t.file));
+                 .arg(QString::fromLatin1(t.name).leftJustified(22, u' '),
+                      QString::fromUtf16(t.file));
     }
     return s;
 }
 
 const Table* findTable(const QString& name) {
     for (const Table& t : kTables) {
-        if (name == QLatin1String(t.name)) return &t;
+        if (name == QLatin1String(t.name))
+            return &t;
     }
     return nullptr;
 }
@@ -132,14 +136,17 @@ int runShow(const QStringList& args) {
         return 0;
     }
     if (args.size() != 2) {
-        put(stderr, QStringLiteral("ginrei-cli show: expected FOLDER and TABLE (see ginrei-cli show --help)\n"));
+        put(stderr,
+            QStringLiteral(
+                "ginrei-cli show: expected FOLDER and TABLE (see ginrei-cli show --help)\n"));
         return 2;
     }
     const QString& folder = args[0];
     const Table* table = findTable(args[1]);
     if (!table) {
-        put(stderr, QStringLiteral("ginrei-cli show: unknown table '%1' (see ginrei-cli show --help)\n")
-                        .arg(args[1]));
+        put(stderr,
+            QStringLiteral("ginrei-cli show: unknown table '%1' (see ginrei-cli show --help)\n")
+                .arg(args[1]));
         return 2;
     }
     if (!QFileInfo(folder).isDir()) {
@@ -151,7 +158,8 @@ int runShow(const QStringList& args) {
     out += QStringLiteral("record\t") + table->header().join(u'\t') + u'\n';
     try {
         // Read-only: showing a folder never creates a missing file.
-        RecordFile file(QDir(folder).filePath(QString::fromUtf16(table->file)), table->recordLength);
+        RecordFile file(QDir(folder).filePath(QString::fromUtf16(table->file)),
+                        table->recordLength);
         file.openReadOnly();
         // A short record at the end is shown too, its missing bytes as zeros:
         // the listing hides nothing the file holds.

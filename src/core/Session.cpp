@@ -9,8 +9,7 @@ void Session::resetToStartup() {
     scoreParameters = {};
     genderNames = {QStringLiteral("男子"), QStringLiteral("女子"), QStringLiteral("　　")};
     disciplineNames = {QStringLiteral("ダウンヒル"), QStringLiteral("ｽｰﾊﾟｰ大回転"),
-                       QStringLiteral("回転"), QStringLiteral("大回転"),
-                       QStringLiteral("ﾄﾚｰﾆﾝｸﾞ")};
+                       QStringLiteral("回転"), QStringLiteral("大回転"), QStringLiteral("ﾄﾚｰﾆﾝｸﾞ")};
     const std::array<QString, 11> labels = {
         QString(),
         QStringLiteral("前走者 - A -"),

@@ -91,12 +91,12 @@ struct Session {
 
     // The event settings buffer (Kihon.dat record 1).
     store::EventSettings settings;
-    int currentDiscipline = 0;      // discipline index picked on the settings screen
-    int printPoints = 0;            // print-points flag of the results
-    QString eventDateText;          // the settings screen's date text
-    float minPenaltyValue = 0;      // copy of minPenalty for the penalty calculation
-    int fValue = 0;                 // F value of the current discipline
-    std::array<int, 4> fValues{};   // DH, SG, SL, GS
+    int currentDiscipline = 0;     // discipline index picked on the settings screen
+    int printPoints = 0;           // print-points flag of the results
+    QString eventDateText;         // the settings screen's date text
+    float minPenaltyValue = 0;     // copy of minPenalty for the penalty calculation
+    int fValue = 0;                // F value of the current discipline
+    std::array<int, 4> fValues{};  // DH, SG, SL, GS
 
     // Menus and navigation.
     int timingScreenMode = 0;  // 0 timing, 1 time data correction

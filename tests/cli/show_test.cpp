@@ -52,13 +52,32 @@ QByteArray cat(std::initializer_list<QByteArray> parts) {
 std::vector<ShowCase> showCases() {
     std::vector<ShowCase> cases;
     // Master.dat, 285 bytes a record, field by field.
-    const QByteArray competitor1 = cat({
-        sjis("0", 6), sjis("001234", 6), sjis("YAMADA Taro", 30), sjis("ﾔﾏﾀﾞ ﾀﾛｳ", 30),
-        sjis("山田　太郎", 20), sjis("", 23), sjis("長野県", 8), sjis("北信越", 8),
-        sjis("野沢温泉ＳＣ", 28), sjis("ﾉｻﾞﾜｵﾝｾﾝｴｽｼｰ", 30), sjis("2", 2), sjis("JPN", 8),
-        sjis("日本", 20), sjis("0", 7), sjis("1523", 7), sjis("0", 7), sjis("0", 7),
-        sjis("2345", 7), sjis("1234", 7), sjis("0", 7), sjis("987", 7), sjis("050312", 6),
-        sjis("0", 1), sjis("1", 1), sjis("1", 1), sjis("0", 1)});
+    const QByteArray competitor1 = cat({sjis("0", 6),
+                                        sjis("001234", 6),
+                                        sjis("YAMADA Taro", 30),
+                                        sjis("ﾔﾏﾀﾞ ﾀﾛｳ", 30),
+                                        sjis("山田　太郎", 20),
+                                        sjis("", 23),
+                                        sjis("長野県", 8),
+                                        sjis("北信越", 8),
+                                        sjis("野沢温泉ＳＣ", 28),
+                                        sjis("ﾉｻﾞﾜｵﾝｾﾝｴｽｼｰ", 30),
+                                        sjis("2", 2),
+                                        sjis("JPN", 8),
+                                        sjis("日本", 20),
+                                        sjis("0", 7),
+                                        sjis("1523", 7),
+                                        sjis("0", 7),
+                                        sjis("0", 7),
+                                        sjis("2345", 7),
+                                        sjis("1234", 7),
+                                        sjis("0", 7),
+                                        sjis("987", 7),
+                                        sjis("050312", 6),
+                                        sjis("0", 1),
+                                        sjis("1", 1),
+                                        sjis("1", 1),
+                                        sjis("0", 1)});
     // An empty slot written with zero bytes, and leading blanks that stay.
     QByteArray competitor2(285, '\0');
     competitor2.replace(72, 20, sjis("  鈴木", 20));
@@ -74,26 +93,48 @@ std::vector<ShowCase> showCases() {
                      "2\t\t\t\t\t  鈴木\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n"});
 
     // Kihon.dat: texts, integers (one negative) and reals.
-    const QByteArray settings = cat({
-        sjis("第１回　市民スキー大会", 40), sjis("白馬村", 30), sjis("2025/02/09", 10),
-        sjis("市民大会", 16), le16(2), le16(30), le16(1234), le16(100), lef32(0.1f),
-        lef32(270.0f), lef32(-1.5f), lef32(12.25f), le16(-3), le16(1330), le16(1),
-        le16(1300), le16(2), le16(730), le16(3), le16(1010), le16(4), le16(0), le16(2),
-        le16(3), le16(1), le16(1), le16(2)});
-    cases.push_back({"settings", "Kihon.dat", settings,
-                     "record\teventName\tvenue\teventDate\tdisplayTitle\tsplitCount\t"
-                     "secondRunLimit\tcodexNo\tbibOffsetSetting\tminPenalty\tmaxPenalty\t"
-                     "maxPenaltyLimit\taddValue\tzValue\tfValueDH\tmaxValueDH\tfValueSG\t"
-                     "maxValueSG\tfValueSL\tmaxValueSL\tfValueGS\tmaxValueGS\tlanguageOption\t"
-                     "sexOption\tdisciplineOption\trunsOption\tprefectureOption\tclassOption\n"
-                     "1\t第１回　市民スキー大会\t白馬村\t2025/02/09\t市民大会\t2\t30\t1234\t100\t"
-                     "0.1\t270\t-1.5\t12.25\t-3\t1330\t1\t1300\t2\t730\t3\t1010\t4\t0\t2\t3\t1\t1\t2\n"});
+    const QByteArray settings = cat({sjis("第１回　市民スキー大会", 40),
+                                     sjis("白馬村", 30),
+                                     sjis("2025/02/09", 10),
+                                     sjis("市民大会", 16),
+                                     le16(2),
+                                     le16(30),
+                                     le16(1234),
+                                     le16(100),
+                                     lef32(0.1f),
+                                     lef32(270.0f),
+                                     lef32(-1.5f),
+                                     lef32(12.25f),
+                                     le16(-3),
+                                     le16(1330),
+                                     le16(1),
+                                     le16(1300),
+                                     le16(2),
+                                     le16(730),
+                                     le16(3),
+                                     le16(1010),
+                                     le16(4),
+                                     le16(0),
+                                     le16(2),
+                                     le16(3),
+                                     le16(1),
+                                     le16(1),
+                                     le16(2)});
+    cases.push_back(
+        {"settings", "Kihon.dat", settings,
+         "record\teventName\tvenue\teventDate\tdisplayTitle\tsplitCount\t"
+         "secondRunLimit\tcodexNo\tbibOffsetSetting\tminPenalty\tmaxPenalty\t"
+         "maxPenaltyLimit\taddValue\tzValue\tfValueDH\tmaxValueDH\tfValueSG\t"
+         "maxValueSG\tfValueSL\tmaxValueSL\tfValueGS\tmaxValueGS\tlanguageOption\t"
+         "sexOption\tdisciplineOption\trunsOption\tprefectureOption\tclassOption\n"
+         "1\t第１回　市民スキー大会\t白馬村\t2025/02/09\t市民大会\t2\t30\t1234\t100\t"
+         "0.1\t270\t-1.5\t12.25\t-3\t1330\t1\t1300\t2\t730\t3\t1010\t4\t0\t2\t3\t1\t1\t2\n"});
 
     cases.push_back({"progress", "sintyoku.dat", cat({le16(1), le16(1), le16(0), le16(2)}),
                      "record\ttimeDataCleared\tsettingsSaved\tstartListRegistered\tsecondRunState\n"
                      "1\t1\t1\t0\t2\n"});
-    cases.push_back({"points-or-score", "insatusutairu.dat", le16(1),
-                     "record\tpointsOrScore\n1\t1\n"});
+    cases.push_back(
+        {"points-or-score", "insatusutairu.dat", le16(1), "record\tpointsOrScore\n1\t1\n"});
     cases.push_back({"score-parameters", "tokuten.dat",
                      cat({le16(100), le16(80), le16(60), le16(5), le16(30)}),
                      "record\tscoreParameters0\tscoreParameters1\tscoreParameters2\t"
@@ -107,8 +148,7 @@ std::vector<ShowCase> showCases() {
     // A short last record shows with its missing bytes as blanks.
     cases.push_back({"startlist", "Startlist.dat", QByteArray("12 0  5", 7),
                      "record\tregNo\n1\t12\n2\t0\n3\t5\n"});
-    cases.push_back({"cut-parameters", "Katto2th.dat",
-                     cat({le16(30), le16(15), le16(20), le16(0)}),
+    cases.push_back({"cut-parameters", "Katto2th.dat", cat({le16(30), le16(15), le16(20), le16(0)}),
                      "record\tstartLimit\treverseCount\n1\t30\t15\n2\t20\t0\n"});
     cases.push_back({"cut-parameters-total", "Katto2thtotal.dat", cat({le16(50), le16(30)}),
                      "record\tstartLimit\treverseCount\n1\t50\t30\n"});
@@ -118,9 +158,9 @@ std::vector<ShowCase> showCases() {
                           sjis("", 2), sjis("2", 2), sjis("", 2)}),
                      "record\trun1Time\trun2Time\trun1Status\trun1Gate\trun2Status\trun2Gate\n"
                      "1\t123.45\t059.99\t0\t\t3\t12\n2\t\t\t99\t\t2\t\n"});
-    for (const auto& [table, file] : {std::pair{"class-ranking", "Soppou.dat"},
-                                      std::pair{"total", "total.dat"},
-                                      std::pair{"run1-ranking", "buwake1jyuni.dat"}}) {
+    for (const auto& [table, file] :
+         {std::pair{"class-ranking", "Soppou.dat"}, std::pair{"total", "total.dat"},
+          std::pair{"run1-ranking", "buwake1jyuni.dat"}}) {
         cases.push_back({table, file, cat({le16(1), le16(17), le16(2), le16(305)}),
                          "record\tentryClass\tentryBib\n1\t1\t17\n2\t2\t305\n"});
     }
@@ -148,12 +188,13 @@ std::vector<ShowCase> showCases() {
                      "turnsRun1\tgatesRun2\tstartTimeRun2\tfinishTimeRun2\tturnsRun2\n"
                      "1\tチャンピオンコース\t2025/02/09\t1250\t850\t1400\t400\tSAJ-123/45\t45\t"
                      "10:00\t11:30\t43\t47\t13:00\t14:15\t45\n"});
-    cases.push_back({"weather", "kisyoudata.dat",
-                     cat({sjis("快晴", 10), sjis("パウダースノー", 20), sjis("-8", 5), sjis("-3", 5),
-                          sjis("曇り", 10), sjis("湿雪", 20), sjis("-1", 5), sjis("2", 5)}),
-                     "record\tweatherRun1\tsnowRun1\tstartTempRun1\tfinishTempRun1\tweatherRun2\t"
-                     "snowRun2\tstartTempRun2\tfinishTempRun2\n"
-                     "1\t快晴\tパウダースノー\t-8\t-3\t曇り\t湿雪\t-1\t2\n"});
+    cases.push_back(
+        {"weather", "kisyoudata.dat",
+         cat({sjis("快晴", 10), sjis("パウダースノー", 20), sjis("-8", 5), sjis("-3", 5),
+              sjis("曇り", 10), sjis("湿雪", 20), sjis("-1", 5), sjis("2", 5)}),
+         "record\tweatherRun1\tsnowRun1\tstartTempRun1\tfinishTempRun1\tweatherRun2\t"
+         "snowRun2\tstartTempRun2\tfinishTempRun2\n"
+         "1\t快晴\tパウダースノー\t-8\t-3\t曇り\t湿雪\t-1\t2\n"});
     cases.push_back({"prefectures", "ken.dat", cat({sjis("北海道", 8), sjis("神奈川県", 8)}),
                      "record\tplaceName\n1\t北海道\n2\t神奈川県\n"});
     cases.push_back({"regions", "tiiki.dat", sjis("東北", 8), "record\tplaceName\n1\t東北\n"});
@@ -171,7 +212,8 @@ TEST(ShowCommand, PrintsEveryTableExactlyAsWritten) {
         SCOPED_TRACE(c.table);
         TempFolder folder;
         folder.write(QString::fromLatin1(c.file), c.bytes);
-        const CliRun r = runCli({QStringLiteral("show"), folder.path(), QString::fromLatin1(c.table)});
+        const CliRun r =
+            runCli({QStringLiteral("show"), folder.path(), QString::fromLatin1(c.table)});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_EQ(r.out.toStdString(), std::string(c.expected));
         // Nothing else appeared in the folder.
@@ -183,10 +225,10 @@ TEST(ShowCommand, OfficialsHeaderNumbersTheArraysAndTheFieldsLandInPlace) {
     TempFolder folder;
     QByteArray b(622, ' ');
     b.replace(126, 14, sjis("ポイント委員", 14));  // juryName10
-    b.replace(226, 8, sjis("新潟県", 8));           // juryPrefecture10
-    b.replace(418, 14, sjis("セッター二", 14));     // setterNameRun2
-    b.replace(544, 14, sjis("北海道札幌市", 14));   // setterPrefectureRun2, 14 bytes
-    b.replace(614, 8, sjis("沖縄県", 8));           // forerunnerPrefectureRun2 8 (H)
+    b.replace(226, 8, sjis("新潟県", 8));          // juryPrefecture10
+    b.replace(418, 14, sjis("セッター二", 14));    // setterNameRun2
+    b.replace(544, 14, sjis("北海道札幌市", 14));  // setterPrefectureRun2, 14 bytes
+    b.replace(614, 8, sjis("沖縄県", 8));          // forerunnerPrefectureRun2 8 (H)
     folder.write(QStringLiteral("yakuinsimei.dat"), b);
     const CliRun r = runCli({QStringLiteral("show"), folder.path(), QStringLiteral("officials")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -216,8 +258,9 @@ TEST(ShowCommand, MissingFileShowsOnlyTheHeaderAndCreatesNothing) {
     TempFolder folder;
     const CliRun r = runCli({QStringLiteral("show"), folder.path(), QStringLiteral("progress")});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, QStringLiteral(
-                         "record\ttimeDataCleared\tsettingsSaved\tstartListRegistered\tsecondRunState\n"));
+    EXPECT_EQ(r.out,
+              QStringLiteral(
+                  "record\ttimeDataCleared\tsettingsSaved\tstartListRegistered\tsecondRunState\n"));
     EXPECT_TRUE(entries(folder.path()).isEmpty());
 }
 
@@ -255,12 +298,31 @@ TEST(ShowCommand, UnreadableFileIsAFailureNamingIt) {
 TEST(ShowCommand, HelpListsEveryTable) {
     const CliRun r = runCli({QStringLiteral("show"), QStringLiteral("--help")});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* t :
-         {"settings", "progress", "points-or-score", "score-parameters", "competitors", "classes",
-          "bib-classes", "startlist", "cut-parameters", "cut-parameters-total", "race",
-          "class-ranking", "total", "run1-ranking", "finish-order1", "finish-order2",
-          "conditions1", "conditions2", "course", "weather", "officials", "prefectures",
-          "regions", "forerunners", "setters"}) {
+    for (const char* t : {"settings",
+                          "progress",
+                          "points-or-score",
+                          "score-parameters",
+                          "competitors",
+                          "classes",
+                          "bib-classes",
+                          "startlist",
+                          "cut-parameters",
+                          "cut-parameters-total",
+                          "race",
+                          "class-ranking",
+                          "total",
+                          "run1-ranking",
+                          "finish-order1",
+                          "finish-order2",
+                          "conditions1",
+                          "conditions2",
+                          "course",
+                          "weather",
+                          "officials",
+                          "prefectures",
+                          "regions",
+                          "forerunners",
+                          "setters"}) {
         EXPECT_TRUE(r.out.contains(QStringLiteral("\n  %1 ").arg(QLatin1String(t)))) << t;
     }
     const CliRun top = runCli({QStringLiteral("--help")});

@@ -26,15 +26,24 @@ QStringDecoder& decoder() {
 // right-hand ones.
 char32_t toCp932Form(char32_t c) {
     switch (c) {
-        case 0x301C: return 0xFF5E;  // 〜 WAVE DASH -> ～ FULLWIDTH TILDE
-        case 0x2212: return 0xFF0D;  // − MINUS SIGN -> － FULLWIDTH HYPHEN-MINUS
-        case 0x00A5: return 0x005C;  // ¥ -> the byte 0x5C, shown as a yen sign
-        case 0x2016: return 0x2225;  // ‖ DOUBLE VERTICAL LINE -> ∥ PARALLEL TO
-        case 0x00AC: return 0xFFE2;  // ¬ -> ￢
-        case 0x2014: return 0x2015;  // — EM DASH -> ― HORIZONTAL BAR
-        case 0x00A2: return 0xFFE0;  // ¢ -> ￠
-        case 0x00A3: return 0xFFE1;  // £ -> ￡
-        default: return c;
+        case 0x301C:
+            return 0xFF5E;  // 〜 WAVE DASH -> ～ FULLWIDTH TILDE
+        case 0x2212:
+            return 0xFF0D;  // − MINUS SIGN -> － FULLWIDTH HYPHEN-MINUS
+        case 0x00A5:
+            return 0x005C;  // ¥ -> the byte 0x5C, shown as a yen sign
+        case 0x2016:
+            return 0x2225;  // ‖ DOUBLE VERTICAL LINE -> ∥ PARALLEL TO
+        case 0x00AC:
+            return 0xFFE2;  // ¬ -> ￢
+        case 0x2014:
+            return 0x2015;  // — EM DASH -> ― HORIZONTAL BAR
+        case 0x00A2:
+            return 0xFFE0;  // ¢ -> ￠
+        case 0x00A3:
+            return 0xFFE1;  // £ -> ￡
+        default:
+            return c;
     }
 }
 
@@ -77,7 +86,8 @@ void forEachCodePoint(const QString& text, Fn&& fn) {
             c = QChar::surrogateToUcs4(p[i], p[i + 1]);
             ++i;
         }
-        if (!fn(c)) return;
+        if (!fn(c))
+            return;
     }
 }
 
@@ -100,7 +110,8 @@ QByteArray encodeField(const QString& text, int width) {
         }
         return true;
     });
-    if (out.size() < width) out.append(width - out.size(), ' ');
+    if (out.size() < width)
+        out.append(width - out.size(), ' ');
     return out;
 }
 
@@ -114,14 +125,17 @@ QByteArray encode(const QString& text) {
     return out;
 }
 
-int byteLength(const QString& text) { return static_cast<int>(encode(text).size()); }
+int byteLength(const QString& text) {
+    return static_cast<int>(encode(text).size());
+}
 
 QString decode(QByteArrayView bytes) {
     const qsizetype n = bytes.size();
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     bool ascii = true;
     for (qsizetype i = 0; i < n && ascii; ++i) ascii = b[i] != 0 && b[i] < 0x80;
-    if (ascii) return QString::fromLatin1(bytes.data(), n);
+    if (ascii)
+        return QString::fromLatin1(bytes.data(), n);
 
     // Single bytes below 0x80 are read here, not by ICU: its table swaps
     // the control codes 0x1A, 0x1C and 0x7F, so a text would not read back
@@ -131,7 +145,8 @@ QString decode(QByteArrayView bytes) {
     out.reserve(n);
     QByteArray run;
     auto flushRun = [&] {
-        if (run.isEmpty()) return;
+        if (run.isEmpty())
+            return;
         QStringDecoder& d = decoder();
         d.resetState();
         QString part = d.decode(run);

@@ -17,21 +17,21 @@ struct FolderFileSpec {
 };
 
 constexpr FolderFileSpec kFolderFiles[EventFolder::FolderFileCount] = {
-    {u"Master.dat", CompetitorRecord::Size},   {u"kurasu.dat", ClassRecord::Size},
-    {u"Startlist.dat", StartSlotRecord::Size}, {u"Racefile.dat", RaceRecord::Size},
-    {u"Soppou.dat", RankEntryRecord::Size},    {u"total.dat", RankEntryRecord::Size},
+    {u"Master.dat", CompetitorRecord::Size},      {u"kurasu.dat", ClassRecord::Size},
+    {u"Startlist.dat", StartSlotRecord::Size},    {u"Racefile.dat", RaceRecord::Size},
+    {u"Soppou.dat", RankEntryRecord::Size},       {u"total.dat", RankEntryRecord::Size},
     {u"buwake1jyuni.dat", RankEntryRecord::Size}, {u"sintyoku.dat", ProgressRecord::Size},
-    {u"tyakujyun1", FinishOrderRecord::Size},  {u"tyakujyun2", FinishOrderRecord::Size},
-    {u"jikan", ClassConditionsRecord::Size},   {u"jikan2", ClassConditionsRecord::Size},
+    {u"tyakujyun1", FinishOrderRecord::Size},     {u"tyakujyun2", FinishOrderRecord::Size},
+    {u"jikan", ClassConditionsRecord::Size},      {u"jikan2", ClassConditionsRecord::Size},
 };
 
 // Closing order of the folder files.
 constexpr EventFolder::FolderFile kCloseOrder[] = {
-    EventFolder::FolderFile::Run1Ranking, EventFolder::FolderFile::TotalRanking,
-    EventFolder::FolderFile::Progress,    EventFolder::FolderFile::ClassRanking,
-    EventFolder::FolderFile::Race,        EventFolder::FolderFile::StartList,
-    EventFolder::FolderFile::Classes,     EventFolder::FolderFile::Master,
-    EventFolder::FolderFile::Conditions2, EventFolder::FolderFile::Conditions1,
+    EventFolder::FolderFile::Run1Ranking,  EventFolder::FolderFile::TotalRanking,
+    EventFolder::FolderFile::Progress,     EventFolder::FolderFile::ClassRanking,
+    EventFolder::FolderFile::Race,         EventFolder::FolderFile::StartList,
+    EventFolder::FolderFile::Classes,      EventFolder::FolderFile::Master,
+    EventFolder::FolderFile::Conditions2,  EventFolder::FolderFile::Conditions1,
     EventFolder::FolderFile::FinishOrder2, EventFolder::FolderFile::FinishOrder1,
 };
 
@@ -50,13 +50,12 @@ const QString kOfficials = QStringLiteral("yakuinsimei.dat");
 
 // The 47 prefectures in their usual order, for a folder that has no ken.dat.
 const char16_t* const kDefaultPrefectures[] = {
-    u"北海道", u"青森県", u"岩手県", u"宮城県", u"秋田県", u"山形県", u"福島県",
-    u"茨城県", u"栃木県", u"群馬県", u"埼玉県", u"千葉県", u"東京都", u"神奈川県",
-    u"新潟県", u"富山県", u"石川県", u"福井県", u"山梨県", u"長野県", u"岐阜県",
-    u"静岡県", u"愛知県", u"三重県", u"滋賀県", u"京都府", u"大阪府", u"兵庫県",
-    u"奈良県", u"和歌山県", u"鳥取県", u"島根県", u"岡山県", u"広島県", u"山口県",
-    u"徳島県", u"香川県", u"愛媛県", u"高知県", u"福岡県", u"佐賀県", u"長崎県",
-    u"熊本県", u"大分県", u"宮崎県", u"鹿児島県", u"沖縄県",
+    u"北海道", u"青森県", u"岩手県", u"宮城県", u"秋田県", u"山形県",   u"福島県", u"茨城県",
+    u"栃木県", u"群馬県", u"埼玉県", u"千葉県", u"東京都", u"神奈川県", u"新潟県", u"富山県",
+    u"石川県", u"福井県", u"山梨県", u"長野県", u"岐阜県", u"静岡県",   u"愛知県", u"三重県",
+    u"滋賀県", u"京都府", u"大阪府", u"兵庫県", u"奈良県", u"和歌山県", u"鳥取県", u"島根県",
+    u"岡山県", u"広島県", u"山口県", u"徳島県", u"香川県", u"愛媛県",   u"高知県", u"福岡県",
+    u"佐賀県", u"長崎県", u"熊本県", u"大分県", u"宮崎県", u"鹿児島県", u"沖縄県",
 };
 
 // The regions of the ski federation's blocks, for a folder without tiiki.dat.
@@ -66,10 +65,8 @@ const char16_t* const kDefaultRegions[] = {
 
 void checkRange(const QString& file, int n, int max) {
     if (n < 1 || n > max) {
-        throw StoreError(QStringLiteral("%1: レコード番号 %2 は範囲外です（1〜%3）")
-                             .arg(file)
-                             .arg(n)
-                             .arg(max));
+        throw StoreError(
+            QStringLiteral("%1: レコード番号 %2 は範囲外です（1〜%3）").arg(file).arg(n).arg(max));
     }
 }
 
@@ -79,21 +76,27 @@ QString EventFolder::fileName(FolderFile f) {
     return QString::fromUtf16(kFolderFiles[static_cast<int>(f)].name);
 }
 
-int EventFolder::recordLength(FolderFile f) { return kFolderFiles[static_cast<int>(f)].length; }
+int EventFolder::recordLength(FolderFile f) {
+    return kFolderFiles[static_cast<int>(f)].length;
+}
 
 EventFolder::EventFolder(QString folderPath) : path_(std::move(folderPath)) {}
 
-QString EventFolder::filePath(const QString& name) const { return QDir(path_).filePath(name); }
+QString EventFolder::filePath(const QString& name) const {
+    return QDir(path_).filePath(name);
+}
 
 void EventFolder::openFolderFiles() {
     closeFolderFiles();
     if (!QFileInfo(path_).isDir()) {
-        throw StoreError(QStringLiteral("%1: フォルダーがありません").arg(QDir::toNativeSeparators(path_)));
+        throw StoreError(
+            QStringLiteral("%1: フォルダーがありません").arg(QDir::toNativeSeparators(path_)));
     }
     std::vector<RecordFile> files;
     files.reserve(FolderFileCount);
     for (int i = 0; i < FolderFileCount; ++i) {
-        files.emplace_back(filePath(QString::fromUtf16(kFolderFiles[i].name)), kFolderFiles[i].length);
+        files.emplace_back(filePath(QString::fromUtf16(kFolderFiles[i].name)),
+                           kFolderFiles[i].length);
         files.back().open();
     }
     files_ = std::move(files);
@@ -102,7 +105,8 @@ void EventFolder::openFolderFiles() {
 }
 
 void EventFolder::closeFolderFiles() {
-    if (!open_) return;
+    if (!open_)
+        return;
     for (FolderFile f : kCloseOrder) files_[static_cast<int>(f)].close();
     files_.clear();
     open_ = false;
@@ -116,9 +120,13 @@ RecordFile& EventFolder::folderFile(FolderFile f) {
     return files_[static_cast<int>(f)];
 }
 
-RecordFile& EventFolder::file(FolderFile f) { return folderFile(f); }
+RecordFile& EventFolder::file(FolderFile f) {
+    return folderFile(f);
+}
 
-void EventFolder::sync(FolderFile f) { folderFile(f).sync(); }
+void EventFolder::sync(FolderFile f) {
+    folderFile(f).sync();
+}
 
 template <class R>
 R EventFolder::readOnce(const QString& name, int recordNo) {
@@ -150,7 +158,8 @@ void EventFolder::saveProgress(const ProgressRecord& progress) {
 // --- competitors ----------------------------------------------------------
 
 CompetitorRecord EventFolder::loadCompetitor(int regNo) {
-    if (regNo < 1) return decodeRecord<CompetitorRecord>(QByteArray());
+    if (regNo < 1)
+        return decodeRecord<CompetitorRecord>(QByteArray());
     return decodeRecord<CompetitorRecord>(folderFile(FolderFile::Master).read(regNo));
 }
 
@@ -170,7 +179,8 @@ int EventFolder::countCompetitors() {
 void EventFolder::deleteCompetitor(int regNo) {
     RecordFile& master = folderFile(FolderFile::Master);
     const int count = master.recordCount();
-    if (count <= 1 || regNo < 1 || regNo > count) return;
+    if (count <= 1 || regNo < 1 || regNo > count)
+        return;
     QByteArray all = master.readRange(1, count);
     all.remove(qsizetype(regNo - 1) * CompetitorRecord::Size, CompetitorRecord::Size);
     replaceMaster(all);
@@ -195,7 +205,8 @@ void EventFolder::replaceMaster(const QByteArray& all) {
     try {
         RecordFile temp(tempPath, CompetitorRecord::Size);
         temp.open();
-        if (!all.isEmpty()) temp.writeRange(1, all);
+        if (!all.isEmpty())
+            temp.writeRange(1, all);
         temp.sync();
         temp.close();
     } catch (const StoreError&) {
@@ -216,7 +227,8 @@ void EventFolder::replaceMaster(const QByteArray& all) {
 void EventFolder::insertCompetitorGap(int regNo) {
     RecordFile& master = folderFile(FolderFile::Master);
     const int count = master.recordCount();
-    if (regNo < 1 || regNo > count) return;
+    if (regNo < 1 || regNo > count)
+        return;
     // Move the tail up one place, last record first, as one block.
     const QByteArray tail = master.readRange(regNo, count - regNo + 1);
     master.writeRange(regNo + 1, tail);
@@ -268,13 +280,18 @@ QStringList EventFolder::readPlaceNames(const QString& name, int maxRecords) {
     return out;
 }
 
-QStringList EventFolder::loadPrefectures() { return readPlaceNames(kPrefectures, 47); }
-QStringList EventFolder::loadRegions() { return readPlaceNames(kRegions, 60); }
+QStringList EventFolder::loadPrefectures() {
+    return readPlaceNames(kPrefectures, 47);
+}
+QStringList EventFolder::loadRegions() {
+    return readPlaceNames(kRegions, 60);
+}
 
 void EventFolder::supplyPlaceLists() {
     auto supply = [this](const QString& name, const auto& names) {
         const QString p = filePath(name);
-        if (QFileInfo::exists(p)) return;  // never overwrite what came with the folder
+        if (QFileInfo::exists(p))
+            return;  // never overwrite what came with the folder
         QByteArray all;
         for (const char16_t* n : names) {
             NameListRecord r;
@@ -292,7 +309,8 @@ void EventFolder::supplyPlaceLists() {
         }
         QString error;
         if (!platform::replaceFile(temp, p, &error)) {
-            throw StoreError(QStringLiteral("%1: 作成できません（%2）").arg(QDir::toNativeSeparators(p), error));
+            throw StoreError(
+                QStringLiteral("%1: 作成できません（%2）").arg(QDir::toNativeSeparators(p), error));
         }
     };
     supply(kPrefectures, kDefaultPrefectures);
@@ -302,7 +320,8 @@ void EventFolder::supplyPlaceLists() {
 // --- start slots ----------------------------------------------------------
 
 StartSlotRecord EventFolder::loadStartSlot(int bib) {
-    if (bib < 1) return {};
+    if (bib < 1)
+        return {};
     return decodeRecord<StartSlotRecord>(folderFile(FolderFile::StartList).read(bib));
 }
 
@@ -328,7 +347,9 @@ void EventFolder::saveCutParameters(int classNo, int startLimit, int reverseCoun
     writeOnce(kCut, classNo, p);
 }
 
-CutParameters EventFolder::loadCutParametersTotal() { return readOnce<CutParameters>(kCutTotal, 1); }
+CutParameters EventFolder::loadCutParametersTotal() {
+    return readOnce<CutParameters>(kCutTotal, 1);
+}
 
 void EventFolder::saveCutParametersTotal(int startLimit, int reverseCount) {
     CutParameters p;
@@ -340,7 +361,8 @@ void EventFolder::saveCutParametersTotal(int startLimit, int reverseCount) {
 // --- race records -----------------------------------------------------------
 
 RaceRecord EventFolder::loadRace(int bib) {
-    if (bib < 1) return decodeRecord<RaceRecord>(QByteArray());
+    if (bib < 1)
+        return decodeRecord<RaceRecord>(QByteArray());
     return decodeRecord<RaceRecord>(folderFile(FolderFile::Race).read(bib));
 }
 
@@ -356,11 +378,14 @@ void EventFolder::clearTimeData() {
     QByteArray all(old);
     for (int b = 0; b < MaxBib; ++b) {
         char* r = all.data() + b * RaceRecord::Size;
-        std::fill(r, r + 14, ' ');       // both times blank
-        r[14] = '0'; r[15] = ' ';        // run1Status "0"
-        r[18] = '0'; r[19] = ' ';        // run2Status "0"
+        std::fill(r, r + 14, ' ');  // both times blank
+        r[14] = '0';
+        r[15] = ' ';  // run1Status "0"
+        r[18] = '0';
+        r[19] = ' ';  // run2Status "0"
         for (int g : {16, 17, 20, 21}) {
-            if (r[g] == '\0') r[g] = ' ';  // a gate never written reads blank
+            if (r[g] == '\0')
+                r[g] = ' ';  // a gate never written reads blank
         }
     }
     f.writeRange(1, all);
@@ -372,9 +397,12 @@ void EventFolder::clearTimeData() {
 namespace {
 EventFolder::FolderFile rankFile(EventFolder::RankList list) {
     switch (list) {
-        case EventFolder::RankList::ClassRanking: return EventFolder::FolderFile::ClassRanking;
-        case EventFolder::RankList::Total: return EventFolder::FolderFile::TotalRanking;
-        case EventFolder::RankList::Run1Class: return EventFolder::FolderFile::Run1Ranking;
+        case EventFolder::RankList::ClassRanking:
+            return EventFolder::FolderFile::ClassRanking;
+        case EventFolder::RankList::Total:
+            return EventFolder::FolderFile::TotalRanking;
+        case EventFolder::RankList::Run1Class:
+            return EventFolder::FolderFile::Run1Ranking;
     }
     return EventFolder::FolderFile::ClassRanking;
 }
@@ -389,7 +417,8 @@ void EventFolder::saveRankEntry(RankList list, int n, const RankEntryRecord& ent
 }
 
 void EventFolder::saveRankEntries(RankList list, int first, const QList<RankEntryRecord>& entries) {
-    if (entries.isEmpty()) return;
+    if (entries.isEmpty())
+        return;
     QByteArray all(entries.size() * RankEntryRecord::Size, '\0');
     for (qsizetype i = 0; i < entries.size(); ++i) {
         writeInt16(all.data() + i * 4, entries[i].entryClass);
@@ -421,7 +450,8 @@ int EventFolder::countFinishers(int run) {
     const QByteArray all = folderFile(finishFile(run)).readRange(1, MaxBib);
     for (int n = 0; n < MaxBib; ++n) {
         const QString bibText = cp932::decode(QByteArrayView(all.constData() + n * 4, 3));
-        if (leadingNumber(bibText) == 0) return n;
+        if (leadingNumber(bibText) == 0)
+            return n;
     }
     return MaxBib;
 }
@@ -449,10 +479,16 @@ void EventFolder::saveClassConditions(int run, int classNo, const ClassCondition
 
 // --- settings files ------------------------------------------------------------
 
-EventSettings EventFolder::loadEventSettings() { return readOnce<EventSettings>(kSettings, 1); }
-void EventFolder::saveEventSettings(const EventSettings& s) { writeOnce(kSettings, 1, s); }
+EventSettings EventFolder::loadEventSettings() {
+    return readOnce<EventSettings>(kSettings, 1);
+}
+void EventFolder::saveEventSettings(const EventSettings& s) {
+    writeOnce(kSettings, 1, s);
+}
 
-int EventFolder::loadPointsOrScore() { return readOnce<PointsOrScoreRecord>(kPointsOrScore, 1).pointsOrScore; }
+int EventFolder::loadPointsOrScore() {
+    return readOnce<PointsOrScoreRecord>(kPointsOrScore, 1).pointsOrScore;
+}
 
 void EventFolder::savePointsOrScore(int value) {
     PointsOrScoreRecord r;
@@ -470,12 +506,24 @@ void EventFolder::saveScoreParameters(const std::array<int16_t, 5>& values) {
     writeOnce(kScore, 1, r);
 }
 
-CourseRecord EventFolder::loadCourse() { return readOnce<CourseRecord>(kCourse, 1); }
-void EventFolder::saveCourse(const CourseRecord& r) { writeOnce(kCourse, 1, r); }
-WeatherRecord EventFolder::loadWeather() { return readOnce<WeatherRecord>(kWeather, 1); }
-void EventFolder::saveWeather(const WeatherRecord& r) { writeOnce(kWeather, 1, r); }
-OfficialsRecord EventFolder::loadOfficials() { return readOnce<OfficialsRecord>(kOfficials, 1); }
-void EventFolder::saveOfficials(const OfficialsRecord& r) { writeOnce(kOfficials, 1, r); }
+CourseRecord EventFolder::loadCourse() {
+    return readOnce<CourseRecord>(kCourse, 1);
+}
+void EventFolder::saveCourse(const CourseRecord& r) {
+    writeOnce(kCourse, 1, r);
+}
+WeatherRecord EventFolder::loadWeather() {
+    return readOnce<WeatherRecord>(kWeather, 1);
+}
+void EventFolder::saveWeather(const WeatherRecord& r) {
+    writeOnce(kWeather, 1, r);
+}
+OfficialsRecord EventFolder::loadOfficials() {
+    return readOnce<OfficialsRecord>(kOfficials, 1);
+}
+void EventFolder::saveOfficials(const OfficialsRecord& r) {
+    writeOnce(kOfficials, 1, r);
+}
 
 // --- forerunner and setter name lists -------------------------------------------
 
@@ -486,7 +534,8 @@ QStringList EventFolder::loadNameList(const QString& name) {
     const QByteArray all = f.readRange(1, n);
     QStringList out;
     for (int i = 0; i < n; ++i) {
-        out << decodeRecord<PersonNameRecord>(QByteArrayView(all.constData() + i * 12, 12)).personName;
+        out << decodeRecord<PersonNameRecord>(QByteArrayView(all.constData() + i * 12, 12))
+                   .personName;
     }
     return out;
 }
@@ -506,13 +555,15 @@ void EventFolder::saveNameList(const QString& name, const QStringList& entries) 
         RecordFile f(temp, PersonNameRecord::Size);
         f.open();
         for (qsizetype i = 0; i < encoded.size(); ++i) {
-            if (!encoded[i].isEmpty()) f.write(static_cast<int>(i + 1), encoded[i]);
+            if (!encoded[i].isEmpty())
+                f.write(static_cast<int>(i + 1), encoded[i]);
         }
         f.sync();
     }
     QString error;
     if (!platform::replaceFile(temp, p, &error)) {
-        throw StoreError(QStringLiteral("%1: 書き込めません（%2）").arg(QDir::toNativeSeparators(p), error));
+        throw StoreError(
+            QStringLiteral("%1: 書き込めません（%2）").arg(QDir::toNativeSeparators(p), error));
     }
 }
 
@@ -520,7 +571,8 @@ void EventFolder::saveNameList(const QString& name, const QStringList& entries) 
 
 QString loadLastFolder(const QString& workingFolder) {
     try {
-        RecordFile f(QDir(workingFolder).filePath(QStringLiteral("forudaname.dat")), FolderRecord::Size);
+        RecordFile f(QDir(workingFolder).filePath(QStringLiteral("forudaname.dat")),
+                     FolderRecord::Size);
         f.open();
         QString path = decodeRecord<FolderRecord>(f.read(1)).folderPath;
         while (path.endsWith(u' ')) path.chop(1);  // the blank padding only
@@ -534,7 +586,8 @@ void saveLastFolder(const QString& workingFolder, const QString& folderPath) {
     FolderRecord r;
     r.folderPath = folderPath;
     const QByteArray bytes = encodeRecord(r);
-    RecordFile f(QDir(workingFolder).filePath(QStringLiteral("forudaname.dat")), FolderRecord::Size);
+    RecordFile f(QDir(workingFolder).filePath(QStringLiteral("forudaname.dat")),
+                 FolderRecord::Size);
     f.open();
     f.write(1, bytes);
 }

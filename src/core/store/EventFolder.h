@@ -24,18 +24,18 @@ public:
 
     // The twelve folder files, in their opening order.
     enum class FolderFile {
-        Master,         // Master.dat
-        Classes,        // kurasu.dat
-        StartList,      // Startlist.dat
-        Race,           // Racefile.dat
-        ClassRanking,   // Soppou.dat
-        TotalRanking,   // total.dat
-        Run1Ranking,    // buwake1jyuni.dat
-        Progress,       // sintyoku.dat
-        FinishOrder1,   // tyakujyun1
-        FinishOrder2,   // tyakujyun2
-        Conditions1,    // jikan
-        Conditions2,    // jikan2
+        Master,        // Master.dat
+        Classes,       // kurasu.dat
+        StartList,     // Startlist.dat
+        Race,          // Racefile.dat
+        ClassRanking,  // Soppou.dat
+        TotalRanking,  // total.dat
+        Run1Ranking,   // buwake1jyuni.dat
+        Progress,      // sintyoku.dat
+        FinishOrder1,  // tyakujyun1
+        FinishOrder2,  // tyakujyun2
+        Conditions1,   // jikan
+        Conditions2,   // jikan2
     };
     static constexpr int FolderFileCount = 12;
     static QString fileName(FolderFile f);

@@ -10,18 +10,27 @@ namespace ginrei::store {
 namespace {
 template <class T>
 QString shortestFixed(T value) {
-    if (value == 0) return QStringLiteral("0");  // also turns -0 into "0"
-    if (!std::isfinite(value)) return QStringLiteral("0");
+    if (value == 0)
+        return QStringLiteral("0");  // also turns -0 into "0"
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
     char buf[400];  // the largest double in fixed notation has 309 digits
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    if (res.ec != std::errc()) return QStringLiteral("0");
+    if (res.ec != std::errc())
+        return QStringLiteral("0");
     return QString::fromLatin1(buf, res.ptr - buf);
 }
 }  // namespace
 
-QString numberText(double value) { return shortestFixed(value); }
-QString numberText(float value) { return shortestFixed(value); }
-QString numberText(int value) { return QString::number(value); }
+QString numberText(double value) {
+    return shortestFixed(value);
+}
+QString numberText(float value) {
+    return shortestFixed(value);
+}
+QString numberText(int value) {
+    return QString::number(value);
+}
 
 double leadingNumber(QStringView text) {
     qsizetype i = 0;
@@ -29,7 +38,8 @@ double leadingNumber(QStringView text) {
     while (i < n && (text[i] == u' ' || text[i] == u'\t')) ++i;
     QByteArray digits;
     if (i < n && (text[i] == u'-' || text[i] == u'+')) {
-        if (text[i] == u'-') digits.append('-');
+        if (text[i] == u'-')
+            digits.append('-');
         ++i;
     }
     bool any = false;
@@ -47,7 +57,8 @@ double leadingNumber(QStringView text) {
             ++i;
         }
     }
-    if (!any) return 0.0;
+    if (!any)
+        return 0.0;
     double v = 0;
     const char* b = digits.constData();
     if (*b == '-') {
@@ -59,10 +70,13 @@ double leadingNumber(QStringView text) {
 }
 
 int16_t roundToInt16(double value) {
-    if (!std::isfinite(value)) return 0;
+    if (!std::isfinite(value))
+        return 0;
     const double r = std::nearbyint(value);  // default rounding: halves to even
-    if (r > std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();
-    if (r < std::numeric_limits<int16_t>::min()) return std::numeric_limits<int16_t>::min();
+    if (r > std::numeric_limits<int16_t>::max())
+        return std::numeric_limits<int16_t>::max();
+    if (r < std::numeric_limits<int16_t>::min())
+        return std::numeric_limits<int16_t>::min();
     return static_cast<int16_t>(r);
 }
 
@@ -79,8 +93,8 @@ void writeInt16(char* p, int16_t v) {
 
 float readFloat32(const char* p) {
     const auto* b = reinterpret_cast<const unsigned char*>(p);
-    const uint32_t u = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) |
-                       (uint32_t(b[3]) << 24);
+    const uint32_t u =
+        uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
     float f;
     std::memcpy(&f, &u, 4);
     return f;

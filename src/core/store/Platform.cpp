@@ -36,8 +36,10 @@ bool stillAtPath(QFile& file, const QString& path) {
 #else
     struct stat open {};
     struct stat named {};
-    if (::fstat(file.handle(), &open) != 0) return false;
-    if (::stat(QFile::encodeName(path).constData(), &named) != 0) return false;
+    if (::fstat(file.handle(), &open) != 0)
+        return false;
+    if (::stat(QFile::encodeName(path).constData(), &named) != 0)
+        return false;
     return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 #endif
 }
@@ -49,21 +51,26 @@ ReplaceHook& replaceHook() {
 }
 }  // namespace
 
-void setReplaceHookForTesting(ReplaceHook hook) { replaceHook() = std::move(hook); }
+void setReplaceHookForTesting(ReplaceHook hook) {
+    replaceHook() = std::move(hook);
+}
 
 bool replaceFile(const QString& from, const QString& to, QString* error) {
-    if (replaceHook()) return replaceHook()(from, to, error);
+    if (replaceHook())
+        return replaceHook()(from, to, error);
 #ifdef Q_OS_WIN
     if (!MoveFileExW(reinterpret_cast<const wchar_t*>(from.utf16()),
                      reinterpret_cast<const wchar_t*>(to.utf16()),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        if (error) *error = QStringLiteral("MoveFileEx error %1").arg(GetLastError());
+        if (error)
+            *error = QStringLiteral("MoveFileEx error %1").arg(GetLastError());
         return false;
     }
     return true;
 #else
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
     const QByteArray dir = QFile::encodeName(QFileInfo(to).absolutePath());

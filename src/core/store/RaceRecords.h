@@ -6,10 +6,10 @@ namespace ginrei::store {
 
 // Status codes held as text in run1Status / run2Status.
 enum RunStatus : int {
-    StatusNone = 0,  // finished, or not finished yet
-    StatusDS = 1,    // did not start
-    StatusDF = 2,    // did not finish
-    StatusDQ = 3,    // disqualified (gate in the gate field)
+    StatusNone = 0,          // finished, or not finished yet
+    StatusDS = 1,            // did not start
+    StatusDF = 2,            // did not finish
+    StatusDQ = 3,            // disqualified (gate in the gate field)
     StatusNotAdmitted = 99,  // cut after run 1 (run1Status only)
 };
 

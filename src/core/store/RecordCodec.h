@@ -29,7 +29,8 @@ struct FieldName {
     int index = -1;  // -1: not an array field
     QString toString() const {
         QString s = QString::fromLatin1(base);
-        if (index >= 0) s += QString::number(index);
+        if (index >= 0)
+            s += QString::number(index);
         return s;
     }
 };
@@ -39,7 +40,8 @@ struct FieldName {
 class FieldReader {
 public:
     FieldReader(QByteArrayView bytes, int size) : bytes_(bytes.toByteArray()) {
-        if (bytes_.size() < size) bytes_.append(size - bytes_.size(), '\0');
+        if (bytes_.size() < size)
+            bytes_.append(size - bytes_.size(), '\0');
     }
     void text(FieldName, int offset, int width, QString& value) const {
         value = cp932::decode(QByteArrayView(bytes_.constData() + offset, width));

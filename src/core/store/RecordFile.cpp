@@ -26,10 +26,13 @@ void RecordFile::fail(const QString& what) const {
     // Qt leaves "Unknown error" where it has no reason to give (a folder in
     // the file's place, a short write): the message then stands alone.
     QString reason;
-    if (file_ && file_->error() != QFileDevice::NoError) reason = file_->errorString();
-    if (reason == QLatin1String("Unknown error")) reason.clear();
+    if (file_ && file_->error() != QFileDevice::NoError)
+        reason = file_->errorString();
+    if (reason == QLatin1String("Unknown error"))
+        reason.clear();
     QString msg = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path_), what);
-    if (!reason.isEmpty()) msg += QStringLiteral("（%1）").arg(reason);
+    if (!reason.isEmpty())
+        msg += QStringLiteral("（%1）").arg(reason);
     throw StoreError(msg);
 }
 
@@ -38,14 +41,16 @@ void RecordFile::failIfMoved(const char16_t* what, int recordNo) const {
     // on most systems, but nobody will ever see them again: say so instead.
     if (!platform::stillAtPath(*file_, path_)) {
         QString w = QString::fromUtf16(what);
-        if (w.contains(u"%1")) w = w.arg(recordNo);
+        if (w.contains(u"%1"))
+            w = w.arg(recordNo);
         fail(QStringLiteral("%1（ファイルが削除されたか置き換えられました）").arg(w));
     }
 }
 
 void RecordFile::open() {
     close();
-    if (QFileInfo(path_).isDir()) fail(QStringLiteral("同じ名前のフォルダーがあるため開けません"));
+    if (QFileInfo(path_).isDir())
+        fail(QStringLiteral("同じ名前のフォルダーがあるため開けません"));
     file_ = std::make_unique<QFile>(path_);
     if (!file_->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         fail(QStringLiteral("ファイルを開けません"));
@@ -58,7 +63,8 @@ void RecordFile::openReadOnly() {
         readOnlyMissing_ = true;
         return;
     }
-    if (QFileInfo(path_).isDir()) fail(QStringLiteral("同じ名前のフォルダーがあるため開けません"));
+    if (QFileInfo(path_).isDir())
+        fail(QStringLiteral("同じ名前のフォルダーがあるため開けません"));
     file_ = std::make_unique<QFile>(path_);
     if (!file_->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         fail(QStringLiteral("ファイルを開けません"));
@@ -66,40 +72,51 @@ void RecordFile::openReadOnly() {
 }
 
 void RecordFile::close() {
-    if (file_) file_->close();
+    if (file_)
+        file_->close();
     file_.reset();
     readOnlyMissing_ = false;
 }
 
-bool RecordFile::isOpen() const { return readOnlyMissing_ || (file_ && file_->isOpen()); }
+bool RecordFile::isOpen() const {
+    return readOnlyMissing_ || (file_ && file_->isOpen());
+}
 
 void RecordFile::requireOpen() const {
     if (!isOpen()) {
-        throw StoreError(QStringLiteral("%1: ファイルが開かれていません")
-                             .arg(QDir::toNativeSeparators(path_)));
+        throw StoreError(
+            QStringLiteral("%1: ファイルが開かれていません").arg(QDir::toNativeSeparators(path_)));
     }
 }
 
 int RecordFile::recordCount() const {
     requireOpen();
-    if (readOnlyMissing_) return 0;
+    if (readOnlyMissing_)
+        return 0;
     failIfMoved(kCountFailed, 0);
     return static_cast<int>(file_->size() / length_);
 }
 
-QByteArray RecordFile::read(int recordNo) const { return readRange(recordNo, 1); }
+QByteArray RecordFile::read(int recordNo) const {
+    return readRange(recordNo, 1);
+}
 
 QByteArray RecordFile::readRange(int first, int count) const {
     requireOpen();
-    if (first < 1 || count < 0) fail(QStringLiteral("レコード番号 %1 は読めません").arg(first));
+    if (first < 1 || count < 0)
+        fail(QStringLiteral("レコード番号 %1 は読めません").arg(first));
     QByteArray out(qsizetype(count) * length_, '\0');
-    if (readOnlyMissing_ || count == 0) return out;
+    if (readOnlyMissing_ || count == 0)
+        return out;
     failIfMoved(kReadFailed, first);
     const qint64 pos = qint64(first - 1) * length_;
-    if (pos >= file_->size()) return out;
-    if (!file_->seek(pos)) fail(QString::fromUtf16(kReadFailed).arg(first));
+    if (pos >= file_->size())
+        return out;
+    if (!file_->seek(pos))
+        fail(QString::fromUtf16(kReadFailed).arg(first));
     const qint64 got = file_->read(out.data(), out.size());
-    if (got < 0) fail(QString::fromUtf16(kReadFailed).arg(first));
+    if (got < 0)
+        fail(QString::fromUtf16(kReadFailed).arg(first));
     return out;
 }
 
@@ -114,13 +131,15 @@ void RecordFile::write(int recordNo, QByteArrayView bytes) {
 
 void RecordFile::writeRange(int first, QByteArrayView bytes) {
     requireOpen();
-    if (readOnlyMissing_ || !file_->isWritable()) fail(QStringLiteral("読み取り専用で開かれています"));
+    if (readOnlyMissing_ || !file_->isWritable())
+        fail(QStringLiteral("読み取り専用で開かれています"));
     if (first < 1 || bytes.size() % length_ != 0) {
         fail(QStringLiteral("レコード %1 に書き込めません").arg(first));
     }
     const qint64 pos = qint64(first - 1) * length_;
     failIfMoved(kWriteFailed, first);
-    if (!file_->seek(pos)) fail(QString::fromUtf16(kWriteFailed).arg(first));
+    if (!file_->seek(pos))
+        fail(QString::fromUtf16(kWriteFailed).arg(first));
     const qint64 put = file_->write(bytes.data(), bytes.size());
     if (put != bytes.size()) {
         fail(QStringLiteral("%1（ディスクの空き容量を確認してください）")
@@ -133,8 +152,10 @@ void RecordFile::writeRange(int first, QByteArrayView bytes) {
 
 void RecordFile::sync() {
     requireOpen();
-    if (readOnlyMissing_ || !file_->isWritable()) return;
-    if (!platform::syncToDisk(*file_)) fail(QStringLiteral("ディスクへの書き出しに失敗しました"));
+    if (readOnlyMissing_ || !file_->isWritable())
+        return;
+    if (!platform::syncToDisk(*file_))
+        fail(QStringLiteral("ディスクへの書き出しに失敗しました"));
 }
 
 }  // namespace ginrei::store

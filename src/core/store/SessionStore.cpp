@@ -14,10 +14,16 @@ void openEventFolder(Session& session, const QString& folderPath) {
     countFinishers(session);
 }
 
-void closeEventFolder(Session& session) { session.folder.closeFolderFiles(); }
+void closeEventFolder(Session& session) {
+    session.folder.closeFolderFiles();
+}
 
-void loadProgress(Session& session) { session.progress = session.folder.loadProgress(); }
-void saveProgress(Session& session) { session.folder.saveProgress(session.progress); }
+void loadProgress(Session& session) {
+    session.progress = session.folder.loadProgress();
+}
+void saveProgress(Session& session) {
+    session.folder.saveProgress(session.progress);
+}
 
 void countFinishers(Session& session) {
     session.finishCountRun1 = session.folder.countFinishers(1);
@@ -78,7 +84,8 @@ void buildClassTable(Session& session) {
         int n = 0;
         for (int k = 1; k <= 10; ++k) {
             const QString name = session.folder.loadClass(k).className;
-            if (name.trimmed().isEmpty()) break;
+            if (name.trimmed().isEmpty())
+                break;
             t.classNames[k] = name.left(20).trimmed();
             n = k;
         }
@@ -86,14 +93,15 @@ void buildClassTable(Session& session) {
         t.classNames[n + 1] = QStringLiteral("一括");
         for (int l = 1; l <= n; ++l) t.classEntrants[l] = 0;
         if (n > 0 && session.competitorCount > 0) {
-            const QByteArray all =
-                session.folder.file(EventFolder::FolderFile::Master).readRange(1, session.competitorCount);
+            const QByteArray all = session.folder.file(EventFolder::FolderFile::Master)
+                                       .readRange(1, session.competitorCount);
             for (int i = 0; i < session.competitorCount; ++i) {
                 const QString classNo = cp932::decode(
                     QByteArrayView(all.constData() + i * CompetitorRecord::Size + 189, 2));
                 const double l = leadingNumber(classNo);
                 for (int k = 1; k <= n; ++k) {
-                    if (l == k) ++t.classEntrants[k];
+                    if (l == k)
+                        ++t.classEntrants[k];
                 }
             }
         }

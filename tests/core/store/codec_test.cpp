@@ -17,7 +17,9 @@ QByteArray bytes(std::initializer_list<int> b) {
     for (int c : b) out.append(static_cast<char>(c));
     return out;
 }
-QString ucs4(char32_t c) { return QString::fromUcs4(&c, 1); }
+QString ucs4(char32_t c) {
+    return QString::fromUcs4(&c, 1);
+}
 }  // namespace
 
 TEST(Cp932Encode, FixedWidthFields) {
@@ -74,7 +76,8 @@ TEST(Cp932Encode, UnencodableCharacterIsReportedByName) {
             ADD_FAILURE() << "no error";
         } catch (const EncodingError& e) {
             EXPECT_EQ(e.codePoint(), c.codePoint);
-            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.named))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.named)))
+                << e.message().toStdString();
             if (c.codePoint != 0xD800) {
                 EXPECT_TRUE(e.message().contains(ucs4(c.codePoint)));
             }
@@ -112,7 +115,8 @@ TEST(Cp932Decode, ToleratesWhatOlderWritersLeft) {
         {bytes({0x81, 0xAD, 'a'}), QStringLiteral("・a")},
         {bytes({0x80, 0x82, 0xA0}), QString(QChar(0x1A)) + QStringLiteral("あ")},
         // Control bytes read as themselves beside Japanese text too.
-        {bytes({0x82, 0xA0, 0x1A, 0x1C, 0x7F}), QStringLiteral("あ") + QChar(0x1A) + QChar(0x1C) + QChar(0x7F)},
+        {bytes({0x82, 0xA0, 0x1A, 0x1C, 0x7F}),
+         QStringLiteral("あ") + QChar(0x1A) + QChar(0x1C) + QChar(0x7F)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.toHex().toStdString());
@@ -138,10 +142,9 @@ TEST(Numbers, LeadingDecimalNumber) {
         const char* text;
         double value;
     } cases[] = {
-        {"12 ", 12},  {" 12", 12}, {"", 0},       {"   ", 0},         {"abc", 0},
-        {"99", 99},   {"2 ", 2},   {"0 ", 0},     {"1234", 1234},     {"3.5x", 3.5},
-        {"-2", -2},   {"+4", 4},   {".5", 0.5},   {"123.45 ", 123.45}, {"12a3", 12},
-        {"-", 0},     {"1.2.3", 1.2},
+        {"12 ", 12}, {" 12", 12},         {"", 0},        {"   ", 0},    {"abc", 0},     {"99", 99},
+        {"2 ", 2},   {"0 ", 0},           {"1234", 1234}, {"3.5x", 3.5}, {"-2", -2},     {"+4", 4},
+        {".5", 0.5}, {"123.45 ", 123.45}, {"12a3", 12},   {"-", 0},      {"1.2.3", 1.2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

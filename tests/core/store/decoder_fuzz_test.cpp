@@ -29,10 +29,18 @@ public:
         QByteArray b(n, '\0');
         for (int i = 0; i < n; ++i) {
             switch (std::uniform_int_distribution<int>(0, 5)(rng_)) {
-                case 0: b[i] = static_cast<char>(std::uniform_int_distribution<int>(0x81, 0x9F)(rng_)); break;
-                case 1: b[i] = static_cast<char>(std::uniform_int_distribution<int>(0xE0, 0xFC)(rng_)); break;
-                case 2: b[i] = "\0 0123456789.-+"[std::uniform_int_distribution<int>(0, 14)(rng_)]; break;
-                default: b[i] = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(rng_)); break;
+                case 0:
+                    b[i] = static_cast<char>(std::uniform_int_distribution<int>(0x81, 0x9F)(rng_));
+                    break;
+                case 1:
+                    b[i] = static_cast<char>(std::uniform_int_distribution<int>(0xE0, 0xFC)(rng_));
+                    break;
+                case 2:
+                    b[i] = "\0 0123456789.-+"[std::uniform_int_distribution<int>(0, 14)(rng_)];
+                    break;
+                default:
+                    b[i] = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(rng_));
+                    break;
             }
         }
         return b;
@@ -76,7 +84,8 @@ TEST(DecoderFuzz, RandomBytesIntoEveryRecordDecoder) {
         decodeAndStoreAgain<WeatherRecord>(b);
         decodeAndStoreAgain<OfficialsRecord>(b);
         decodeAndStoreAgain<PersonNameRecord>(b);
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
     }
 }
 

@@ -23,10 +23,18 @@ using test::TempFolder;
 namespace {
 
 const QStringList kFolderFiles = {
-    QStringLiteral("Master.dat"),       QStringLiteral("kurasu.dat"), QStringLiteral("Startlist.dat"),
-    QStringLiteral("Racefile.dat"),     QStringLiteral("Soppou.dat"), QStringLiteral("total.dat"),
-    QStringLiteral("buwake1jyuni.dat"), QStringLiteral("sintyoku.dat"), QStringLiteral("tyakujyun1"),
-    QStringLiteral("tyakujyun2"),       QStringLiteral("jikan"),      QStringLiteral("jikan2"),
+    QStringLiteral("Master.dat"),
+    QStringLiteral("kurasu.dat"),
+    QStringLiteral("Startlist.dat"),
+    QStringLiteral("Racefile.dat"),
+    QStringLiteral("Soppou.dat"),
+    QStringLiteral("total.dat"),
+    QStringLiteral("buwake1jyuni.dat"),
+    QStringLiteral("sintyoku.dat"),
+    QStringLiteral("tyakujyun1"),
+    QStringLiteral("tyakujyun2"),
+    QStringLiteral("jikan"),
+    QStringLiteral("jikan2"),
 };
 
 // A Master.dat record with only the fields a test looks at.
@@ -40,7 +48,9 @@ QByteArray masterOf(std::initializer_list<const char*> names) {
     return b;
 }
 
-QByteArray record(const QByteArray& file, int n, int length) { return file.mid((n - 1) * length, length); }
+QByteArray record(const QByteArray& file, int n, int length) {
+    return file.mid((n - 1) * length, length);
+}
 
 }  // namespace
 
@@ -156,18 +166,22 @@ TEST(FinishOrder, CountStopsAtTheFirstBibThatReadsZero) {
         int count;
     } cases[] = {
         {"empty", QByteArray(), 0},
-        {"12 then blank", [] {
+        {"12 then blank",
+         [] {
              QByteArray b;
              for (int n = 1; n <= 12; ++n) b += sjis(QByteArray::number(n).constData(), 3) + "0";
              return b + "   0" + "77 1";
-         }(), 12},
+         }(),
+         12},
         {"digit 0 ends it", QByteArray("5  10  06  0", 12), 1},
         {"zero bytes end it", QByteArray("5  1") + QByteArray(4, '\0') + "6  0", 1},
-        {"all 999", [] {
+        {"all 999",
+         [] {
              QByteArray b;
              for (int n = 1; n <= 1000; ++n) b += "1  0";
              return b;
-         }(), 999},
+         }(),
+         999},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -345,7 +359,8 @@ TEST(MasterReplacement, OldMasterStaysWholeUntilTheNewOneIsCompleteAndRenamed) {
         deleteCompetitor(session, 3);
         ADD_FAILURE() << "no error";
     } catch (const StoreError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("Master.dat"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Master.dat")))
+            << e.message().toStdString();
     }
     platform::setReplaceHookForTesting({});
     EXPECT_EQ(renames, 1);
@@ -369,7 +384,8 @@ TEST(MasterReplacement, FailureToWriteTheNewMasterLeavesTheOldOne) {
         deleteCompetitor(session, 1);
         ADD_FAILURE() << "no error";
     } catch (const StoreError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("Mastert.dat"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Mastert.dat")))
+            << e.message().toStdString();
     }
     EXPECT_EQ(dir.read(QStringLiteral("Master.dat")), before);
     countCompetitors(session);
@@ -382,7 +398,8 @@ TEST(MasterReplacement, ReplacingTheWholeMaster) {
     Session session;
     openEventFolder(session, dir.path());
     QList<CompetitorRecord> list;
-    for (const char* n : {"新一", "新二"}) list << decodeRecord<CompetitorRecord>(competitorBytes(n));
+    for (const char* n : {"新一", "新二"})
+        list << decodeRecord<CompetitorRecord>(competitorBytes(n));
     session.folder.replaceCompetitors(list);
     EXPECT_EQ(dir.read(QStringLiteral("Master.dat")), masterOf({"新一", "新二"}));
     session.folder.replaceCompetitors({});
@@ -397,21 +414,52 @@ TEST(ClassTable, BuiltFromTheClassFileAndTheMaster) {
         std::vector<const char*> classNames;  // kurasu.dat records 1, 2, ...
         std::vector<const char*> classNos;    // Master.dat classNo of each competitor
         int classCount;
-        std::vector<QString> names;           // classNames[1..classCount+1]
-        std::vector<int> entrants;            // classEntrants[1..classCount]
+        std::vector<QString> names;  // classNames[1..classCount+1]
+        std::vector<int> entrants;   // classEntrants[1..classCount]
     } cases[] = {
-        {"no classes: one group of everybody", 0, {"少年", "一般"}, {"1", "2", "", "1"}, 1, {}, {4}},
-        {"names in 1, 2 and 4: record 4 ignored", 1, {"少年", "一般", "", "シニア"},
-         {"1", "2", "4", "2"}, 2, {QStringLiteral("少年"), QStringLiteral("一般"), QStringLiteral("一括")}, {1, 2}},
-        {"class 3 counts only with three classes", 2, {"Ａ", "Ｂ"}, {"3", "3", "1"}, 2,
-         {QStringLiteral("Ａ"), QStringLiteral("Ｂ"), QStringLiteral("一括")}, {1, 0}},
-        {"class 3 with three classes", 1, {"Ａ", "Ｂ", "Ｃ"}, {"3", "3", "1", "0", " "}, 3,
-         {QStringLiteral("Ａ"), QStringLiteral("Ｂ"), QStringLiteral("Ｃ"), QStringLiteral("一括")}, {1, 0, 2}},
-        {"ten classes, class 10", 1, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, {"10", "1 ", "9"},
-         10, {}, {1, 0, 0, 0, 0, 0, 0, 0, 1, 1}},
+        {"no classes: one group of everybody",
+         0,
+         {"少年", "一般"},
+         {"1", "2", "", "1"},
+         1,
+         {},
+         {4}},
+        {"names in 1, 2 and 4: record 4 ignored",
+         1,
+         {"少年", "一般", "", "シニア"},
+         {"1", "2", "4", "2"},
+         2,
+         {QStringLiteral("少年"), QStringLiteral("一般"), QStringLiteral("一括")},
+         {1, 2}},
+        {"class 3 counts only with three classes",
+         2,
+         {"Ａ", "Ｂ"},
+         {"3", "3", "1"},
+         2,
+         {QStringLiteral("Ａ"), QStringLiteral("Ｂ"), QStringLiteral("一括")},
+         {1, 0}},
+        {"class 3 with three classes",
+         1,
+         {"Ａ", "Ｂ", "Ｃ"},
+         {"3", "3", "1", "0", " "},
+         3,
+         {QStringLiteral("Ａ"), QStringLiteral("Ｂ"), QStringLiteral("Ｃ"), QStringLiteral("一括")},
+         {1, 0, 2}},
+        {"ten classes, class 10",
+         1,
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"},
+         {"10", "1 ", "9"},
+         10,
+         {},
+         {1, 0, 0, 0, 0, 0, 0, 0, 1, 1}},
         // The first 20 characters are taken before trimming.
-        {"first 20 characters, trimmed", 1, {"  ABCDEFGHIJKLMNOPQRSTUVWXYZ"}, {}, 1,
-         {QStringLiteral("ABCDEFGHIJKLMNOPQR"), QStringLiteral("一括")}, {0}},
+        {"first 20 characters, trimmed",
+         1,
+         {"  ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+         {},
+         1,
+         {QStringLiteral("ABCDEFGHIJKLMNOPQR"), QStringLiteral("一括")},
+         {0}},
         {"no class names at all", 1, {}, {"1"}, 0, {QStringLiteral("一括")}, {}},
         {"empty master", 1, {"Ａ"}, {}, 1, {QStringLiteral("Ａ"), QStringLiteral("一括")}, {0}},
     };
@@ -449,9 +497,9 @@ TEST(NameLists, BlankEntriesKeepTheirPlaceAsZeroFilledRecords) {
     Session session;
     openEventFolder(session, dir.path());
     dir.write(QStringLiteral("zensou.dat"), QByteArray(12 * 6, 'x'));  // an older, longer list
-    session.folder.saveNameList(QStringLiteral("zensou.dat"),
-                                {QStringLiteral("佐藤一郎"), QStringLiteral("  "), QStringLiteral("高橋"),
-                                 QString()});
+    session.folder.saveNameList(
+        QStringLiteral("zensou.dat"),
+        {QStringLiteral("佐藤一郎"), QStringLiteral("  "), QStringLiteral("高橋"), QString()});
     EXPECT_EQ(dir.read(QStringLiteral("zensou.dat")),
               sjis("佐藤一郎", 12) + QByteArray(12, '\0') + sjis("高橋", 12));
     EXPECT_EQ(session.folder.loadNameList(QStringLiteral("zensou.dat")),

@@ -47,7 +47,8 @@ TEST(RecordFile, WritesInPlaceAndNeverTruncates) {
     RecordFile f(dir.file(QStringLiteral("t")), 4);
     f.open();
     f.write(2, QByteArray("XXXX"));
-    EXPECT_EQ(dir.read(QStringLiteral("t")), QByteArray("aaaaXXXXccccdddd"));  // straight to the file
+    EXPECT_EQ(dir.read(QStringLiteral("t")),
+              QByteArray("aaaaXXXXccccdddd"));  // straight to the file
     f.writeRange(1, QByteArray("YYYYZZZZ"));
     EXPECT_EQ(dir.read(QStringLiteral("t")), QByteArray("YYYYZZZZccccdddd"));
     f.close();

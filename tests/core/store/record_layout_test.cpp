@@ -42,7 +42,9 @@ Field i16(const char* name, int offset, int value) {
 Field f32(const char* name, int offset, float value) {
     return {QString::fromLatin1(name), offset, 4, Kind::Float32, QString::number(value)};
 }
-QString indexed(const char* base, int i) { return QString::fromLatin1(base) + QString::number(i); }
+QString indexed(const char* base, int i) {
+    return QString::fromLatin1(base) + QString::number(i);
+}
 
 // The fixture: the fields' bytes one after the other. The offsets of the
 // table are checked on the way, so a slip in copying the table shows.
@@ -51,9 +53,15 @@ QByteArray fixture(const std::vector<Field>& fields) {
     for (const Field& f : fields) {
         EXPECT_EQ(b.size(), f.offset) << "layout table: " << f.name.toStdString();
         switch (f.kind) {
-            case Kind::Text: b += sjis(f.value.toUtf8().constData(), f.width); break;
-            case Kind::Int16: b += le16(f.value.toInt()); break;
-            case Kind::Float32: b += lef32(f.value.toFloat()); break;
+            case Kind::Text:
+                b += sjis(f.value.toUtf8().constData(), f.width);
+                break;
+            case Kind::Int16:
+                b += le16(f.value.toInt());
+                break;
+            case Kind::Float32:
+                b += lef32(f.value.toFloat());
+                break;
         }
     }
     return b;
@@ -76,7 +84,9 @@ struct ValueReader {
 struct ValueWriter {
     const std::map<QString, QString>* values;
     void text(FieldName n, int, int, QString& v) { v = values->at(n.toString()); }
-    void int16(FieldName n, int, int16_t& v) { v = static_cast<int16_t>(values->at(n.toString()).toInt()); }
+    void int16(FieldName n, int, int16_t& v) {
+        v = static_cast<int16_t>(values->at(n.toString()).toInt());
+    }
     void float32(FieldName n, int, float& v) { v = values->at(n.toString()).toFloat(); }
 };
 
@@ -162,7 +172,8 @@ TEST(RecordLayout, CompetitorRecord) {
 }
 
 TEST(RecordLayout, ClassStartAndSecondRunRecords) {
-    checkLayout<ClassRecord>({text("classSpare", 0, 32, "spare"), text("className", 32, 32, "少年男子")});
+    checkLayout<ClassRecord>(
+        {text("classSpare", 0, 32, "spare"), text("className", 32, 32, "少年男子")});
     checkLayout<BibClassRecord>({text("className", 0, 20, "一般女子"), text("sex", 20, 4, "女"),
                                  i16("firstRegNo", 24, 101), i16("lastRegNo", 26, 999)});
     checkLayout<NameListRecord>({text("placeName", 0, 8, "神奈川県")});
@@ -177,10 +188,14 @@ TEST(RecordLayout, RaceRecords) {
     checkLayout<RankEntryRecord>({i16("entryClass", 0, 3), i16("entryBib", 2, 512)});
     checkLayout<FinishOrderRecord>({text("arrivalBib", 0, 3, "305"), text("announced", 3, 1, "1")});
     checkLayout<ClassConditionsRecord>({
-        text("gateCount", 0, 5, "45"), text("turnCount", 5, 5, "43"),
-        text("startTime", 10, 5, "10:00"), text("finishTime", 15, 5, "11:30"),
-        text("weather", 20, 10, "晴れ"), text("snow", 30, 10, "圧雪"),
-        text("startTemperature", 40, 5, "-5.5"), text("finishTemperature", 45, 5, "-2"),
+        text("gateCount", 0, 5, "45"),
+        text("turnCount", 5, 5, "43"),
+        text("startTime", 10, 5, "10:00"),
+        text("finishTime", 15, 5, "11:30"),
+        text("weather", 20, 10, "晴れ"),
+        text("snow", 30, 10, "圧雪"),
+        text("startTemperature", 40, 5, "-5.5"),
+        text("finishTemperature", 45, 5, "-2"),
     });
 }
 
@@ -215,9 +230,10 @@ TEST(RecordLayout, EventSettings) {
         i16("classOption", 148, 1),
     });
     checkLayout<PointsOrScoreRecord>({i16("pointsOrScore", 0, 1)});
-    checkLayout<ScoreParametersRecord>({i16("scoreParameters0", 0, 100), i16("scoreParameters1", 2, 80),
-                                        i16("scoreParameters2", 4, 60), i16("scoreParameters3", 6, 5),
-                                        i16("scoreParameters4", 8, 30)});
+    checkLayout<ScoreParametersRecord>(
+        {i16("scoreParameters0", 0, 100), i16("scoreParameters1", 2, 80),
+         i16("scoreParameters2", 4, 60), i16("scoreParameters3", 6, 5),
+         i16("scoreParameters4", 8, 30)});
 }
 
 TEST(RecordLayout, ConditionsRecords) {
@@ -254,13 +270,15 @@ TEST(RecordLayout, ConditionsRecords) {
 TEST(RecordLayout, OfficialsRecord) {
     // Fields 1-56 of the table: names 14 bytes, prefectures 8, except the
     // run-2 setter's prefecture (field 48), 14 bytes.
-    const char* juryNames[10] = {"技術代表者", "副技術代表", "主審員", "副審員", "競技委員長",
-                                 "コース係長", "スタート一", "スタート二", "フィニッシュ", "ポイント委員"};
+    const char* juryNames[10] = {"技術代表者",   "副技術代表",  "主審員",     "副審員",
+                                 "競技委員長",   "コース係長",  "スタート一", "スタート二",
+                                 "フィニッシュ", "ポイント委員"};
     const char* prefectures[10] = {"北海道", "青森県", "岩手県", "宮城県", "秋田県",
                                    "山形県", "福島県", "茨城県", "栃木県", "群馬県"};
     std::vector<Field> f;
     for (int i = 1; i <= 10; ++i)
-        f.push_back({indexed("juryName", i), 14 * (i - 1), 14, Kind::Text, QString::fromUtf8(juryNames[i - 1])});
+        f.push_back({indexed("juryName", i), 14 * (i - 1), 14, Kind::Text,
+                     QString::fromUtf8(juryNames[i - 1])});
     f.push_back(text("setterNameRun1", 140, 14, "セッター一"));
     for (int i = 1; i <= 10; ++i)
         f.push_back({indexed("juryPrefecture", i), 154 + 8 * (i - 1), 8, Kind::Text,
@@ -276,7 +294,8 @@ TEST(RecordLayout, OfficialsRecord) {
     for (int i = 1; i <= 8; ++i)
         f.push_back({indexed("forerunnerNameRun2", i), 432 + 14 * (i - 1), 14, Kind::Text,
                      QStringLiteral("前走二の%1").arg(i)});
-    f.push_back(text("setterPrefectureRun2", 544, 14, "北海道札幌市"));  // 12 bytes: only 14 hold it
+    f.push_back(
+        text("setterPrefectureRun2", 544, 14, "北海道札幌市"));  // 12 bytes: only 14 hold it
     for (int i = 1; i <= 8; ++i)
         f.push_back({indexed("forerunnerPrefectureRun2", i), 558 + 8 * (i - 1), 8, Kind::Text,
                      QStringLiteral("県二%1").arg(i)});
@@ -303,7 +322,8 @@ TEST(RecordLayout, ReadersTakeTheLeadingNumber) {
     }
     EXPECT_EQ(decodeRecord<FinishOrderRecord>(QByteArray("7  0", 4)).bib(), 7);
     EXPECT_EQ(decodeRecord<CompetitorRecord>(QByteArray(189, ' ') + "3 ").classNumber(), 3);
-    EXPECT_TRUE(decodeRecord<CompetitorRecord>(QByteArray(72, 'x') + QByteArray(20, ' ')).isEmptySlot());
+    EXPECT_TRUE(
+        decodeRecord<CompetitorRecord>(QByteArray(72, 'x') + QByteArray(20, ' ')).isEmptySlot());
 }
 
 TEST(RecordLayout, TextLongerThanItsFieldIsCutAtACharacterBoundary) {
