@@ -208,3 +208,22 @@ TEST_F(TimingFixture, RankingGridsOnlyWhileNotRankingForPrint) {
 
 }  // namespace
 }  // namespace ginrei::timing::test
+
+namespace ginrei::timing::test {
+namespace {
+
+TEST_F(TimingFixture, AStoreFailureIsReportedWithItsFrameAndNotTakenForSuccess) {
+    session.menuMode = 4;
+    enter(42);
+    store::closeEventFolder(session);  // the folder's files are gone from under the engine
+    EXPECT_FALSE(engine.applyFrame(finish('1', 42, "1", "23.45")));
+    const QStringList m = messenger.take();
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_TRUE(
+        m[0].startsWith(QStringLiteral("計時データを保存できませんでした（1 42 1:23.45）。")))
+        << m[0].toStdString();
+    EXPECT_EQ(session.finishCountRun1, 0);
+}
+
+}  // namespace
+}  // namespace ginrei::timing::test
