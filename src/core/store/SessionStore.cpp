@@ -1,11 +1,14 @@
 #include "store/SessionStore.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace ginrei::store {
 
 void openEventFolder(Session& session, const QString& folderPath) {
-    EventFolder folder(QDir::cleanPath(folderPath));
+    // Held as an absolute path: the open files are checked against their
+    // names, which must not depend on the working folder of the moment.
+    EventFolder folder(QDir::cleanPath(QFileInfo(folderPath).absoluteFilePath()));
     folder.openFolderFiles();
     session.folder.closeFolderFiles();
     session.folder = std::move(folder);

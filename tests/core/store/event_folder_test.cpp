@@ -574,3 +574,18 @@ TEST(SessionStartup, ProcessWideValuesStartAsTheTableSays) {
         EXPECT_EQ(s.forerunnerLabels[run][10], QStringLiteral("       - J -"));
     }
 }
+
+TEST(EventFolderLifecycle, RelativeFolderKeepsWorkingAfterTheWorkingFolderChanges) {
+    TempFolder parent, elsewhere;
+    QDir(parent.path()).mkdir(QStringLiteral("event"));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(parent.path()));
+    Session session;
+    openEventFolder(session, QStringLiteral("event"));
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    session.progress.settingsSaved = 1;
+    EXPECT_NO_THROW(saveProgress(session));
+    QDir::setCurrent(before);
+    EXPECT_EQ(parent.read(QStringLiteral("event/sintyoku.dat")), le16(0) + le16(1) + le16(0) + le16(0));
+    EXPECT_TRUE(QDir(session.DataFolderPath).isAbsolute());
+}
