@@ -2,6 +2,9 @@
 // pseudo-terminal: the race data written must be exactly what the timing
 // rules give, with and without line faults, and a receiver killed at any
 // moment keeps every frame it had acknowledged with its next poll.
+// The simulated timer needs a pseudo-terminal: POSIX systems only.
+#ifdef GINREI_SIM_HAS_PTY
+
 #include "Session.h"
 #include "TempFolder.h"
 #include "store/SessionStore.h"
@@ -285,3 +288,5 @@ TEST_F(ReceiveEndToEnd, SigkillLosesNoAcknowledgedFrame) {
 
 }  // namespace
 }  // namespace ginrei::test
+
+#endif  // GINREI_SIM_HAS_PTY
