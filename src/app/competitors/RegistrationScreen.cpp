@@ -211,6 +211,8 @@ void RegistrationScreen::buildControls() {
     grid_->setColumnWidth(1, px(1200));
     grid_->setColumnWidth(2, px(2560));
     grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setDefaultSectionSize(px(280));
+    grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);

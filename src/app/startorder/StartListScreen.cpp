@@ -100,6 +100,7 @@ void StartListScreen::buildControls() {
     grid_->setColumnWidth(0, px(550));
     grid_->setColumnWidth(1, px(800));
     grid_->setColumnWidth(2, px(1490));
+    grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setMinimumWidth(px(550 + 800 + 1490) + 40);

@@ -121,8 +121,8 @@ SaveOutcome saveCompetitorForm(Session& session, RegistrationMode mode,
     applyForm(form, record);
     session.folder.saveCompetitor(session.currentRegNo, record);
     session.workingCompetitor = record;
+    store::countCompetitors(session);  // a change on an empty master adds record 1
     if (mode == RegistrationMode::Registration) {
-        store::countCompetitors(session);
         session.currentRegNo = session.competitorCount + 1;
         store::loadCompetitor(session, session.currentRegNo);
     }

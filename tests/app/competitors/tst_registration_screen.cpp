@@ -87,6 +87,7 @@ private slots:
     void opensEmptyInRegistrationMode();
     void savesNewCompetitorWithExactBytes();
     void blankNameIsRefused();
+    void unencodableCharacterIsReported();
     void tabWalksTheFormInOrder();
     void changeModeFromMenuEditsInPlace();
     void jumpChecks_data();
@@ -179,6 +180,25 @@ void RegistrationScreenTest::blankNameIsRefused() {
         QCOMPARE(f.master().size(), 0);
         QCOMPARE(s.regNo(), QStringLiteral("1"));
     }
+}
+
+void RegistrationScreenTest::unencodableCharacterIsReported() {
+    ScreenFixture f;
+    f.addCompetitors(1);
+    const QByteArray before = f.master();
+    Screen s(f);
+    s.widget->show();
+    QVERIFY(QTest::qWaitForWindowActive(s.widget.get()));
+    s.box(6)->setText(QStringLiteral("山田"));
+    s.box(10)->setText(QStringLiteral("日本😀"));
+    s.click(s.command(2));
+    QCOMPARE(f.messenger.messages.size(), 1);
+    QVERIFY(f.messenger.messages[0].contains(QStringLiteral("😀")));
+    QCOMPARE(f.master(), before);
+    // The typed form stays for the official to correct; the box is pointed at.
+    QCOMPARE(s.box(6)->text(), QStringLiteral("山田"));
+    QCOMPARE(QApplication::focusWidget(), s.box(10));
+    QCOMPARE(s.regNo(), QStringLiteral("2"));
 }
 
 void RegistrationScreenTest::tabWalksTheFormInOrder() {

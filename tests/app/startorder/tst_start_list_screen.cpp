@@ -79,6 +79,7 @@ private slots:
     void oneDuplicate();
     void oneMissingBlanksItsRecord();
     void numberCutToThreeCharacters();
+    void unencodableCellIsReported();
     void defaultOrderAndClear();
     void rowsBeyond999AreReported();
     void backStoresNothing();
@@ -217,6 +218,20 @@ void StartListScreenTest::numberCutToThreeCharacters() {
     s.press(0);
     QCOMPARE(storedSlot(f, 2), QByteArray("234"));
     QCOMPARE(f.messenger.take(), QStringList{QStringLiteral("未登録の選手がいます。")});
+}
+
+void StartListScreenTest::unencodableCellIsReported() {
+    ScreenFixture f;
+    f.addCompetitors(2);
+    f.session.bibOffset = 1;
+    Screen s(f);
+    s.pick(3);
+    s.editBox()->setText(QStringLiteral("😀"));
+    s.press(0);
+    QCOMPARE(f.messenger.messages.size(), 1);
+    QVERIFY(f.messenger.messages[0].contains(QStringLiteral("😀")));
+    QCOMPARE(storedSlots(f).size(), 0);
+    QVERIFY(f.navigator.shown.isEmpty());
 }
 
 void StartListScreenTest::defaultOrderAndClear() {

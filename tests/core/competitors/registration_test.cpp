@@ -107,6 +107,16 @@ TEST(RegistrationSave, RegistrationModeNeverOverwritesAnExistingCompetitor) {
     EXPECT_EQ(f.session.currentRegNo, 4);
 }
 
+TEST(RegistrationSave, ChangeModeOnAnEmptyMasterCountsTheNewRecord) {
+    OpenFolder f;
+    f.session.currentRegNo = 1;
+    CompetitorForm form;
+    form.boxes[6] = QStringLiteral("一郎");
+    competitors::saveCompetitorForm(f.session, RegistrationMode::Change, form);
+    EXPECT_EQ(f.session.competitorCount, 1);
+    EXPECT_EQ(f.session.currentRegNo, 1);
+}
+
 TEST(RegistrationSave, BlankNameIsMissingAndWritesNothing) {
     OpenFolder f;
     f.session.currentRegNo = 1;
