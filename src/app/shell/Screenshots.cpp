@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QPainter>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QScreen>
@@ -56,14 +57,31 @@ int saveScreenshots(const QString& outputFolder) {
     ScreenRegistry registry;
     registerAllScreens(registry);
     MainWindow window(session, messenger, registry);
-    window.resize(1366, 768);
+    // The whole screen of a 1366x768 laptop, less a title bar.
+    window.resize(1366, 738);
     window.show();
 
     int failures = 0;
     auto shoot = [&](const QString& name) {
         settle(250);
         const QString file = QDir(outputFolder).filePath(name + QStringLiteral(".png"));
-        if (!window.grab().save(file)) {
+        // Xvfb has no window manager to draw the caption: a title bar is
+        // drawn above the window's picture, in the window's own font.
+        const QPixmap body = window.grab();
+        const int barHeight = 30;
+        QPixmap picture(body.width(), body.height() + barHeight);
+        picture.fill(QColor(0x2b, 0x4a, 0x7a));
+        {
+            QPainter p(&picture);
+            p.setPen(Qt::white);
+            QFont f = window.font();
+            f.setPointSizeF(f.pointSizeF() * 1.1);
+            p.setFont(f);
+            p.drawText(QRect(8, 0, body.width() - 16, barHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                       window.windowTitle());
+            p.drawPixmap(0, barHeight, body);
+        }
+        if (!picture.save(file)) {
             err << "cannot save " << file << Qt::endl;
             ++failures;
         }
