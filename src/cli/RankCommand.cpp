@@ -1,12 +1,142 @@
 #include "Commands.h"
 
+#include "Messenger.h"
+#include "Session.h"
+#include "results/Ranking.h"
+#include "store/SessionStore.h"
+#include "store/StoreError.h"
+
+#include <QFileInfo>
 #include <cstdio>
 
 namespace ginrei::cli {
+namespace {
 
-int runRank(const QStringList&) {
-    std::fputs("ginrei-cli: not available yet\n", stderr);
+const char kRankUsage[] =
+    "usage: ginrei-cli rank FOLDER --phase P [--overall | --grid]\n"
+    "\n"
+    "Ranks the event in FOLDER for phase P (2 single run, 4 run 1, 5 run 2)\n"
+    "as the program does, writes the ranking list and prints it:\n"
+    "  (default)   the class ranking (Soppou.dat): class, position, bib\n"
+    "  --overall   the overall ranking (total.dat): class, position, bib\n"
+    "  --grid      the timing screen's ranking grids instead:\n"
+    "              class, rank, bib, time, name, affiliation\n";
+
+void put(std::FILE* out, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), out);
+}
+
+int usage(const char* why) {
+    std::fprintf(stderr, "ginrei-cli rank: %s (see ginrei-cli rank --help)\n", why);
     return 2;
+}
+
+class StderrMessenger : public Messenger {
+public:
+    void inform(const QString& text) override { put(stderr, text + u'\n'); }
+    bool askYesNo(const QString& text) override {
+        put(stderr, text + u'\n');
+        return false;
+    }
+};
+
+// The session as the program has it on entering the competition menus: the
+// folder open, the settings read, the class table built.
+void setUpSession(Session& session, const QString& folderPath, int phase) {
+    store::openEventFolder(session, folderPath);
+    session.settings = session.folder.loadEventSettings();
+    session.activeClassMode = session.settings.classOption;
+    store::buildClassTable(session);
+    session.eventRuns = session.settings.runsOption + 1;
+    if (session.settings.classOption == 0) {
+        // Classes off: the basic settings screen makes one class of the
+        // whole field.
+        session.classes.classCount = 1;
+        session.classes.classNames[1] = QStringLiteral("クラス１");
+        session.classes.classEntrants[1] = session.competitorCount;
+    }
+    session.menuMode = phase;
+}
+
+}  // namespace
+
+int runRank(const QStringList& args) {
+    QString folderPath;
+    int phase = 0;
+    bool overall = false, grid = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == u"--help" || a == u"-h") {
+            std::fputs(kRankUsage, stdout);
+            return 0;
+        } else if (a == u"--phase") {
+            bool ok = i + 1 < args.size();
+            phase = ok ? args[++i].toInt(&ok) : 0;
+            if (!ok) return usage("--phase needs a number");
+        } else if (a == u"--overall") {
+            overall = true;
+        } else if (a == u"--grid") {
+            grid = true;
+        } else if (a.startsWith(u"--") || !folderPath.isEmpty()) {
+            return usage("unknown argument");
+        } else {
+            folderPath = a;
+        }
+    }
+    if (folderPath.isEmpty()) return usage("no folder given");
+    if (phase != 2 && phase != 4 && phase != 5) return usage("--phase must be 2, 4 or 5");
+    if (overall && grid) return usage("--overall and --grid exclude each other");
+    // Choosing a folder in the program creates its missing data files, but
+    // a folder that is not there is a mistake, not a new event.
+    if (!QFileInfo(folderPath).isDir()) {
+        put(stderr, QStringLiteral("ginrei-cli rank: no such folder: %1\n").arg(folderPath));
+        return 2;
+    }
+
+    Session session;
+    try {
+        setUpSession(session, folderPath, phase);
+    } catch (const store::StoreError& e) {
+        put(stderr, QStringLiteral("ginrei-cli rank: %1\n").arg(e.message()));
+        return 2;
+    }
+
+    StderrMessenger messenger;
+    QString out;
+    try {
+        const RankingState& ranking = session.ranking;
+        if (overall) {
+            results::rankOverall(session, messenger);
+            for (int k = 1; k <= ranking.overallCount; ++k) {
+                out += QStringLiteral("1\t%1\t%2\n").arg(k).arg(ranking.overallOrder[k]);
+            }
+        } else {
+            results::RankingGrids grids;
+            session.rankForPrint = grid ? 0 : 1;
+            results::refreshRanking(session, messenger, grid ? &grids : nullptr);
+            for (int c = 1; c <= 10; ++c) {
+                if (grid) {
+                    for (const results::RankingGridRow& r : grids.classRows[c]) {
+                        out += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
+                                   .arg(c)
+                                   .arg(r.rank)
+                                   .arg(r.bib)
+                                   .arg(r.time, r.name, r.affiliation);
+                    }
+                    continue;
+                }
+                for (int k = 1; k <= ranking.classRankCount[c]; ++k) {
+                    out += QStringLiteral("%1\t%2\t%3\n").arg(c).arg(k).arg(ranking.classRankTable[c][k]);
+                }
+            }
+        }
+    } catch (const store::StoreError& e) {
+        put(stderr, QStringLiteral("ginrei-cli rank: %1\n").arg(e.message()));
+        return 1;
+    }
+    put(stdout, out);
+    return 0;
 }
 
 }  // namespace ginrei::cli

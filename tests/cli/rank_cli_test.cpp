@@ -1,0 +1,164 @@
+// ginrei-cli rank: the session set up from the folder as the program sets
+// it up, the list written, and the three output forms.
+
+#include "FailOnMessage.h"  // prints QStrings readably
+#include "TempFolder.h"
+#include "store/EventFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ginrei::test::TempFolder;
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliRun rank(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(GINREI_CLI_PATH), QStringList{QStringLiteral("rank")} + args);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    CliRun r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString lines(std::initializer_list<const char*> rows) {
+    QString s;
+    for (const char* r : rows) s += QString::fromUtf8(r) + u'\n';
+    return s;
+}
+
+// A two-run event; with classCount > 0 it uses that many classes.
+void writeEvent(const QString& path, int classCount) {
+    ginrei::store::EventFolder folder(path);
+    folder.openFolderFiles();
+    ginrei::store::EventSettings settings;
+    settings.runsOption = 1;
+    settings.classOption = classCount > 0 ? 1 : 0;
+    folder.saveEventSettings(settings);
+    for (int k = 1; k <= classCount; ++k) {
+        ginrei::store::ClassRecord c;
+        c.className = QStringLiteral("クラス%1").arg(k);
+        folder.saveClass(k, c);
+    }
+    const struct {
+        int bib, classNo;
+        const char* name;
+        const char* club;
+        const char* run1;
+        int s1;
+        const char* run2;
+    } field[] = {
+        {5, 1, "山田　太郎", "野沢温泉ＳＣ", "101.20 ", 0, "100.00 "},
+        {12, 2, "佐藤　次郎", "白馬ｸﾗﾌﾞ", "059.87 ", 0, "101.00 "},
+        {30, 1, "鈴木　三郎", "", "059.87 ", 0, "       "},
+        {41, 0, "高橋　四郎", "妙高ＳＣ", "058.00 ", 0, "100.50 "},
+        {7, 2, "田中　五郎", "ニセコＳＣ", "       ", 1, "       "},
+    };
+    int regNo = 0;
+    for (const auto& f : field) {
+        ginrei::store::CompetitorRecord c;
+        c.nameKanji = QString::fromUtf8(f.name);
+        c.affiliation = QString::fromUtf8(f.club);
+        c.classNo = QString::number(f.classNo);
+        folder.saveCompetitor(++regNo, c);
+        folder.saveStartSlot(f.bib, QString::number(regNo));
+        ginrei::store::RaceRecord r;
+        r.run1Time = QString::fromUtf8(f.run1);
+        r.run2Time = QString::fromUtf8(f.run2);
+        r.run1Status = QString::number(f.s1);
+        r.run2Status = QStringLiteral("0");
+        folder.saveRace(f.bib, r);
+    }
+    folder.closeFolderFiles();
+}
+
+TEST(RankCli, ClassRankingListsEachClassInFileOrder) {
+    TempFolder tmp;
+    writeEvent(tmp.path(), 2);
+    const CliRun r = rank({tmp.path(), QStringLiteral("--phase"), QStringLiteral("4")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // Bib 41 has class 0: in no list. Bib 7 (DS) ends class 2.
+    EXPECT_EQ(r.out, lines({"1\t1\t30", "1\t2\t5", "2\t1\t12", "2\t2\t7"}));
+    using ginrei::test::le16;
+    EXPECT_EQ(tmp.read(QStringLiteral("Soppou.dat")),
+              le16(1) + le16(30) + le16(1) + le16(5) + le16(2) + le16(12) + le16(2) + le16(7));
+}
+
+TEST(RankCli, GridRowsOfRunOneAndRunTwo) {
+    TempFolder tmp;
+    writeEvent(tmp.path(), 0);  // classes off: one class of everybody
+    CliRun r = rank({tmp.path(), QStringLiteral("--phase"), QStringLiteral("4"),
+                     QStringLiteral("--grid")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, lines({
+                         "1\t1\t41\t0：58.00\t高橋　四郎\t妙高ＳＣ",
+                         "1\t2\t30\t0：59.87\t鈴木　三郎\t",
+                         "1\t2\t12\t0：59.87\t佐藤　次郎\t白馬ｸﾗﾌﾞ",
+                         "1\t4\t5\t1：01.20\t山田　太郎\t野沢温泉ＳＣ",
+                     }));
+
+    r = rank({tmp.path(), QStringLiteral("--grid"), QStringLiteral("--phase"),
+              QStringLiteral("5")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // Bib 30 waits for run 2 and shows its run-1 time at the end.
+    EXPECT_EQ(r.out, lines({
+                         "1\t1\t41\t1：58.50\t高橋　四郎\t妙高ＳＣ",
+                         "1\t2\t12\t2：00.87\t佐藤　次郎\t白馬ｸﾗﾌﾞ",
+                         "1\t3\t5\t2：01.20\t山田　太郎\t野沢温泉ＳＣ",
+                         "1\t4\t30\t0：59.87\t鈴木　三郎\t",
+                     }));
+}
+
+TEST(RankCli, OverallRankingOfTheWholeField) {
+    TempFolder tmp;
+    writeEvent(tmp.path(), 2);
+    const CliRun r = rank({tmp.path(), QStringLiteral("--phase"), QStringLiteral("5"),
+                           QStringLiteral("--overall")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // 30 waits for run 2 (888888 + 59.87); 7 has DS in run 1.
+    EXPECT_EQ(r.out, lines({"1\t1\t41", "1\t2\t12", "1\t3\t5", "1\t4\t30", "1\t5\t7"}));
+}
+
+TEST(RankCli, FolderWithoutCompetitorsPrintsNothing) {
+    TempFolder tmp;
+    for (const char* extra : {"", "--grid", "--overall"}) {
+        QStringList args{tmp.path(), QStringLiteral("--phase"), QStringLiteral("2")};
+        if (*extra) args << QString::fromLatin1(extra);
+        const CliRun r = rank(args);
+        EXPECT_EQ(r.exitCode, 0) << extra << r.err.toStdString();
+        EXPECT_EQ(r.out, QString()) << extra;
+    }
+}
+
+TEST(RankCli, RefusesBadArgumentsWithExitCode2) {
+    TempFolder tmp;
+    const QString missing = tmp.file(QStringLiteral("no-such-event"));
+    const QStringList cases[] = {
+        {tmp.path(), QStringLiteral("--phase"), QStringLiteral("3")},
+        {tmp.path(), QStringLiteral("--phase"), QStringLiteral("x")},
+        {tmp.path(), QStringLiteral("--phase")},
+        {tmp.path()},
+        {QStringLiteral("--phase"), QStringLiteral("4")},
+        {tmp.path(), QStringLiteral("--phase"), QStringLiteral("4"), QStringLiteral("--bogus")},
+        {missing, QStringLiteral("--phase"), QStringLiteral("4")},
+    };
+    for (const QStringList& args : cases) {
+        const CliRun r = rank(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(u' ').toStdString();
+        EXPECT_FALSE(r.err.isEmpty()) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+}  // namespace
