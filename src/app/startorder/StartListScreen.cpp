@@ -313,6 +313,7 @@ void StartListScreen::clearOrder() {
     if (!guarded([&] { startorder::clearStartList(session_); }))
         return;
     emptyRows();
+    overflowLabel_->hide();  // no proposal left that could lack bibs
 }
 
 void StartListScreen::goBack() {
