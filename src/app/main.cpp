@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
     parser.addOptions({port, folder, screenshots});
     parser.process(app);
 
-    if (parser.isSet(screenshots)) return ginrei::app::saveScreenshots(parser.value(screenshots));
+    if (parser.isSet(screenshots))
+        return ginrei::app::saveScreenshots(parser.value(screenshots));
 
     // The start-up values are set by the session's constructor.
     ginrei::Session session;

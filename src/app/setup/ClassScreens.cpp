@@ -135,7 +135,8 @@ RangeClassScreen::RangeClassScreen(AppContext& context, QWidget* parent)
             e->setAlignment(Qt::AlignRight);
             enterMovesOn(e);
         }
-        if (QLineEdit* e = sexes_[k]->lineEdit()) enterMovesOn(e);
+        if (QLineEdit* e = sexes_[k]->lineEdit())
+            enterMovesOn(e);
         grid->addWidget(names_[k], k + 1, 1);
         grid->addWidget(sexes_[k], k + 1, 2);
         grid->addWidget(firsts_[k], k + 1, 3);
@@ -175,8 +176,7 @@ void RangeClassScreen::execute() {
         form.rows[k] = {names_[k]->text(), sexes_[k]->currentText(), firsts_[k]->text(),
                         lasts_[k]->text()};
     }
-    if (!runGuarded(context_.messenger,
-                    [&] { setup::saveRangeClasses(context_.session, form); })) {
+    if (!runGuarded(context_.messenger, [&] { setup::saveRangeClasses(context_.session, form); })) {
         return;
     }
     context_.navigator.pop();

@@ -22,7 +22,9 @@ namespace {
 
 constexpr int kSplitCount = 4, kSecondRunLimit = 5;
 
-QString inputName(int index) { return indexedName(QStringLiteral("基本入力"), index); }
+QString inputName(int index) {
+    return indexedName(QStringLiteral("基本入力"), index);
+}
 
 // The names of the option groups' buttons, in OptionGroup order.
 const std::array<QString, setup::OptionGroupCount>& groupNames() {
@@ -61,8 +63,8 @@ SettingsScreen::SettingsScreen(AppContext& context, QWidget* parent)
         QStringList{QStringLiteral("なし"), QStringLiteral("通常"), QStringLiteral("ｾﾞｯｹﾝ指定")},
         QStringList{QStringLiteral("ﾎﾟｲﾝﾄ"), QStringLiteral("得　点"), QStringLiteral("無し")}};
     const std::array<QString, setup::OptionGroupCount> titles = {
-        QStringLiteral("処理モード"), QStringLiteral("性別"),     QStringLiteral("競技種目"),
-        QStringLiteral("競技本数"),   QStringLiteral("県名印刷"), QStringLiteral("クラス分け"),
+        QStringLiteral("処理モード"),   QStringLiteral("性別"),     QStringLiteral("競技種目"),
+        QStringLiteral("競技本数"),     QStringLiteral("県名印刷"), QStringLiteral("クラス分け"),
         QStringLiteral("ﾎﾟｲﾝﾄ及び得点")};
     for (int g = 0; g < setup::OptionGroupCount; ++g) {
         QGroupBox* box = buildOptionGroup(static_cast<OptionGroup>(g), titles[g], captions[g]);
@@ -111,11 +113,11 @@ SettingsScreen::SettingsScreen(AppContext& context, QWidget* parent)
     for (int k = 0; k < 5; ++k) {
         enterMovesOn(score_[k]);
         connect(score_[k], &QLineEdit::textEdited, this, [this, k] { scoreEdited(k); });
-        if (k < 4) connect(score_[k], &QLineEdit::editingFinished, this, [this, k] { scoreLeft(k); });
+        if (k < 4)
+            connect(score_[k], &QLineEdit::editingFinished, this, [this, k] { scoreLeft(k); });
     }
-    connect(calendar_, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        inputs_[2]->setText(setup::dateText(d));
-    });
+    connect(calendar_, &QDateEdit::dateChanged, this,
+            [this](const QDate& d) { inputs_[2]->setText(setup::dateText(d)); });
     connect(venueCheck_, &QCheckBox::clicked, this, &SettingsScreen::venuePreset);
     connect(pointsCheck_, &QCheckBox::toggled, this,
             [this](bool ticked) { context_.session.printPoints = ticked ? 1 : 0; });
@@ -246,7 +248,8 @@ QGroupBox* SettingsScreen::buildOptionGroup(OptionGroup group, const QString& ti
     }
     // A selection, by the user or by the screen, runs the option's action.
     connect(buttons, &QButtonGroup::idToggled, this, [this, group](int id, bool checked) {
-        if (checked) optionClicked(group, id);
+        if (checked)
+            optionClicked(group, id);
     });
     groups_[g] = buttons;
     groupBoxes_[g] = box;
@@ -255,7 +258,8 @@ QGroupBox* SettingsScreen::buildOptionGroup(OptionGroup group, const QString& ti
 
 void SettingsScreen::showForm(const setup::SettingsForm& form) {
     for (int i = 0; i < 21; ++i) {
-        if (i != 2) inputs_[i]->setText(form.inputs[i]);
+        if (i != 2)
+            inputs_[i]->setText(form.inputs[i]);
     }
     calendar_->setDate(form.date);
     inputs_[2]->setText(setup::dateText(form.date));
@@ -268,7 +272,8 @@ void SettingsScreen::showForm(const setup::SettingsForm& form) {
         b->setExclusive(true);
     }
     for (int g = 0; g < setup::OptionGroupCount; ++g) {
-        if (QAbstractButton* r = groups_[g]->button(form.options[g])) r->setChecked(true);
+        if (QAbstractButton* r = groups_[g]->button(form.options[g]))
+            r->setChecked(true);
     }
     for (int k = 0; k < 5; ++k) score_[k]->setText(form.score[k]);
 }
@@ -285,34 +290,35 @@ setup::SettingsForm SettingsScreen::form() const {
 void SettingsScreen::optionClicked(OptionGroup group, int index) {
     setup::applyOption(context_.session, group, index);
     switch (group) {
-    case OptionGroup::Language: {
-        // English processing prints neither places nor classes.
-        const bool japanese = index == 0;
-        groupBoxes_[static_cast<int>(OptionGroup::Prefecture)]->setEnabled(japanese);
-        groupBoxes_[static_cast<int>(OptionGroup::Class)]->setEnabled(japanese);
-        break;
-    }
-    case OptionGroup::Discipline: {
-        const bool splits = index == 0 || index == 4;  // ＤＨ and ＴＲ
-        splitLabel_->setEnabled(splits);
-        inputs_[kSplitCount]->setEnabled(splits);
-        break;
-    }
-    case OptionGroup::Runs:
-        secondRunLabel_->setEnabled(index == 1);
-        inputs_[kSecondRunLimit]->setEnabled(index == 1);
-        break;
-    case OptionGroup::Class:
-        classButton_->setEnabled(index != 0);
-        break;
-    case OptionGroup::Points:
-        if (index == 0) pointsCheck_->setChecked(true);
-        penaltyFrame_->setVisible(index == 0);
-        scoreFrame_->setVisible(index == 1);
-        break;
-    case OptionGroup::Sex:
-    case OptionGroup::Prefecture:
-        break;
+        case OptionGroup::Language: {
+            // English processing prints neither places nor classes.
+            const bool japanese = index == 0;
+            groupBoxes_[static_cast<int>(OptionGroup::Prefecture)]->setEnabled(japanese);
+            groupBoxes_[static_cast<int>(OptionGroup::Class)]->setEnabled(japanese);
+            break;
+        }
+        case OptionGroup::Discipline: {
+            const bool splits = index == 0 || index == 4;  // ＤＨ and ＴＲ
+            splitLabel_->setEnabled(splits);
+            inputs_[kSplitCount]->setEnabled(splits);
+            break;
+        }
+        case OptionGroup::Runs:
+            secondRunLabel_->setEnabled(index == 1);
+            inputs_[kSecondRunLimit]->setEnabled(index == 1);
+            break;
+        case OptionGroup::Class:
+            classButton_->setEnabled(index != 0);
+            break;
+        case OptionGroup::Points:
+            if (index == 0)
+                pointsCheck_->setChecked(true);
+            penaltyFrame_->setVisible(index == 0);
+            scoreFrame_->setVisible(index == 1);
+            break;
+        case OptionGroup::Sex:
+        case OptionGroup::Prefecture:
+            break;
     }
 }
 
@@ -321,7 +327,8 @@ void SettingsScreen::scoreEdited(int index) {
     for (int k = 0; k < 5; ++k) texts[k] = score_[k]->text();
     setup::scoreChanged(texts, index);
     for (int k = 0; k < 5; ++k) {
-        if (score_[k]->text() != texts[k]) score_[k]->setText(texts[k]);
+        if (score_[k]->text() != texts[k])
+            score_[k]->setText(texts[k]);
     }
 }
 
@@ -329,7 +336,8 @@ void SettingsScreen::scoreLeft(int index) {
     // Leaving an input shows its value in the stored form; the value is the
     // same, so the chain does not run again.
     const QString normal = setup::normalisedScore(score_[index]->text());
-    if (score_[index]->text() != normal) score_[index]->setText(normal);
+    if (score_[index]->text() != normal)
+        score_[index]->setText(normal);
 }
 
 void SettingsScreen::venuePreset(bool ticked) {
@@ -344,8 +352,10 @@ void SettingsScreen::venuePreset(bool ticked) {
 
 void SettingsScreen::openClassSetup() {
     const int mode = context_.session.activeClassMode;
-    if (mode == 1) context_.navigator.push(ScreenId::NormalClasses);
-    if (mode == 2) context_.navigator.push(ScreenId::RangeClasses);
+    if (mode == 1)
+        context_.navigator.push(ScreenId::NormalClasses);
+    if (mode == 2)
+        context_.navigator.push(ScreenId::RangeClasses);
 }
 
 void SettingsScreen::save() {

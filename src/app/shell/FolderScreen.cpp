@@ -20,7 +20,9 @@ namespace ginrei::app {
 
 namespace {
 
-QString cleanFolder(const QString& path) { return QDir::cleanPath(QDir::fromNativeSeparators(path)); }
+QString cleanFolder(const QString& path) {
+    return QDir::cleanPath(QDir::fromNativeSeparators(path));
+}
 
 }  // namespace
 
@@ -29,7 +31,8 @@ FolderScreen::FolderScreen(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("ホルダー設定画面"));
     setWindowTitle(QStringLiteral("           カルネア計時処理システム"));
 
-    auto* prompt = new QLabel(QStringLiteral("データーファイルの格納ホルダーを指定してください。"), this);
+    auto* prompt =
+        new QLabel(QStringLiteral("データーファイルの格納ホルダーを指定してください。"), this);
     QFont big = prompt->font();
     big.setPointSizeF(big.pointSizeF() * 1.3);
     prompt->setFont(big);
@@ -97,7 +100,8 @@ FolderScreen::FolderScreen(AppContext& context, QWidget* parent)
     // The remembered folder, or the working folder when there is none or it
     // no longer exists; no message either way.
     const QString last = store::loadLastFolder(context_.session.workingFolder);
-    if (last.isEmpty() || !setFolderPath(last)) setFolderPath(context_.session.workingFolder);
+    if (last.isEmpty() || !setFolderPath(last))
+        setFolderPath(context_.session.workingFolder);
     // One Enter opens the folder shown.
     setFocusProxy(execute);
 }
@@ -106,7 +110,8 @@ void FolderScreen::fillDrives() {
     QStringList roots;
     for (const QFileInfo& d : QDir::drives()) roots << cleanFolder(d.absoluteFilePath());
     for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
-        if (v.isValid() && v.isReady()) roots << cleanFolder(v.rootPath());
+        if (v.isValid() && v.isReady())
+            roots << cleanFolder(v.rootPath());
     }
     roots.removeDuplicates();
     roots.sort();
@@ -115,12 +120,14 @@ void FolderScreen::fillDrives() {
 
 void FolderScreen::driveChanged(int index) {
     const QString drive = drives_->itemText(index);
-    if (!drive.isEmpty()) setFolderPath(drive);
+    if (!drive.isEmpty())
+        setFolderPath(drive);
 }
 
 bool FolderScreen::setFolderPath(const QString& path) {
     const QString folder = cleanFolder(path);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return false;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return false;
 
     // The volume holding the folder: the longest root that contains it.
     QString volume;
@@ -149,19 +156,22 @@ bool FolderScreen::setFolderPath(const QString& path) {
 
 void FolderScreen::folderPicked() {
     const QModelIndex index = folders_->currentIndex();
-    if (!index.isValid()) return;
+    if (!index.isValid())
+        return;
     folderPath_ = cleanFolder(model_->filePath(index));
     pathBox_->setText(QDir::toNativeSeparators(folderPath_));
 }
 
 void FolderScreen::pathTyped() {
     const QString typed = cleanFolder(pathBox_->text().trimmed());
-    if (!typed.isEmpty() && typed != folderPath_ && QFileInfo(typed).isDir()) setFolderPath(typed);
+    if (!typed.isEmpty() && typed != folderPath_ && QFileInfo(typed).isDir())
+        setFolderPath(typed);
 }
 
 void FolderScreen::execute() {
     const QString typed = pathBox_->text().trimmed();
-    if (typed.isEmpty()) return;
+    if (typed.isEmpty())
+        return;
     // The path box and the folder list name the same folder; a typed path
     // that names no folder is not silently replaced by the list's.
     if (cleanFolder(typed) != folderPath_ && !setFolderPath(typed)) {
@@ -174,7 +184,8 @@ void FolderScreen::execute() {
     const bool opened = runGuarded(context_.messenger, [&] {
         shell::chooseDataFolder(session, folder, QDir::toNativeSeparators(folder));
     });
-    if (opened) context_.navigator.show(ScreenId::Start);
+    if (opened)
+        context_.navigator.show(ScreenId::Start);
 }
 
 }  // namespace ginrei::app

@@ -24,12 +24,15 @@ MainWindow::~MainWindow() {
 }
 
 QWidget* MainWindow::create(ScreenId id) {
-    if (!registry_.has(id)) return nullptr;
+    if (!registry_.has(id))
+        return nullptr;
     QWidget* w = registry_.create(id, context_);
-    if (!w) return nullptr;
+    if (!w)
+        return nullptr;
     // A screen may change its caption while shown (a mode of the screen).
     connect(w, &QWidget::windowTitleChanged, this, [this, w](const QString& title) {
-        if (current() == w) setWindowTitle(title);
+        if (current() == w)
+            setWindowTitle(title);
     });
     return w;
 }
@@ -45,12 +48,14 @@ void MainWindow::unload(const Entry& entry) {
 
 QWidget* MainWindow::show(ScreenId id) {
     // A screen that is not part of the program yet changes nothing.
-    if (!registry_.has(id)) return nullptr;
+    if (!registry_.has(id))
+        return nullptr;
     const QList<Entry> old = stack_;
     stack_.clear();
     for (const Entry& e : old) unload(e);
     QWidget* w = create(id);
-    if (!w) return nullptr;
+    if (!w)
+        return nullptr;
     stack_.append({id, w});
     pages_->addWidget(w);
     activateTop();
@@ -59,7 +64,8 @@ QWidget* MainWindow::show(ScreenId id) {
 
 QWidget* MainWindow::push(ScreenId id) {
     QWidget* w = create(id);
-    if (!w) return nullptr;
+    if (!w)
+        return nullptr;
     stack_.append({id, w});
     pages_->addWidget(w);
     activateTop();
@@ -67,12 +73,15 @@ QWidget* MainWindow::push(ScreenId id) {
 }
 
 void MainWindow::pop() {
-    if (stack_.isEmpty()) return;
+    if (stack_.isEmpty())
+        return;
     unload(stack_.takeLast());
     activateTop();
 }
 
-QWidget* MainWindow::current() const { return stack_.isEmpty() ? nullptr : stack_.last().widget; }
+QWidget* MainWindow::current() const {
+    return stack_.isEmpty() ? nullptr : stack_.last().widget;
+}
 
 int MainWindow::currentId() const {
     return stack_.isEmpty() ? -1 : static_cast<int>(stack_.last().id);
@@ -101,8 +110,10 @@ void MainWindow::activateTop() {
     QWidget* f = w->focusWidget();
     // Otherwise the control the screen names as its first (its focus
     // proxy), or the first in its Tab order.
-    if (!f || !w->isAncestorOf(f)) f = w->focusProxy() ? w->focusProxy() : firstFocusable(w);
-    if (f) f->setFocus(Qt::OtherFocusReason);
+    if (!f || !w->isAncestorOf(f))
+        f = w->focusProxy() ? w->focusProxy() : firstFocusable(w);
+    if (f)
+        f->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace ginrei::app

@@ -38,7 +38,8 @@ MenuScreen::MenuScreen(AppContext& context, const QString& objectName, const QSt
         b->setFont(f);
         column_->addWidget(b);
         buttons_.insert(index, b);
-        if (previous) setTabOrder(previous, b);
+        if (previous)
+            setTabOrder(previous, b);
         previous = b;
     }
 
@@ -90,8 +91,10 @@ void MenuScreen::openTimingCorrection(bool enableWithdrawalFrame) {
 void MenuScreen::openPrintOptions(const QString& kind, bool keepMenu) {
     QWidget* w = keepMenu ? context_.navigator.push(ScreenId::PrintOptions)
                           : context_.navigator.show(ScreenId::PrintOptions);
-    if (!w) return;
-    if (auto* label = w->findChild<QLabel*>(QStringLiteral("印刷種類"))) label->setText(kind);
+    if (!w)
+        return;
+    if (auto* label = w->findChild<QLabel*>(QStringLiteral("印刷種類")))
+        label->setText(kind);
 }
 
 // --- 処理メニュー画面 -----------------------------------------------------------
@@ -113,7 +116,8 @@ SingleRunMenu::SingleRunMenu(AppContext& context, QWidget* parent)
             open = shell::requireStartList(context_.session, context_.messenger,
                                            shell::startListRefusalOneRun());
         });
-        if (!open) return;
+        if (!open)
+            return;
         context_.session.menuMode = OneRun;
         context_.navigator.show(ScreenId::CompetitionMenu);
     });
@@ -132,7 +136,8 @@ TwoRunMenu::TwoRunMenu(AppContext& context, QWidget* parent)
                  parent) {
     force_ = new QCheckBox(QStringLiteral("強制"), this);
     force_->setObjectName(QStringLiteral("CheckBox1"));
-    force_->setToolTip(QStringLiteral("２本目スタートリストなしで２本目を開きます（放送モニター用）"));
+    force_->setToolTip(
+        QStringLiteral("２本目スタートリストなしで２本目を開きます（放送モニター用）"));
     column_->insertWidget(3, force_);
     setTabOrder(button(2), force_);
     setTabOrder(force_, button(3));
@@ -155,7 +160,8 @@ TwoRunMenu::TwoRunMenu(AppContext& context, QWidget* parent)
             open = shell::requireStartList(context_.session, context_.messenger,
                                            shell::startListRefusalRun1());
         });
-        if (!open) return;
+        if (!open)
+            return;
         context_.session.menuMode = Run1;
         context_.navigator.show(ScreenId::Run1Menu);
     });
@@ -163,7 +169,8 @@ TwoRunMenu::TwoRunMenu(AppContext& context, QWidget* parent)
         bool open = false;
         runGuarded(context_.messenger,
                    [&] { open = shell::enterSecondRun(context_.session, context_.messenger); });
-        if (!open) return;
+        if (!open)
+            return;
         context_.session.menuMode = Run2;
         context_.navigator.show(ScreenId::Run2Menu);
     });
@@ -210,13 +217,14 @@ PreRaceMenu::PreRaceMenu(AppContext& context, QWidget* parent)
             open = shell::requireStartList(context_.session, context_.messenger,
                                            shell::startListRefusalPrint());
         });
-        if (!open) return;
+        if (!open)
+            return;
         context_.session.rankForPrint = 1;
         openPrintOptions(shell::printKindStartList(), false);
     });
     press(6, [this] {
         context_.navigator.show(context_.session.menuMode == PreRaceTwoRuns ? ScreenId::Menu2
-                                                                             : ScreenId::Menu1);
+                                                                            : ScreenId::Menu1);
     });
 }
 
@@ -251,7 +259,8 @@ CompetitionMenu::CompetitionMenu(AppContext& context, QWidget* parent)
 
 Run1Menu::Run1Menu(AppContext& context, QWidget* parent)
     : MenuScreen(context, QStringLiteral("競技処理メニュー21画面"),
-                 QStringLiteral("          １本目競技処理メニュー"), QStringLiteral("競技処理ボタン"),
+                 QStringLiteral("          １本目競技処理メニュー"),
+                 QStringLiteral("競技処理ボタン"),
                  {{1, QStringLiteral("選手データ修正")},
                   {2, QStringLiteral("計時処理")},
                   {3, QStringLiteral("タイムデータ修正")},
@@ -272,7 +281,8 @@ Run1Menu::Run1Menu(AppContext& context, QWidget* parent)
         bool open = false;
         runGuarded(context_.messenger,
                    [&] { open = shell::allowRun1Results(context_.session, context_.messenger); });
-        if (!open) return;
+        if (!open)
+            return;
         context_.session.rankForPrint = 1;
         openPrintOptions(shell::printKindRun1Results(), false);
     });
@@ -287,7 +297,8 @@ Run1Menu::Run1Menu(AppContext& context, QWidget* parent)
 
 Run2Menu::Run2Menu(AppContext& context, QWidget* parent)
     : MenuScreen(context, QStringLiteral("競技処理メニュー22画面"),
-                 QStringLiteral("            ２本目競技処理メニュー"), QStringLiteral("競技処理ボタン"),
+                 QStringLiteral("            ２本目競技処理メニュー"),
+                 QStringLiteral("競技処理ボタン"),
                  {{1, QStringLiteral("選手データ修正")},
                   {2, QStringLiteral("計時処理")},
                   {3, QStringLiteral("タイムデータ修正")},
@@ -305,7 +316,8 @@ Run2Menu::Run2Menu(AppContext& context, QWidget* parent)
         bool open = false;
         runGuarded(context_.messenger,
                    [&] { open = shell::allowRun2Results(context_.session, context_.messenger); });
-        if (!open) return;
+        if (!open)
+            return;
         context_.session.rankForPrint = 1;
         openPrintOptions(shell::printKindResults(), false);
     });

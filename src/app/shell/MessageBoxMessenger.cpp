@@ -6,7 +6,9 @@ namespace ginrei::app {
 
 namespace {
 // The program's name heads every box, as the screens' captions vary.
-QString boxTitle() { return QStringLiteral("計時処理システム"); }
+QString boxTitle() {
+    return QStringLiteral("計時処理システム");
+}
 }  // namespace
 
 void MessageBoxMessenger::inform(const QString& text) {

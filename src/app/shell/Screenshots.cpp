@@ -91,7 +91,8 @@ int saveScreenshots(const QString& outputFolder) {
         }
     };
     auto click = [&](const QString& objectName) {
-        if (auto* b = window.findChild<QAbstractButton*>(objectName)) b->click();
+        if (auto* b = window.findChild<QAbstractButton*>(objectName))
+            b->click();
     };
 
     window.show(ScreenId::Folder);

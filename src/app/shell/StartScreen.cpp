@@ -54,11 +54,10 @@ StartScreen::StartScreen(AppContext& context, QWidget* parent)
     helpCheck_->setObjectName(QStringLiteral("helpc"));
     help_ = new QGroupBox(QStringLiteral("問合せ先"), this);
     help_->setObjectName(QStringLiteral("ヘルプ"));
-    auto* helpText = new QLabel(
-        QStringLiteral("計時処理システムについてのお問い合わせは、\n"
-                       "大会本部の計時担当までお申し出ください。\n"
-                       "計時機器の接続: シリアルポート 9600bps, N, 8, 2"),
-        help_);
+    auto* helpText = new QLabel(QStringLiteral("計時処理システムについてのお問い合わせは、\n"
+                                               "大会本部の計時担当までお申し出ください。\n"
+                                               "計時機器の接続: シリアルポート 9600bps, N, 8, 2"),
+                                help_);
     (new QVBoxLayout(help_))->addWidget(helpText);
     help_->hide();
     connect(helpCheck_, &QCheckBox::toggled, help_, &QWidget::setVisible);
@@ -96,7 +95,8 @@ StartScreen::StartScreen(AppContext& context, QWidget* parent)
     connect(registration, &QPushButton::clicked, this, [this] {
         const int previous = context_.session.menuMode;
         context_.session.menuMode = shell::menu_mode::Registration;
-        if (!context_.navigator.show(ScreenId::Registration)) context_.session.menuMode = previous;
+        if (!context_.navigator.show(ScreenId::Registration))
+            context_.session.menuMode = previous;
     });
     connect(init, &QPushButton::clicked, this,
             [this] { context_.navigator.push(ScreenId::FileInit); });
@@ -121,8 +121,10 @@ void StartScreen::enterCompetition() {
     shell::CompetitionEntry entry = shell::CompetitionEntry::Stay;
     runGuarded(context_.messenger,
                [&] { entry = shell::enterCompetition(session, context_.messenger); });
-    if (entry == shell::CompetitionEntry::SingleRunMenu) context_.navigator.show(ScreenId::Menu1);
-    if (entry == shell::CompetitionEntry::TwoRunMenu) context_.navigator.show(ScreenId::Menu2);
+    if (entry == shell::CompetitionEntry::SingleRunMenu)
+        context_.navigator.show(ScreenId::Menu1);
+    if (entry == shell::CompetitionEntry::TwoRunMenu)
+        context_.navigator.show(ScreenId::Menu2);
 }
 
 void StartScreen::leaveFolder() {
@@ -136,8 +138,8 @@ FileInitScreen::FileInitScreen(AppContext& context, QWidget* parent)
     setWindowTitle(QStringLiteral("　　　　ファイル初期化"));
 
     auto* prompt = new QLabel(QStringLiteral("削除ファイルを選択してください。"), this);
-    auto* note =
-        new QLabel(QStringLiteral("最初の競技の場合、ﾀｲﾑﾃﾞｰﾀｰの初期化だけは必ず選択してください。"), this);
+    auto* note = new QLabel(
+        QStringLiteral("最初の競技の場合、ﾀｲﾑﾃﾞｰﾀｰの初期化だけは必ず選択してください。"), this);
     note->setStyleSheet(QStringLiteral("color: #b00000;"));
     times_ = new QCheckBox(QStringLiteral("ﾀｲﾑﾃﾞｰﾀｰ"), this);
     times_->setObjectName(indexedName(QStringLiteral("チェックボックス"), 0));
@@ -184,7 +186,8 @@ void FileInitScreen::execute() {
         shell::initialiseFiles(context_.session, times_->isChecked(), finishOrder_->isChecked());
     });
     // A failure stays on the screen, so that the user sees what was not done.
-    if (done) context_.navigator.pop();
+    if (done)
+        context_.navigator.pop();
 }
 
 }  // namespace ginrei::app

@@ -13,7 +13,8 @@ CommandButton::CommandButton(const QString& caption, QWidget* parent)
 
 void CommandButton::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (isEnabled()) click();
+        if (isEnabled())
+            click();
         event->accept();
         return;
     }
@@ -24,7 +25,8 @@ void enterMovesOn(QLineEdit* edit) {
     QObject::connect(edit, &QLineEdit::returnPressed, edit, [edit] {
         // The next control in the Tab order that can take the focus.
         for (QWidget* w = edit->nextInFocusChain(); w && w != edit; w = w->nextInFocusChain()) {
-            if (w->isVisibleTo(edit->window()) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            if (w->isVisibleTo(edit->window()) && w->isEnabled() &&
+                (w->focusPolicy() & Qt::TabFocus)) {
                 w->setFocus(Qt::TabFocusReason);
                 return;
             }

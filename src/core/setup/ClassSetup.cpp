@@ -28,7 +28,8 @@ std::array<store::ClassRecord, 10> classRecords(const QString& spare,
 int countNonBlank(const std::array<QString, 10>& names) {
     int n = 0;
     for (const QString& name : names) {
-        if (!name.trimmed().isEmpty()) ++n;
+        if (!name.trimmed().isEmpty())
+            ++n;
     }
     return n;
 }
@@ -85,6 +86,8 @@ void saveRangeClasses(Session& session, const RangeClassForm& form) {
     session.classes.classCount = countNonBlank(names);
 }
 
-void leaveClassSetup(Session& session) { session.classes.classCount = 0; }
+void leaveClassSetup(Session& session) {
+    session.classes.classCount = 0;
+}
 
 }  // namespace ginrei::setup

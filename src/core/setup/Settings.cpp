@@ -11,20 +11,25 @@ constexpr int kSplitCount = 4, kSecondRunLimit = 5, kCodexNo = 6, kBibOffset = 7
 constexpr int kMinPenalty = 8, kMaxPenalty = 9, kMaxPenaltyLimit = 10, kAddValue = 11;
 constexpr int kZValue = 12, kFirstFValue = 13;
 
-int16_t rounded(const QString& text) { return store::roundToInt16(store::leadingNumber(text)); }
-float real(const QString& text) { return static_cast<float>(store::leadingNumber(text)); }
+int16_t rounded(const QString& text) {
+    return store::roundToInt16(store::leadingNumber(text));
+}
+float real(const QString& text) {
+    return static_cast<float>(store::leadingNumber(text));
+}
 
 // The fields 12 to 20 in input order: Z value, then F and MAX value of each
 // discipline.
 std::array<int16_t*, 9> penaltyIntegers(store::EventSettings& s) {
-    return {&s.zValue,     &s.fValueDH,   &s.maxValueDH, &s.fValueSG, &s.maxValueSG,
-            &s.fValueSL,   &s.maxValueSL, &s.fValueGS,   &s.maxValueGS};
+    return {&s.zValue,   &s.fValueDH,   &s.maxValueDH, &s.fValueSG,  &s.maxValueSG,
+            &s.fValueSL, &s.maxValueSL, &s.fValueGS,   &s.maxValueGS};
 }
 
 std::array<int16_t*, OptionGroupCount> optionFields(store::EventSettings& s) {
     // The points option is not part of Kihon.dat: it has no field here.
-    return {&s.languageOption, &s.sexOption,      &s.disciplineOption, &s.runsOption,
-            &s.prefectureOption, &s.classOption, nullptr};
+    return {
+        &s.languageOption, &s.sexOption, &s.disciplineOption, &s.runsOption, &s.prefectureOption,
+        &s.classOption,    nullptr};
 }
 
 int optionIndex(int stored, OptionGroup group) {
@@ -39,9 +44,15 @@ QString rightTrimmed(const QString& s) {
 
 }  // namespace
 
-QString homeVenue() { return QStringLiteral("霧見温泉スキー場"); }
-QString bibOffsetMessage() { return QStringLiteral("オフセット値の入力をしてください"); }
-QString dateText(const QDate& date) { return date.toString(QStringLiteral("yyyy/MM/dd")); }
+QString homeVenue() {
+    return QStringLiteral("霧見温泉スキー場");
+}
+QString bibOffsetMessage() {
+    return QStringLiteral("オフセット値の入力をしてください");
+}
+QString dateText(const QDate& date) {
+    return date.toString(QStringLiteral("yyyy/MM/dd"));
+}
 
 int fValueFor(const std::array<int, 4>& fValues, int discipline) {
     return discipline >= 0 && discipline < 4 ? fValues[discipline] : 0;
@@ -82,7 +93,8 @@ SettingsForm loadSettingsForm(Session& session, const QDate& today) {
     const auto integers = penaltyIntegers(s);
     for (int i = 0; i < 9; ++i) form.inputs[kZValue + i] = store::numberText(*integers[i]);
     for (int i = kSplitCount; i <= 20; ++i) {
-        if (store::leadingNumber(form.inputs[i]) == 0) form.inputs[i].clear();
+        if (store::leadingNumber(form.inputs[i]) == 0)
+            form.inputs[i].clear();
     }
 
     const auto fields = optionFields(s);
@@ -93,7 +105,8 @@ SettingsForm loadSettingsForm(Session& session, const QDate& today) {
 
     for (int k = 0; k < 5; ++k) {
         form.score[k] = QString::number(session.scoreParameters[k]);
-        if (k < 4 && session.scoreParameters[k] == 0) form.score[k].clear();
+        if (k < 4 && session.scoreParameters[k] == 0)
+            form.score[k].clear();
     }
 
     session.bibOffset = rounded(form.inputs[kBibOffset]);
@@ -102,26 +115,27 @@ SettingsForm loadSettingsForm(Session& session, const QDate& today) {
 
 void applyOption(Session& session, OptionGroup group, int index) {
     switch (group) {
-    case OptionGroup::Language:
-    case OptionGroup::Sex:
-        break;
-    case OptionGroup::Discipline:
-        session.currentDiscipline = index;
-        break;
-    case OptionGroup::Runs:
-        session.eventRuns = index + 1;
-        break;
-    case OptionGroup::Prefecture:
-        session.prefectureMode = index + 1;
-        break;
-    case OptionGroup::Class:
-        session.activeClassMode = index;
-        break;
-    case OptionGroup::Points:
-        session.pointsOrScore = index;
-        // Choosing race points ticks ポイントを印刷.
-        if (index == 0) session.printPoints = 1;
-        break;
+        case OptionGroup::Language:
+        case OptionGroup::Sex:
+            break;
+        case OptionGroup::Discipline:
+            session.currentDiscipline = index;
+            break;
+        case OptionGroup::Runs:
+            session.eventRuns = index + 1;
+            break;
+        case OptionGroup::Prefecture:
+            session.prefectureMode = index + 1;
+            break;
+        case OptionGroup::Class:
+            session.activeClassMode = index;
+            break;
+        case OptionGroup::Points:
+            session.pointsOrScore = index;
+            // Choosing race points ticks ポイントを印刷.
+            if (index == 0)
+                session.printPoints = 1;
+            break;
     }
 }
 
@@ -134,7 +148,8 @@ void buildSavedClassTable(Session& session) {
         int n = 0;
         for (int k = 1; k <= 10; ++k) {
             const QString name = session.folder.loadClass(k).className.trimmed();
-            if (name.isEmpty()) break;
+            if (name.isEmpty())
+                break;
             t.classNames[k] = name.left(20).trimmed();
             n = k;
         }
@@ -175,9 +190,11 @@ bool saveSettings(Session& session, Messenger& messenger, const SettingsForm& fo
     for (int i = 0; i < 9; ++i) *integers[i] = rounded(form.inputs[kZValue + i]);
     const auto fields = optionFields(s);
     for (int g = 0; g < OptionGroupCount; ++g) {
-        if (fields[g] && form.options[g] >= 0) *fields[g] = static_cast<int16_t>(form.options[g]);
+        if (fields[g] && form.options[g] >= 0)
+            *fields[g] = static_cast<int16_t>(form.options[g]);
     }
-    if (form.options[static_cast<int>(OptionGroup::Class)] == 0) session.activeClassMode = 0;
+    if (form.options[static_cast<int>(OptionGroup::Class)] == 0)
+        session.activeClassMode = 0;
 
     std::array<int16_t, 5> params{};
     for (int k = 0; k < 5; ++k) params[k] = rounded(form.score[k]);

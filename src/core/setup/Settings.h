@@ -29,7 +29,7 @@ struct SettingsForm {
     std::array<QString, 21> inputs;  // 基本入力(0..20); (2) mirrors the date as text
     QDate date;                      // カレンダー
     std::array<int, OptionGroupCount> options{};  // selected index, -1 for none
-    std::array<QString, 5> score;    // 得点data(0..4)
+    std::array<QString, 5> score;                 // 得点data(0..4)
 };
 
 // The home venue that the venue preset box fills in.

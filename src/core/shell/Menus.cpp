@@ -10,12 +10,22 @@ QString startListRefusalOneRun() {
 QString startListRefusalRun1() {
     return QStringLiteral("スタート順登録をしないと１本目競技処理には進めません。");
 }
-QString startListRefusalPrint() { return QStringLiteral("スタート順登録をしないと印刷できません。"); }
+QString startListRefusalPrint() {
+    return QStringLiteral("スタート順登録をしないと印刷できません。");
+}
 
-QString printKindPointsList() { return QStringLiteral("ポイント一覧表印刷"); }
-QString printKindStartList() { return QStringLiteral("ｽﾀｰﾄﾘｽﾄ印刷"); }
-QString printKindResults() { return QStringLiteral("競技結果印刷"); }
-QString printKindRun1Results() { return QStringLiteral("1本目競技結果印刷"); }
+QString printKindPointsList() {
+    return QStringLiteral("ポイント一覧表印刷");
+}
+QString printKindStartList() {
+    return QStringLiteral("ｽﾀｰﾄﾘｽﾄ印刷");
+}
+QString printKindResults() {
+    return QStringLiteral("競技結果印刷");
+}
+QString printKindRun1Results() {
+    return QStringLiteral("1本目競技結果印刷");
+}
 
 bool requireStartList(Session& session, Messenger& messenger, const QString& refusal) {
     store::loadProgress(session);
@@ -30,8 +40,8 @@ bool enterSecondRun(Session& session, Messenger& messenger) {
     store::loadProgress(session);
     const int state = session.progress.secondRunState;
     if (state == 0) {
-        messenger.inform(QStringLiteral(
-            "２本目スタートリストの作成をしないと２本目競技処理には進めません。"));
+        messenger.inform(
+            QStringLiteral("２本目スタートリストの作成をしないと２本目競技処理には進めません。"));
         return false;
     }
     if (state == 2) {
@@ -55,7 +65,9 @@ bool offerSecondRunForce(Session& session) {
 namespace {
 
 // The first character of a status field without blanks around it.
-QString firstCharacter(const QString& field) { return field.left(1).trimmed(); }
+QString firstCharacter(const QString& field) {
+    return field.left(1).trimmed();
+}
 
 bool isKnownStatus(const QString& field) {
     const QString c = firstCharacter(field);
@@ -73,7 +85,8 @@ bool findUnprocessed(Session& session) {
         session.menuMode == menu_mode::OneRun || session.menuMode == menu_mode::Run1;
     for (int i = 1; i <= session.competitorCount; ++i) {
         const store::RaceRecord r = session.folder.loadRace(i);
-        if (isKnownStatus(runOne ? r.run1Status : r.run2Status)) continue;
+        if (isKnownStatus(runOne ? r.run1Status : r.run2Status))
+            continue;
         // In run 1 nothing is reported; in run 2 a competitor who had no
         // mark in run 1 and has no valid run-2 status is unprocessed.
         if (!runOne && store::leadingNumber(firstCharacter(r.run1Status)) == 0) {

@@ -9,13 +9,13 @@ namespace ginrei::shell {
 
 // The values of menuMode: the phase the user works in.
 namespace menu_mode {
-constexpr int Registration = 0;    // registration from the start screen
-constexpr int PreRaceOneRun = 1;   // pre-race menu of a one-run event
-constexpr int OneRun = 2;          // competition of a one-run event
-constexpr int PreRaceTwoRuns = 3;  // pre-race menu of a two-run event
-constexpr int Run1 = 4;            // first run of a two-run event
-constexpr int Run2 = 5;            // second run of a two-run event
-constexpr int Run2InRun1Order = 9; // second run in the first-run order
+constexpr int Registration = 0;     // registration from the start screen
+constexpr int PreRaceOneRun = 1;    // pre-race menu of a one-run event
+constexpr int OneRun = 2;           // competition of a one-run event
+constexpr int PreRaceTwoRuns = 3;   // pre-race menu of a two-run event
+constexpr int Run1 = 4;             // first run of a two-run event
+constexpr int Run2 = 5;             // second run of a two-run event
+constexpr int Run2InRun1Order = 9;  // second run in the first-run order
 }  // namespace menu_mode
 
 // The workflow gates of the menus. Each re-reads the progress record, shows
@@ -26,9 +26,9 @@ constexpr int Run2InRun1Order = 9; // second run in the first-run order
 // the first-run start list; `refusal` is the message of the button.
 bool requireStartList(Session& session, Messenger& messenger, const QString& refusal);
 
-QString startListRefusalOneRun();    // single-run menu, 競 技 処 理
-QString startListRefusalRun1();      // two-run menu, １本目競技処理
-QString startListRefusalPrint();     // pre-race menu, ｽﾀｰﾄﾘｽﾄ印刷
+QString startListRefusalOneRun();  // single-run menu, 競 技 処 理
+QString startListRefusalRun1();    // two-run menu, １本目競技処理
+QString startListRefusalPrint();   // pre-race menu, ｽﾀｰﾄﾘｽﾄ印刷
 
 // ２本目競技処理 of the two-run menu: refused without a second-run start
 // order; in broadcast-monitor mode it warns and lets the user go on.

@@ -26,15 +26,19 @@ bool competitionAvailable(Session& session) {
 }
 
 void initialiseFiles(Session& session, bool clearTimes, bool clearFinishOrder) {
-    if (clearTimes) session.folder.clearTimeData();
-    if (clearFinishOrder) session.folder.clearFinishOrder();
+    if (clearTimes)
+        session.folder.clearTimeData();
+    if (clearFinishOrder)
+        session.folder.clearFinishOrder();
     // Re-read first so that a flag written meanwhile by another screen is kept.
     store::loadProgress(session);
     session.progress.timeDataCleared = 1;
     store::saveProgress(session);
 }
 
-QString missingClassMessage() { return QStringLiteral("クラスが未設定です。"); }
+QString missingClassMessage() {
+    return QStringLiteral("クラスが未設定です。");
+}
 
 CompetitionEntry enterCompetition(Session& session, Messenger& messenger) {
     session.settings = session.folder.loadEventSettings();
@@ -46,7 +50,8 @@ CompetitionEntry enterCompetition(Session& session, Messenger& messenger) {
         const int classCount = session.classes.classCount;
         for (int i = 1; i <= session.competitorCount; ++i) {
             const store::CompetitorRecord c = session.folder.loadCompetitor(i);
-            if (c.isEmptySlot()) continue;
+            if (c.isEmptySlot())
+                continue;
             const int k = c.classNumber();
             if (k < 1 || k > classCount) {
                 messenger.inform(missingClassMessage());
@@ -58,8 +63,10 @@ CompetitionEntry enterCompetition(Session& session, Messenger& messenger) {
     session.eventRuns = session.settings.runsOption + 1;
     session.prefectureMode = session.settings.prefectureOption + 1;
     session.bibOffset = session.settings.bibOffsetSetting;
-    if (session.eventRuns == 1) return CompetitionEntry::SingleRunMenu;
-    if (session.eventRuns == 2) return CompetitionEntry::TwoRunMenu;
+    if (session.eventRuns == 1)
+        return CompetitionEntry::SingleRunMenu;
+    if (session.eventRuns == 2)
+        return CompetitionEntry::TwoRunMenu;
     return CompetitionEntry::Stay;
 }
 

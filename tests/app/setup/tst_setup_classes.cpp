@@ -23,7 +23,9 @@ QByteArray classesWithSpares(const QStringList& names) {
     return all;
 }
 
-QString row(const char* name, int k) { return QString::fromUtf8(name) + u'_' + QString::number(k); }
+QString row(const char* name, int k) {
+    return QString::fromUtf8(name) + u'_' + QString::number(k);
+}
 
 }  // namespace
 
@@ -97,8 +99,7 @@ void SetupClassesTest::rangeClassesWriteBothFiles() {
     h.show(ScreenId::Settings);
     QVERIFY(h.click(QStringLiteral("クラス_2")));
     QVERIFY(h.click(QStringLiteral("クラスボタン")));
-    QCOMPARE(h.window->windowTitle(),
-             QStringLiteral("　　　　　　　　　ゼッケン指定のクラス設定"));
+    QCOMPARE(h.window->windowTitle(), QStringLiteral("　　　　　　　　　ゼッケン指定のクラス設定"));
     QCOMPARE(h.find<QLineEdit>(row("クラス名", 0))->text(), QStringLiteral("成年男子"));
     QCOMPARE(h.find<QComboBox>(row("性別コンボ", 0))->currentText(), QStringLiteral("男"));
     QCOMPARE(h.find<QComboBox>(row("性別コンボ", 0))->count(), 2);

@@ -16,34 +16,48 @@ using app::ScreenId;
 
 namespace {
 
-QString input(int i) { return QStringLiteral("基本入力_%1").arg(i); }
-QString score(int k) { return QStringLiteral("得点data_%1").arg(k); }
+QString input(int i) {
+    return QStringLiteral("基本入力_%1").arg(i);
+}
+QString score(int k) {
+    return QStringLiteral("得点data_%1").arg(k);
+}
 
 // The filled form of the byte test: input index and text.
-const QList<QPair<int, QString>> kFilledInputs = {
-    {0, QStringLiteral("第５回　霧見カップ")}, {1, QStringLiteral("白樺高原")},
-    {3, QStringLiteral("霧見カップ")},      {4, QStringLiteral("2")},
-    {5, QStringLiteral("30")},              {6, QStringLiteral("1234.5")},
-    {7, QStringLiteral("100")},             {8, QStringLiteral("35.48")},
-    {9, QStringLiteral("120")},             {10, QStringLiteral("200.5")},
-    {11, QStringLiteral("5")},              {12, QStringLiteral("Ｚ")},
-    {13, QStringLiteral("1330")},           {14, QStringLiteral("330")},
-    {15, QStringLiteral("1190")},           {16, QStringLiteral("270")},
-    {17, QStringLiteral("730")},            {18, QStringLiteral("165")},
-    {19, QStringLiteral("1010")},           {20, QStringLiteral("220")}};
+const QList<QPair<int, QString>> kFilledInputs = {{0, QStringLiteral("第５回　霧見カップ")},
+                                                  {1, QStringLiteral("白樺高原")},
+                                                  {3, QStringLiteral("霧見カップ")},
+                                                  {4, QStringLiteral("2")},
+                                                  {5, QStringLiteral("30")},
+                                                  {6, QStringLiteral("1234.5")},
+                                                  {7, QStringLiteral("100")},
+                                                  {8, QStringLiteral("35.48")},
+                                                  {9, QStringLiteral("120")},
+                                                  {10, QStringLiteral("200.5")},
+                                                  {11, QStringLiteral("5")},
+                                                  {12, QStringLiteral("Ｚ")},
+                                                  {13, QStringLiteral("1330")},
+                                                  {14, QStringLiteral("330")},
+                                                  {15, QStringLiteral("1190")},
+                                                  {16, QStringLiteral("270")},
+                                                  {17, QStringLiteral("730")},
+                                                  {18, QStringLiteral("165")},
+                                                  {19, QStringLiteral("1010")},
+                                                  {20, QStringLiteral("220")}};
 
 // Kihon.dat of that form, field by field.
 QByteArray filledKihon() {
     return sjis("第５回　霧見カップ", 40) + sjis("白樺高原", 30) + sjis("2027/01/15", 10) +
            sjis("霧見カップ", 16) + le16(2) + le16(30) + le16(1234) /* 1234.5 to even */ +
            le16(100) + lef32(35.48f) + lef32(120) + lef32(200.5f) + lef32(5) +
-           le16(0) /* non-numeric */ + le16(1330) + le16(330) + le16(1190) + le16(270) +
-           le16(730) + le16(165) + le16(1010) + le16(220) + le16(0) /* 日本語処理 */ +
-           le16(1) /* 女 */ + le16(2) /* 回転 */ + le16(1) /* ２本 */ + le16(1) /* 地域名 */ +
-           le16(1) /* 通常 */;
+           le16(0) /* non-numeric */ + le16(1330) + le16(330) + le16(1190) + le16(270) + le16(730) +
+           le16(165) + le16(1010) + le16(220) + le16(0) /* 日本語処理 */ + le16(1) /* 女 */ +
+           le16(2) /* 回転 */ + le16(1) /* ２本 */ + le16(1) /* 地域名 */ + le16(1) /* 通常 */;
 }
 
-QString text(ShellHarness& h, const QString& name) { return h.find<QLineEdit>(name)->text(); }
+QString text(ShellHarness& h, const QString& name) {
+    return h.find<QLineEdit>(name)->text();
+}
 
 void type(ShellHarness& h, const QString& name, const QString& keys) {
     auto* e = h.find<QLineEdit>(name);
@@ -89,8 +103,8 @@ void SetupSettingsTest::firstOpeningOnEmptyFiles() {
     }
     QCOMPARE(h.find<QDateEdit>(QStringLiteral("カレンダー"))->date(), QDate::currentDate());
     QCOMPARE(text(h, input(2)), QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
-    for (const char* name : {"処理選択_0", "性別選択_0", "種目選択_0", "本数_0", "県名_0", "クラス_0",
-                             "ポイント_0"}) {
+    for (const char* name :
+         {"処理選択_0", "性別選択_0", "種目選択_0", "本数_0", "県名_0", "クラス_0", "ポイント_0"}) {
         QVERIFY2(checked(h, QString::fromUtf8(name)), name);
     }
     for (int k = 0; k < 4; ++k) QCOMPARE(text(h, score(k)), QString());
@@ -115,7 +129,8 @@ void SetupSettingsTest::savesExactBytesAndShowsThemAgain() {
     for (const auto& [i, value] : kFilledInputs) h.find<QLineEdit>(input(i))->setText(value);
     h.find<QDateEdit>(QStringLiteral("カレンダー"))->setDate(QDate(2027, 1, 15));
     QCOMPARE(text(h, input(2)), QStringLiteral("2027/01/15"));
-    for (const char* name : {"性別選択_1", "種目選択_2", "本数_1", "県名_1", "クラス_1", "ポイント_1"}) {
+    for (const char* name :
+         {"性別選択_1", "種目選択_2", "本数_1", "県名_1", "クラス_1", "ポイント_1"}) {
         QVERIFY(h.click(QString::fromUtf8(name)));
     }
     type(h, score(0), QStringLiteral("100"));
@@ -146,8 +161,8 @@ void SetupSettingsTest::savesExactBytesAndShowsThemAgain() {
         QCOMPARE(text(h, input(i)), shown.value(i, value));
     }
     QCOMPARE(h.find<QDateEdit>(QStringLiteral("カレンダー"))->date(), QDate(2027, 1, 15));
-    for (const char* name : {"処理選択_0", "性別選択_1", "種目選択_2", "本数_1", "県名_1", "クラス_1",
-                             "ポイント_1"}) {
+    for (const char* name :
+         {"処理選択_0", "性別選択_1", "種目選択_2", "本数_1", "県名_1", "クラス_1", "ポイント_1"}) {
         QVERIFY2(checked(h, QString::fromUtf8(name)), name);
     }
     const QStringList scores = {QStringLiteral("100"), QStringLiteral("99"), QStringLiteral("98"),
@@ -190,7 +205,8 @@ void SetupSettingsTest::bibOffsetBounds() {
         QCOMPARE(h.currentName(), QStringLiteral("スタート画面"));
         QCOMPARE(h.event.read(QStringLiteral("Kihon.dat")).mid(102, 2), le16(offset.toInt()));
     } else {
-        QCOMPARE(h.messenger.take(), QStringList{QStringLiteral("オフセット値の入力をしてください")});
+        QCOMPARE(h.messenger.take(),
+                 QStringList{QStringLiteral("オフセット値の入力をしてください")});
         QCOMPARE(h.currentName(), QStringLiteral("基本設定画面"));
         QCOMPARE(h.snapshot(), before);
         // Everything stays as typed.
@@ -212,8 +228,9 @@ void SetupSettingsTest::scoreChainWhileTyping() {
 
     // 20 as the winner's score: 19, 18, a difference of 1, 20 scoring ranks.
     type(h, score(0), QStringLiteral("20"));
-    QCOMPARE(scores(), (QStringList{QStringLiteral("20"), QStringLiteral(" 19"), QStringLiteral(" 18"),
-                                    QStringLiteral("  1"), QStringLiteral(" 20")}));
+    QCOMPARE(scores(),
+             (QStringList{QStringLiteral("20"), QStringLiteral(" 19"), QStringLiteral(" 18"),
+                          QStringLiteral("  1"), QStringLiteral(" 20")}));
     // Leaving an input shows it in the stored form.
     QTest::keyClick(h.find<QLineEdit>(score(0)), Qt::Key_Return);
     QCOMPARE(text(h, score(0)), QStringLiteral(" 20"));

@@ -96,7 +96,8 @@ public:
     // Clicks a button of the screen shown; false when there is none.
     bool click(const QString& name) {
         auto* b = find<QAbstractButton>(name);
-        if (!b || !b->isEnabled()) return false;
+        if (!b || !b->isEnabled())
+            return false;
         b->click();
         flush();
         return true;

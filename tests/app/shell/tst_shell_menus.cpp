@@ -71,7 +71,8 @@ void ShellMenusTest::buttons_data() {
     const QString start = QStringLiteral("スタート画面");
     const QString print = QStringLiteral("クラス選択画面");
     const QString noList = QStringLiteral("スタート順登録をしないと競技処理には進めません。");
-    const QString noList1 = QStringLiteral("スタート順登録をしないと１本目競技処理には進めません。");
+    const QString noList1 =
+        QStringLiteral("スタート順登録をしないと１本目競技処理には進めません。");
     const QString noList2 =
         QStringLiteral("２本目スタートリストの作成をしないと２本目競技処理には進めません。");
     const QString monitor = QStringLiteral("放送モニター用です。公式成績の出力は出来ません。");
@@ -94,50 +95,104 @@ void ShellMenusTest::buttons_data() {
     };
 
     // 処理メニュー画面
-    QTest::newRow("1: 競技前処理") << ScreenId::Menu1 << 7 << fresh << "メニューボタン_0" << QString() << preRace << 1 << 7 << none;
-    QTest::newRow("1: 競技処理 refused") << ScreenId::Menu1 << 7 << fresh << "メニューボタン_1" << noList << menu1 << 7 << 7 << none;
-    QTest::newRow("1: 競技処理") << ScreenId::Menu1 << 7 << listed << "メニューボタン_1" << QString() << single << 2 << 7 << none;
-    QTest::newRow("1: 戻る") << ScreenId::Menu1 << 1 << listed << "メニューボタン_2" << QString() << start << 1 << 7 << none;
+    QTest::newRow("1: 競技前処理") << ScreenId::Menu1 << 7 << fresh << "メニューボタン_0"
+                                   << QString() << preRace << 1 << 7 << none;
+    QTest::newRow("1: 競技処理 refused")
+        << ScreenId::Menu1 << 7 << fresh << "メニューボタン_1" << noList << menu1 << 7 << 7 << none;
+    QTest::newRow("1: 競技処理") << ScreenId::Menu1 << 7 << listed << "メニューボタン_1"
+                                 << QString() << single << 2 << 7 << none;
+    QTest::newRow("1: 戻る") << ScreenId::Menu1 << 1 << listed << "メニューボタン_2" << QString()
+                             << start << 1 << 7 << none;
     // 処理メニュー2画面
-    QTest::newRow("2: 競技前処理") << ScreenId::Menu2 << 7 << fresh << "メニューボタン_0" << QString() << preRace << 3 << 7 << none;
-    QTest::newRow("2: １本目 refused") << ScreenId::Menu2 << 7 << fresh << "メニューボタン_1" << noList1 << menu2 << 7 << 7 << none;
-    QTest::newRow("2: １本目") << ScreenId::Menu2 << 7 << listed << "メニューボタン_1" << QString() << run1 << 4 << 7 << none;
-    QTest::newRow("2: ２本目 refused") << ScreenId::Menu2 << 7 << listed << "メニューボタン_2" << noList2 << menu2 << 7 << 7 << none;
-    QTest::newRow("2: ２本目 forced") << ScreenId::Menu2 << 7 << forced << "メニューボタン_2" << monitor << run2 << 5 << 7 << none;
-    QTest::newRow("2: ２本目") << ScreenId::Menu2 << 7 << made << "メニューボタン_2" << QString() << run2 << 5 << 7 << none;
-    QTest::newRow("2: 戻る") << ScreenId::Menu2 << 3 << made << "メニューボタン_3" << QString() << start << 3 << 7 << none;
+    QTest::newRow("2: 競技前処理") << ScreenId::Menu2 << 7 << fresh << "メニューボタン_0"
+                                   << QString() << preRace << 3 << 7 << none;
+    QTest::newRow("2: １本目 refused") << ScreenId::Menu2 << 7 << fresh << "メニューボタン_1"
+                                       << noList1 << menu2 << 7 << 7 << none;
+    QTest::newRow("2: １本目") << ScreenId::Menu2 << 7 << listed << "メニューボタン_1" << QString()
+                               << run1 << 4 << 7 << none;
+    QTest::newRow("2: ２本目 refused") << ScreenId::Menu2 << 7 << listed << "メニューボタン_2"
+                                       << noList2 << menu2 << 7 << 7 << none;
+    QTest::newRow("2: ２本目 forced") << ScreenId::Menu2 << 7 << forced << "メニューボタン_2"
+                                      << monitor << run2 << 5 << 7 << none;
+    QTest::newRow("2: ２本目") << ScreenId::Menu2 << 7 << made << "メニューボタン_2" << QString()
+                               << run2 << 5 << 7 << none;
+    QTest::newRow("2: 戻る") << ScreenId::Menu2 << 3 << made << "メニューボタン_3" << QString()
+                             << start << 3 << 7 << none;
     // 競技前処理メニュー画面
-    QTest::newRow("pre: 開催条件設定") << ScreenId::PreRaceMenu << 1 << fresh << "前処理ボタン_0" << QString() << "開催条件登録画面" << 1 << 0 << opened(u"開催条件登録画面");
-    QTest::newRow("pre: 選手データ修正") << ScreenId::PreRaceMenu << 3 << fresh << "前処理ボタン_1" << QString() << "選手登録画面" << 3 << 0 << change;
-    QTest::newRow("pre: ﾎﾟｲﾝﾄリスト印刷") << ScreenId::PreRaceMenu << 1 << fresh << "前処理ボタン_2" << QString() << print << 1 << 0 << opened(print);
-    QTest::newRow("pre: スタート順登録") << ScreenId::PreRaceMenu << 1 << fresh << "前処理ボタン_4" << QString() << "スタートリスト画面" << 1 << 0 << opened(u"スタートリスト画面");
-    QTest::newRow("pre: ｽﾀｰﾄﾘｽﾄ印刷 refused") << ScreenId::PreRaceMenu << 1 << fresh << "前処理ボタン_5" << noPrint << preRace << 1 << 0 << none;
-    QTest::newRow("pre: ｽﾀｰﾄﾘｽﾄ印刷") << ScreenId::PreRaceMenu << 3 << listed << "前処理ボタン_5" << QString() << print << 3 << 1 << opened(print);
-    QTest::newRow("pre: 戻る two runs") << ScreenId::PreRaceMenu << 3 << fresh << "前処理ボタン_6" << QString() << menu2 << 3 << 0 << none;
-    QTest::newRow("pre: 戻る one run") << ScreenId::PreRaceMenu << 1 << fresh << "前処理ボタン_6" << QString() << menu1 << 1 << 0 << none;
-    QTest::newRow("pre: 戻る other mode") << ScreenId::PreRaceMenu << 5 << fresh << "前処理ボタン_6" << QString() << menu1 << 5 << 0 << none;
+    QTest::newRow("pre: 開催条件設定")
+        << ScreenId::PreRaceMenu << 1 << fresh << "前処理ボタン_0" << QString()
+        << "開催条件登録画面" << 1 << 0 << opened(u"開催条件登録画面");
+    QTest::newRow("pre: 選手データ修正") << ScreenId::PreRaceMenu << 3 << fresh << "前処理ボタン_1"
+                                         << QString() << "選手登録画面" << 3 << 0 << change;
+    QTest::newRow("pre: ﾎﾟｲﾝﾄリスト印刷") << ScreenId::PreRaceMenu << 1 << fresh << "前処理ボタン_2"
+                                          << QString() << print << 1 << 0 << opened(print);
+    QTest::newRow("pre: スタート順登録")
+        << ScreenId::PreRaceMenu << 1 << fresh << "前処理ボタン_4" << QString()
+        << "スタートリスト画面" << 1 << 0 << opened(u"スタートリスト画面");
+    QTest::newRow("pre: ｽﾀｰﾄﾘｽﾄ印刷 refused")
+        << ScreenId::PreRaceMenu << 1 << fresh << "前処理ボタン_5" << noPrint << preRace << 1 << 0
+        << none;
+    QTest::newRow("pre: ｽﾀｰﾄﾘｽﾄ印刷") << ScreenId::PreRaceMenu << 3 << listed << "前処理ボタン_5"
+                                      << QString() << print << 3 << 1 << opened(print);
+    QTest::newRow("pre: 戻る two runs") << ScreenId::PreRaceMenu << 3 << fresh << "前処理ボタン_6"
+                                        << QString() << menu2 << 3 << 0 << none;
+    QTest::newRow("pre: 戻る one run") << ScreenId::PreRaceMenu << 1 << fresh << "前処理ボタン_6"
+                                       << QString() << menu1 << 1 << 0 << none;
+    QTest::newRow("pre: 戻る other mode") << ScreenId::PreRaceMenu << 5 << fresh << "前処理ボタン_6"
+                                          << QString() << menu1 << 5 << 0 << none;
     // 競技処理メニュー画面
-    QTest::newRow("single: 選手データ修正") << ScreenId::CompetitionMenu << 2 << listed << "競技処理ボタン_1" << QString() << "選手登録画面" << 2 << 7 << change;
-    QTest::newRow("single: 時計処理") << ScreenId::CompetitionMenu << 2 << listed << "競技処理ボタン_2" << QString() << "計時関連設定画面" << 2 << 7 << opened(u"計時関連設定画面");
-    QTest::newRow("single: タイムデータ修正") << ScreenId::CompetitionMenu << 2 << listed << "競技処理ボタン_3" << QString() << "計時処理画面2" << 2 << 7 << correction(true);
-    QTest::newRow("single: ﾍﾟﾅﾙﾃｨｰﾎﾟｲﾝﾄ") << ScreenId::CompetitionMenu << 2 << listed << "競技処理ボタン_4" << QString() << "ペナルティー設定画面" << 2 << 7 << opened(u"ペナルティー設定画面");
-    QTest::newRow("single: 競技結果印刷") << ScreenId::CompetitionMenu << 2 << listed << "競技処理ボタン_5" << QString() << print << 2 << 1 << opened(print);
-    QTest::newRow("single: 戻る") << ScreenId::CompetitionMenu << 2 << listed << "競技処理ボタン_8" << QString() << menu1 << 2 << 7 << none;
+    QTest::newRow("single: 選手データ修正")
+        << ScreenId::CompetitionMenu << 2 << listed << "競技処理ボタン_1" << QString()
+        << "選手登録画面" << 2 << 7 << change;
+    QTest::newRow("single: 時計処理")
+        << ScreenId::CompetitionMenu << 2 << listed << "競技処理ボタン_2" << QString()
+        << "計時関連設定画面" << 2 << 7 << opened(u"計時関連設定画面");
+    QTest::newRow("single: タイムデータ修正")
+        << ScreenId::CompetitionMenu << 2 << listed << "競技処理ボタン_3" << QString()
+        << "計時処理画面2" << 2 << 7 << correction(true);
+    QTest::newRow("single: ﾍﾟﾅﾙﾃｨｰﾎﾟｲﾝﾄ")
+        << ScreenId::CompetitionMenu << 2 << listed << "競技処理ボタン_4" << QString()
+        << "ペナルティー設定画面" << 2 << 7 << opened(u"ペナルティー設定画面");
+    QTest::newRow("single: 競技結果印刷")
+        << ScreenId::CompetitionMenu << 2 << listed << "競技処理ボタン_5" << QString() << print << 2
+        << 1 << opened(print);
+    QTest::newRow("single: 戻る") << ScreenId::CompetitionMenu << 2 << listed << "競技処理ボタン_8"
+                                  << QString() << menu1 << 2 << 7 << none;
     // 競技処理メニュー21画面
-    QTest::newRow("run1: 選手データ修正") << ScreenId::Run1Menu << 4 << listed << "競技処理ボタン_1" << QString() << "選手登録画面" << 4 << 0 << change;
-    QTest::newRow("run1: 計時処理") << ScreenId::Run1Menu << 4 << listed << "競技処理ボタン_2" << QString() << "計時関連設定画面" << 4 << 0 << opened(u"計時関連設定画面");
-    QTest::newRow("run1: タイムデータ修正") << ScreenId::Run1Menu << 4 << listed << "競技処理ボタン_3" << QString() << "計時処理画面2" << 4 << 0 << correction(false);
-    QTest::newRow("run1: １本目結果印刷") << ScreenId::Run1Menu << 4 << listed << "競技処理ボタン_5" << QString() << print << 4 << 1 << opened(print);
-    QTest::newRow("run1: ２本目ｽﾀｰﾄﾘｽﾄ") << ScreenId::Run1Menu << 4 << listed << "競技処理ボタン_6" << QString() << "二本目スタート順設定画面" << 4 << 1 << opened(u"二本目スタート順設定画面");
-    QTest::newRow("run1: 戻る") << ScreenId::Run1Menu << 4 << listed << "競技処理ボタン_7" << QString() << menu2 << 4 << 0 << none;
+    QTest::newRow("run1: 選手データ修正") << ScreenId::Run1Menu << 4 << listed << "競技処理ボタン_1"
+                                          << QString() << "選手登録画面" << 4 << 0 << change;
+    QTest::newRow("run1: 計時処理")
+        << ScreenId::Run1Menu << 4 << listed << "競技処理ボタン_2" << QString()
+        << "計時関連設定画面" << 4 << 0 << opened(u"計時関連設定画面");
+    QTest::newRow("run1: タイムデータ修正")
+        << ScreenId::Run1Menu << 4 << listed << "競技処理ボタン_3" << QString() << "計時処理画面2"
+        << 4 << 0 << correction(false);
+    QTest::newRow("run1: １本目結果印刷") << ScreenId::Run1Menu << 4 << listed << "競技処理ボタン_5"
+                                          << QString() << print << 4 << 1 << opened(print);
+    QTest::newRow("run1: ２本目ｽﾀｰﾄﾘｽﾄ")
+        << ScreenId::Run1Menu << 4 << listed << "競技処理ボタン_6" << QString()
+        << "二本目スタート順設定画面" << 4 << 1 << opened(u"二本目スタート順設定画面");
+    QTest::newRow("run1: 戻る") << ScreenId::Run1Menu << 4 << listed << "競技処理ボタン_7"
+                                << QString() << menu2 << 4 << 0 << none;
     // 競技処理メニュー22画面
-    QTest::newRow("run2: 選手データ修正") << ScreenId::Run2Menu << 5 << made << "競技処理ボタン_1" << QString() << "選手登録画面" << 5 << 7 << change;
-    QTest::newRow("run2: 計時処理") << ScreenId::Run2Menu << 5 << made << "競技処理ボタン_2" << QString() << "計時関連設定画面" << 5 << 7 << opened(u"計時関連設定画面");
-    QTest::newRow("run2: タイムデータ修正") << ScreenId::Run2Menu << 5 << made << "競技処理ボタン_3" << QString() << "計時処理画面2" << 5 << 7 << correction(false);
-    QTest::newRow("run2: ﾍﾟﾅﾙﾃｨｰﾎﾟｲﾝﾄ") << ScreenId::Run2Menu << 5 << made << "競技処理ボタン_4" << QString() << "ペナルティー設定画面" << 5 << 7 << opened(u"ペナルティー設定画面");
-    QTest::newRow("run2: 競技結果印刷 forced") << ScreenId::Run2Menu << 5 << forced << "競技処理ボタン_5" << monitorPrint << run2 << 5 << 7 << none;
-    QTest::newRow("run2: 競技結果印刷") << ScreenId::Run2Menu << 5 << made << "競技処理ボタン_5" << QString() << print << 5 << 1 << opened(print);
-    QTest::newRow("run2: 戻る") << ScreenId::Run2Menu << 5 << made << "競技処理ボタン_8" << QString() << menu2 << 5 << 7 << none;
+    QTest::newRow("run2: 選手データ修正") << ScreenId::Run2Menu << 5 << made << "競技処理ボタン_1"
+                                          << QString() << "選手登録画面" << 5 << 7 << change;
+    QTest::newRow("run2: 計時処理")
+        << ScreenId::Run2Menu << 5 << made << "競技処理ボタン_2" << QString() << "計時関連設定画面"
+        << 5 << 7 << opened(u"計時関連設定画面");
+    QTest::newRow("run2: タイムデータ修正")
+        << ScreenId::Run2Menu << 5 << made << "競技処理ボタン_3" << QString() << "計時処理画面2"
+        << 5 << 7 << correction(false);
+    QTest::newRow("run2: ﾍﾟﾅﾙﾃｨｰﾎﾟｲﾝﾄ")
+        << ScreenId::Run2Menu << 5 << made << "競技処理ボタン_4" << QString()
+        << "ペナルティー設定画面" << 5 << 7 << opened(u"ペナルティー設定画面");
+    QTest::newRow("run2: 競技結果印刷 forced")
+        << ScreenId::Run2Menu << 5 << forced << "競技処理ボタン_5" << monitorPrint << run2 << 5 << 7
+        << none;
+    QTest::newRow("run2: 競技結果印刷") << ScreenId::Run2Menu << 5 << made << "競技処理ボタン_5"
+                                        << QString() << print << 5 << 1 << opened(print);
+    QTest::newRow("run2: 戻る") << ScreenId::Run2Menu << 5 << made << "競技処理ボタン_8"
+                                << QString() << menu2 << 5 << 7 << none;
 }
 
 void ShellMenusTest::buttons() {
@@ -198,7 +253,8 @@ void ShellMenusTest::timingCorrectionSwitchesReceptionOff() {
         h.show(ScreenId::Run1Menu);
         QVERIFY(h.click(QStringLiteral("競技処理ボタン_5")));
         QVERIFY(h.find<QLabel>(QStringLiteral("印刷種類")));
-        QCOMPARE(h.find<QLabel>(QStringLiteral("印刷種類"))->text(), QStringLiteral("1本目競技結果印刷"));
+        QCOMPARE(h.find<QLabel>(QStringLiteral("印刷種類"))->text(),
+                 QStringLiteral("1本目競技結果印刷"));
         h.show(ScreenId::PreRaceMenu);
         QVERIFY(h.click(QStringLiteral("前処理ボタン_5")));
         QVERIFY(h.find<QLabel>(QStringLiteral("印刷種類")));
@@ -206,7 +262,8 @@ void ShellMenusTest::timingCorrectionSwitchesReceptionOff() {
         h.show(ScreenId::PreRaceMenu);
         QVERIFY(h.click(QStringLiteral("前処理ボタン_2")));
         QCOMPARE(h.session.pointsListRequest, 1);
-        QCOMPARE(h.find<QLabel>(QStringLiteral("印刷種類"))->text(), QStringLiteral("ポイント一覧表印刷"));
+        QCOMPARE(h.find<QLabel>(QStringLiteral("印刷種類"))->text(),
+                 QStringLiteral("ポイント一覧表印刷"));
         // The pre-race menu stays loaded under the print screen.
         QCOMPARE(h.window->depth(), 2);
     }
@@ -298,8 +355,7 @@ void ShellMenusTest::unprocessedCompetitorStopsTheResults() {
     h.session.menuMode = 5;
     h.show(ScreenId::Run2Menu);
     QVERIFY(h.click(QStringLiteral("競技処理ボタン_5")));
-    QCOMPARE(h.messenger.take(),
-             QStringList{QStringLiteral(" NO.  2の選手のﾃﾞｰﾀｰは未処理です。")});
+    QCOMPARE(h.messenger.take(), QStringList{QStringLiteral(" NO.  2の選手のﾃﾞｰﾀｰは未処理です。")});
     QCOMPARE(h.currentName(), QStringLiteral("競技処理メニュー22画面"));
     QVERIFY(h.log.isEmpty());
 

@@ -15,14 +15,22 @@ using app::ScreenId;
 
 namespace {
 
-const QStringList kFolderFiles = {
-    QStringLiteral("Master.dat"),   QStringLiteral("kurasu.dat"),  QStringLiteral("Startlist.dat"),
-    QStringLiteral("Racefile.dat"), QStringLiteral("Soppou.dat"),  QStringLiteral("total.dat"),
-    QStringLiteral("buwake1jyuni.dat"), QStringLiteral("sintyoku.dat"),
-    QStringLiteral("tyakujyun1"),   QStringLiteral("tyakujyun2"),  QStringLiteral("jikan"),
-    QStringLiteral("jikan2")};
+const QStringList kFolderFiles = {QStringLiteral("Master.dat"),
+                                  QStringLiteral("kurasu.dat"),
+                                  QStringLiteral("Startlist.dat"),
+                                  QStringLiteral("Racefile.dat"),
+                                  QStringLiteral("Soppou.dat"),
+                                  QStringLiteral("total.dat"),
+                                  QStringLiteral("buwake1jyuni.dat"),
+                                  QStringLiteral("sintyoku.dat"),
+                                  QStringLiteral("tyakujyun1"),
+                                  QStringLiteral("tyakujyun2"),
+                                  QStringLiteral("jikan"),
+                                  QStringLiteral("jikan2")};
 
-QString native(const QString& path) { return QDir::toNativeSeparators(QDir::cleanPath(path)); }
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(QDir::cleanPath(path));
+}
 
 }  // namespace
 
@@ -60,7 +68,8 @@ void ShellStartTest::firstStartRemembersTheChosenFolder() {
         QVERIFY(h.click(QStringLiteral("選択ボタン_0")));
 
         QCOMPARE(h.currentName(), QStringLiteral("スタート画面"));
-        QCOMPARE(h.work.read(QStringLiteral("forudaname.dat")), sjis(native(h.event.path()).toUtf8().constData(), 60));
+        QCOMPARE(h.work.read(QStringLiteral("forudaname.dat")),
+                 sjis(native(h.event.path()).toUtf8().constData(), 60));
         QCOMPARE(h.session.DataFolderPath, native(h.event.path()));
         QCOMPARE(h.find<QLabel>(QStringLiteral("ホルダー"))->text(), native(h.event.path()));
         QVERIFY(h.messenger.messages.isEmpty());
@@ -99,7 +108,8 @@ void ShellStartTest::aTypedPathThatNamesNoFolderIsRefused() {
     text->setText(missing);
     QVERIFY(h.click(QStringLiteral("選択ボタン_0")));
     QCOMPARE(h.currentName(), QStringLiteral("ホルダー設定画面"));
-    QCOMPARE(h.messenger.take(), QStringList{native(missing) + QStringLiteral(": フォルダーがありません")});
+    QCOMPARE(h.messenger.take(),
+             QStringList{native(missing) + QStringLiteral(": フォルダーがありません")});
     QCOMPARE(h.work.read(QStringLiteral("forudaname.dat")), QByteArray());
 
     // A typed path naming a folder is the folder chosen.
@@ -121,7 +131,8 @@ void ShellStartTest::anEmptyFolderBecomesAnEventWithCompetitionClosed() {
         QCOMPARE(h.event.read(name).size(), 0);
     }
     // The start screen's load creates the two one-record settings files.
-    for (const QString& name : {QStringLiteral("insatusutairu.dat"), QStringLiteral("tokuten.dat")}) {
+    for (const QString& name :
+         {QStringLiteral("insatusutairu.dat"), QStringLiteral("tokuten.dat")}) {
         QVERIFY2(h.event.exists(name), qPrintable(name));
         QCOMPARE(h.event.read(name).size(), 0);
     }
@@ -238,10 +249,11 @@ void ShellStartTest::competitionEntryFollowsTheRuns() {
     QByteArray settings(150, ' ');
     settings.replace(96, 42, QByteArray(42, '\0'));
     settings.replace(102, 2, le16(7));
-    settings.replace(138, 12, le16(0) + le16(0) + le16(0) + le16(runsOption) + le16(1) + le16(classOption));
+    settings.replace(138, 12,
+                     le16(0) + le16(0) + le16(0) + le16(runsOption) + le16(1) + le16(classOption));
     h.event.write(QStringLiteral("Kihon.dat"), settings);
-    h.event.write(QStringLiteral("kurasu.dat"), QByteArray(32, ' ') + sjis("一般", 32) +
-                                                    QByteArray(32, ' ') + sjis("少年", 32));
+    h.event.write(QStringLiteral("kurasu.dat"),
+                  QByteArray(32, ' ') + sjis("一般", 32) + QByteArray(32, ' ') + sjis("少年", 32));
     // Competitor 1 in class 1; competitor 2 as the row says; record 3 an
     // empty slot, which is no one.
     auto competitor = [](const char* name, const QByteArray& classNo) {
@@ -250,9 +262,9 @@ void ShellStartTest::competitionEntryFollowsTheRuns() {
         r.replace(189, 2, classNo);
         return r;
     };
-    h.event.write(QStringLiteral("Master.dat"), competitor("山田", "1 ") +
-                                                    competitor("佐藤", classNoOfCompetitor2) +
-                                                    competitor("", "  "));
+    h.event.write(
+        QStringLiteral("Master.dat"),
+        competitor("山田", "1 ") + competitor("佐藤", classNoOfCompetitor2) + competitor("", "  "));
     h.writeProgress(1, 1, 0, 0);
     h.openFolder();
     h.show(ScreenId::Start);

@@ -17,7 +17,9 @@ struct ChainCase {
     ScoreTexts after;
 };
 
-QString q(const char* s) { return QString::fromUtf8(s); }
+QString q(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 ScoreTexts texts(const char* a, const char* b, const char* c, const char* d, const char* e) {
     return {q(a), q(b), q(c), q(d), q(e)};
