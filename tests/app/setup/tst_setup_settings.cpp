@@ -89,6 +89,7 @@ private slots:
     void hiddenFramesAreStillSaved();
     void trainingAndClassesOff();
     void venuePreset();
+    void characterOutsideCodePageWritesNothing();
     void classButtonOpensTheClassScreenOverTheForm();
 };
 
@@ -350,6 +351,26 @@ void SetupSettingsTest::venuePreset() {
     QCOMPARE(text(h, input(1)), QStringLiteral("霧見温泉スキー場"));
     QVERIFY(h.click(QStringLiteral("CheckBox1")));
     QCOMPARE(text(h, input(1)), QStringLiteral("白樺高原"));
+}
+
+void SetupSettingsTest::characterOutsideCodePageWritesNothing() {
+    ShellHarness h;
+    h.openFolder();
+    h.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+    h.show(ScreenId::Settings);
+    h.find<QLineEdit>(input(7))->setText(QStringLiteral("1"));
+    // A sign that code page 932 has no code for.
+    h.find<QLineEdit>(input(3))->setText(QStringLiteral("霧見カップ 🏂"));
+    const auto before = h.snapshot();
+    QVERIFY(h.click(QStringLiteral("選択ボタン_0")));
+
+    QCOMPARE(h.messenger.take().size(), 1);
+    QCOMPARE(h.currentName(), QStringLiteral("基本設定画面"));
+    QCOMPARE(h.snapshot(), before);
+    QCOMPARE(h.session.progress.settingsSaved, 0);
+    // The box holding the character has the focus.
+    QCOMPARE(QApplication::focusWidget(), h.find<QWidget>(input(3)));
 }
 
 void SetupSettingsTest::classButtonOpensTheClassScreenOverTheForm() {

@@ -41,6 +41,7 @@ private slots:
     void firstStartRemembersTheChosenFolder();
     void aStoredFolderThatIsGoneOpensOnTheWorkingFolder();
     void aTypedPathThatNamesNoFolderIsRefused();
+    void aFolderThatCannotBeOpenedStaysOnTheFolderScreen();
     void anEmptyFolderBecomesAnEventWithCompetitionClosed();
     void initialisationAndSettingsOpenTheCompetition();
     void initialisationClearsOnlyWhatIsTicked();
@@ -117,6 +118,21 @@ void ShellStartTest::aTypedPathThatNamesNoFolderIsRefused() {
     QVERIFY(h.click(QStringLiteral("選択ボタン_0")));
     QCOMPARE(h.currentName(), QStringLiteral("スタート画面"));
     QCOMPARE(h.session.DataFolderPath, native(h.event.path()));
+}
+
+void ShellStartTest::aFolderThatCannotBeOpenedStaysOnTheFolderScreen() {
+    ShellHarness h;
+    // A folder where Racefile.dat is a folder: the folder files cannot all
+    // be opened.
+    QVERIFY(QDir(h.event.path()).mkdir(QStringLiteral("Racefile.dat")));
+    h.show(ScreenId::Folder);
+    h.find<QLineEdit>(QStringLiteral("Text1"))->setText(h.event.path());
+    QVERIFY(h.click(QStringLiteral("選択ボタン_0")));
+    QCOMPARE(h.currentName(), QStringLiteral("ホルダー設定画面"));
+    const QStringList messages = h.messenger.take();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].contains(QStringLiteral("Racefile.dat")), qPrintable(messages[0]));
+    QVERIFY(!h.session.folder.isOpen());
 }
 
 void ShellStartTest::anEmptyFolderBecomesAnEventWithCompetitionClosed() {
