@@ -5,6 +5,8 @@
 #include "shell/FolderScreen.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QStorageInfo>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -40,6 +42,7 @@ class ShellStartTest : public QObject {
 private slots:
     void firstStartRemembersTheChosenFolder();
     void aStoredFolderThatIsGoneOpensOnTheWorkingFolder();
+    void driveListOffersTheRoots();
     void aTypedPathThatNamesNoFolderIsRefused();
     void aFolderThatCannotBeOpenedStaysOnTheFolderScreen();
     void anEmptyFolderBecomesAnEventWithCompetitionClosed();
@@ -91,6 +94,22 @@ void ShellStartTest::aStoredFolderThatIsGoneOpensOnTheWorkingFolder() {
     h.show(ScreenId::Folder);
     QCOMPARE(h.find<QLineEdit>(QStringLiteral("Text1"))->text(), native(h.work.path()));
     QVERIFY(h.messenger.messages.isEmpty());
+}
+
+void ShellStartTest::driveListOffersTheRoots() {
+    ShellHarness h;
+    h.show(ScreenId::Folder);
+    auto* drives = h.find<QComboBox>(QStringLiteral("Drive1"));
+    const QString root = QDir::cleanPath(QStorageInfo::root().rootPath());
+    const int index = drives->findText(root);
+    QVERIFY(index >= 0);
+    // The drive holding the working folder is the one shown.
+    QCOMPARE(drives->currentText(),
+             QDir::cleanPath(QStorageInfo(h.work.path()).rootPath()));
+    // Choosing a drive puts the folder list on it.
+    emit drives->activated(index);
+    QCOMPARE(h.find<QLineEdit>(QStringLiteral("Text1"))->text(), native(root));
+    QCOMPARE(h.find<app::FolderScreen>(QStringLiteral("ホルダー設定画面"))->folderPath(), root);
 }
 
 void ShellStartTest::aTypedPathThatNamesNoFolderIsRefused() {
