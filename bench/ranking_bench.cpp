@@ -69,9 +69,9 @@ struct Field {
 };
 
 void setLineTimeCounter(benchmark::State& state) {
-    state.counters["of_line_time"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * LineTimeSeconds,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["of_line_time"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * LineTimeSeconds,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_RefreshRankingWithGrids(benchmark::State& state) {

@@ -73,7 +73,8 @@ int runRank(const QStringList& args) {
         } else if (a == u"--phase") {
             bool ok = i + 1 < args.size();
             phase = ok ? args[++i].toInt(&ok) : 0;
-            if (!ok) return usage("--phase needs a number");
+            if (!ok)
+                return usage("--phase needs a number");
         } else if (a == u"--overall") {
             overall = true;
         } else if (a == u"--grid") {
@@ -84,9 +85,12 @@ int runRank(const QStringList& args) {
             folderPath = a;
         }
     }
-    if (folderPath.isEmpty()) return usage("no folder given");
-    if (phase != 2 && phase != 4 && phase != 5) return usage("--phase must be 2, 4 or 5");
-    if (overall && grid) return usage("--overall and --grid exclude each other");
+    if (folderPath.isEmpty())
+        return usage("no folder given");
+    if (phase != 2 && phase != 4 && phase != 5)
+        return usage("--phase must be 2, 4 or 5");
+    if (overall && grid)
+        return usage("--overall and --grid exclude each other");
     // Choosing a folder in the program creates its missing data files, but
     // a folder that is not there is a mistake, not a new event.
     if (!QFileInfo(folderPath).isDir()) {
@@ -127,7 +131,10 @@ int runRank(const QStringList& args) {
                     continue;
                 }
                 for (int k = 1; k <= ranking.classRankCount[c]; ++k) {
-                    out += QStringLiteral("%1\t%2\t%3\n").arg(c).arg(k).arg(ranking.classRankTable[c][k]);
+                    out += QStringLiteral("%1\t%2\t%3\n")
+                               .arg(c)
+                               .arg(k)
+                               .arg(ranking.classRankTable[c][k]);
                 }
             }
         }

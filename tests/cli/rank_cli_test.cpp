@@ -97,8 +97,8 @@ TEST(RankCli, ClassRankingListsEachClassInFileOrder) {
 TEST(RankCli, GridRowsOfRunOneAndRunTwo) {
     TempFolder tmp;
     writeEvent(tmp.path(), 0);  // classes off: one class of everybody
-    CliRun r = rank({tmp.path(), QStringLiteral("--phase"), QStringLiteral("4"),
-                     QStringLiteral("--grid")});
+    CliRun r = rank(
+        {tmp.path(), QStringLiteral("--phase"), QStringLiteral("4"), QStringLiteral("--grid")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, lines({
                          "1\t1\t41\t0：58.00\t高橋　四郎\t妙高ＳＣ",
@@ -107,8 +107,8 @@ TEST(RankCli, GridRowsOfRunOneAndRunTwo) {
                          "1\t4\t5\t1：01.20\t山田　太郎\t野沢温泉ＳＣ",
                      }));
 
-    r = rank({tmp.path(), QStringLiteral("--grid"), QStringLiteral("--phase"),
-              QStringLiteral("5")});
+    r = rank(
+        {tmp.path(), QStringLiteral("--grid"), QStringLiteral("--phase"), QStringLiteral("5")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     // Bib 30 waits for run 2 and shows its run-1 time at the end.
     EXPECT_EQ(r.out, lines({
@@ -122,8 +122,8 @@ TEST(RankCli, GridRowsOfRunOneAndRunTwo) {
 TEST(RankCli, OverallRankingOfTheWholeField) {
     TempFolder tmp;
     writeEvent(tmp.path(), 2);
-    const CliRun r = rank({tmp.path(), QStringLiteral("--phase"), QStringLiteral("5"),
-                           QStringLiteral("--overall")});
+    const CliRun r = rank(
+        {tmp.path(), QStringLiteral("--phase"), QStringLiteral("5"), QStringLiteral("--overall")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     // 30 waits for run 2 (888888 + 59.87); 7 has DS in run 1.
     EXPECT_EQ(r.out, lines({"1\t1\t41", "1\t2\t12", "1\t3\t5", "1\t4\t30", "1\t5\t7"}));
@@ -133,7 +133,8 @@ TEST(RankCli, FolderWithoutCompetitorsPrintsNothing) {
     TempFolder tmp;
     for (const char* extra : {"", "--grid", "--overall"}) {
         QStringList args{tmp.path(), QStringLiteral("--phase"), QStringLiteral("2")};
-        if (*extra) args << QString::fromLatin1(extra);
+        if (*extra)
+            args << QString::fromLatin1(extra);
         const CliRun r = rank(args);
         EXPECT_EQ(r.exitCode, 0) << extra << r.err.toStdString();
         EXPECT_EQ(r.out, QString()) << extra;

@@ -16,12 +16,15 @@ using Folder = store::EventFolder::FolderFile;
 
 bool isAscii(const char* p, int n) {
     for (int i = 0; i < n; ++i) {
-        if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return false;
     }
     return true;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // store::leadingNumber of the decoded text of an ASCII field of at most 15
 // bytes, without building the text: NUL bytes read as blanks, as the decoder
@@ -29,7 +32,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // of ten; both are exact doubles, so the quotient is the correctly rounded
 // value of the decimal text, the same double the text parser gives.
 double asciiLeadingNumber(const char* p, int n) {
-    static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5,  1e6,  1e7,
+    static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     int i = 0;
     while (i < n && (p[i] == ' ' || p[i] == '\t' || p[i] == '\0')) ++i;
@@ -53,7 +56,8 @@ double asciiLeadingNumber(const char* p, int n) {
             any = true;
         }
     }
-    if (!any) return 0;
+    if (!any)
+        return 0;
     const double v = static_cast<double>(digits) / PowersOfTen[decimals];
     return negative ? -v : v;
 }
@@ -61,13 +65,15 @@ double asciiLeadingNumber(const char* p, int n) {
 // The leading number of a text field; fields with double-byte characters go
 // through the decoder so that positions count characters, not bytes.
 double fieldNumber(const char* p, int n) {
-    if (isAscii(p, n)) return asciiLeadingNumber(p, n);
+    if (isAscii(p, n))
+        return asciiLeadingNumber(p, n);
     return store::leadingNumber(store::cp932::decode(QByteArrayView(p, n)));
 }
 
 double timeSeconds(const char* p) {
     constexpr int Width = 7;
-    if (isAscii(p, Width)) return asciiLeadingNumber(p, 1) * 60 + asciiLeadingNumber(p + 1, 5);
+    if (isAscii(p, Width))
+        return asciiLeadingNumber(p, 1) * 60 + asciiLeadingNumber(p + 1, 5);
     return timeTextSeconds(store::cp932::decode(QByteArrayView(p, Width)));
 }
 
@@ -88,7 +94,8 @@ constexpr int ClassNoAt = 189, ClassNoWidth = 2;
 }  // namespace
 
 QByteArray readRecords(store::RecordFile& file, int count) {
-    if (count <= 0) return {};
+    if (count <= 0)
+        return {};
     return file.readRange(1, count);
 }
 
@@ -101,7 +108,8 @@ RaceField::RaceField(store::EventFolder& folder) {
             static_cast<int>(fieldNumber(startSlots.constData() + (bib - 1) * SlotSize, SlotSize));
         regNos_[bib] = reg;
         maxRegNo_ = std::max(maxRegNo_, reg);
-        if (reg != 0) races_[bib] = parseRace(bib);
+        if (reg != 0)
+            races_[bib] = parseRace(bib);
     }
 }
 
@@ -130,7 +138,8 @@ QString RaceField::run1Time(int bib) const {
 }
 
 const char* RaceField::competitor(int regNo) const {
-    if (regNo < 1 || regNo > masterCount_) return nullptr;
+    if (regNo < 1 || regNo > masterCount_)
+        return nullptr;
     return master_.constData() + qsizetype(regNo - 1) * store::CompetitorRecord::Size;
 }
 

@@ -2,9 +2,8 @@
 
 #include "results/RaceField.h"
 #include "results/TimeValues.h"
-#include "store/Numbers.h"
-
 #include "store/Cp932.h"
+#include "store/Numbers.h"
 
 #include <algorithm>
 #include <string_view>
@@ -29,7 +28,8 @@ bool classesInUse(const Session& session) {
 }
 
 int rankedClassCount(const Session& session) {
-    if (!classesInUse(session)) return 1;
+    if (!classesInUse(session))
+        return 1;
     return std::clamp(session.classes.classCount, 0, MaxClasses);
 }
 
@@ -69,7 +69,8 @@ int writeList(store::RecordFile& file, Messenger& messenger, std::span<const Lis
         }
         file.writeRange(1, bytes);
     }
-    if (n < entries.size()) messenger.inform(badBibMessage());
+    if (n < entries.size())
+        messenger.inform(badBibMessage());
     return static_cast<int>(n);
 }
 
@@ -93,14 +94,16 @@ ClassRanking buildClassRanking(const Session& session, RaceField& field) {
     std::array<std::vector<KeyedBib>, MaxClasses + 1> lists;
     for (int bib = 1; bib <= RaceField::MaxBib; ++bib) {
         const int reg = field.regNo(bib);
-        if (reg == 0) continue;
+        if (reg == 0)
+            continue;
         int c = 1;
         if (withClasses) {
             c = field.classNumber(reg);
-            if (c < 1 || c > classCount) continue;  // in no class: not ranked
+            if (c < 1 || c > classCount)
+                continue;  // in no class: not ranked
         }
-        lists[c].push_back({rankingKey(runTwo, bib, toHundredths(field.race(bib))),
-                            static_cast<int16_t>(bib)});
+        lists[c].push_back(
+            {rankingKey(runTwo, bib, toHundredths(field.race(bib))), static_cast<int16_t>(bib)});
     }
 
     ClassRanking r;
@@ -131,7 +134,10 @@ void storeClassTable(RankingState& ranking, const ClassRanking& r, int written) 
 void fillGrids(const Session& session, const RaceField& field, const ClassRanking& r,
                RankingGrids& grids) {
     const bool runTwo = ranksRunTwo(session.menuMode);
-    for (auto& rows : grids.classRows) rows.clear();
+    for (int c = 0; c <= MaxClasses; ++c) {
+        grids.classRows[c].clear();
+        grids.classRows[c].reserve(r.counts[c]);
+    }
     std::array<float, MaxClasses + 1> previousTie{};
     // Clubs repeat across a field: each distinct affiliation is decoded once
     // per refresh.
@@ -139,15 +145,16 @@ void fillGrids(const Session& session, const RaceField& field, const ClassRankin
     for (const ListEntry& e : r.entries) {
         const RaceValues v = field.race(e.bib);
         const bool shown = runTwo ? (v.s1 == 0 && v.s2 == 0) : (v.s1 == 0 || v.s1 == 99);
-        if (!shown) continue;
+        if (!shown)
+            continue;
         auto& rows = grids.classRows[e.entryClass];
         // Equal shortest texts of two floats mean equal floats, so the
         // tie texts are compared as values.
         const float tie = tieValue(runTwo, v);
         RankingGridRow row;
         const int position = static_cast<int>(rows.size()) + 1;
-        row.rank = (position == 1 || tie != previousTie[e.entryClass]) ? position
-                                                                         : rows.back().rank;
+        row.rank =
+            (position == 1 || tie != previousTie[e.entryClass]) ? position : rows.back().rank;
         previousTie[e.entryClass] = tie;
         row.bib = e.bib;
         row.time = runTwo ? formatSeconds(tie) : showTimeText(field.run1Time(e.bib));
@@ -155,7 +162,8 @@ void fillGrids(const Session& session, const RaceField& field, const ClassRankin
         row.name = field.nameKanji(reg);
         const QByteArrayView club = field.affiliationBytes(reg);
         auto [known, added] = clubs.try_emplace(std::string_view(club.data(), club.size()));
-        if (added) known->second = store::cp932::decode(club);
+        if (added)
+            known->second = store::cp932::decode(club);
         row.affiliation = known->second;
         rows.push_back(std::move(row));
     }
@@ -163,35 +171,57 @@ void fillGrids(const Session& session, const RaceField& field, const ClassRankin
 
 }  // namespace
 
-bool ranksRunTwo(int menuMode) { return menuMode == 5; }
+bool ranksRunTwo(int menuMode) {
+    return menuMode == 5;
+}
 
 float rankingKey(bool runTwo, int bib, const RaceValues& race) {
     const auto t1 = static_cast<float>(race.t1);
     const auto t2 = static_cast<float>(race.t2);
     const auto b = static_cast<float>(bib);
     if (!runTwo) {
-        if (race.t1 == 0 && (race.s1 < 1 || race.s1 > 3)) return NoTimeKey;
+        if (race.t1 == 0 && (race.s1 < 1 || race.s1 > 3))
+            return NoTimeKey;
         switch (race.s1) {
-            case 1: return RunOneDsKey + b;
-            case 2: return RunOneDfKey + b;
-            case 3: return RunOneDqKey + b;
-            default: return t1;  // a time, also beside status 99
+            case 1:
+                return RunOneDsKey + b;
+            case 2:
+                return RunOneDfKey + b;
+            case 3:
+                return RunOneDqKey + b;
+            default:
+                return t1;  // a time, also beside status 99
         }
     }
     float run1 = t1;  // no "not timed" case: a missing run 1 keys as 0
     switch (race.s1) {
-        case 1: run1 = TotalRunOneDsKey + b; break;
-        case 2: run1 = TotalRunOneDfKey + b; break;
-        case 3: run1 = TotalRunOneDqKey + b; break;
-        default: break;
+        case 1:
+            run1 = TotalRunOneDsKey + b;
+            break;
+        case 2:
+            run1 = TotalRunOneDfKey + b;
+            break;
+        case 3:
+            run1 = TotalRunOneDqKey + b;
+            break;
+        default:
+            break;
     }
     float run2 = NoTimeKey;  // whatever the status, until a time is there
     if (race.t2 != 0) {
         switch (race.s2) {
-            case 1: run2 = RunTwoDsKey + b; break;
-            case 2: run2 = RunTwoDfKey + b; break;
-            case 3: run2 = RunTwoDqKey + b; break;
-            default: run2 = t2; break;
+            case 1:
+                run2 = RunTwoDsKey + b;
+                break;
+            case 2:
+                run2 = RunTwoDfKey + b;
+                break;
+            case 3:
+                run2 = RunTwoDqKey + b;
+                break;
+            default:
+                run2 = t2;
+                break;
         }
     }
     return run1 + run2;  // single precision, like the keys
@@ -199,7 +229,8 @@ float rankingKey(bool runTwo, int bib, const RaceValues& race) {
 
 float tieValue(bool runTwo, const RaceValues& race) {
     const auto t1 = static_cast<float>(race.t1);
-    if (!runTwo) return t1;
+    if (!runTwo)
+        return t1;
     return static_cast<float>(race.t2) + t1;
 }
 
@@ -212,19 +243,23 @@ void selectionSortByKey(std::span<KeyedBib> entries) {
     // changed positions are replayed. The full field (999 entries) would
     // otherwise cost half a million comparisons at every refresh.
     const size_t n = entries.size();
-    if (n < 2) return;
+    if (n < 2)
+        return;
     size_t leaves = 1;
     while (leaves < n) leaves *= 2;
     constexpr int None = -1;
     std::vector<int> tree(2 * leaves, None);
     const auto winner = [&](int low, int high) {
         // `low` covers lower positions than `high`.
-        if (low == None) return high;
-        if (high == None) return low;
+        if (low == None)
+            return high;
+        if (high == None)
+            return low;
         return entries[high].key < entries[low].key ? high : low;
     };
     const auto replay = [&](size_t node) {
-        for (node /= 2; node >= 1; node /= 2) tree[node] = winner(tree[2 * node], tree[2 * node + 1]);
+        for (node /= 2; node >= 1; node /= 2)
+            tree[node] = winner(tree[2 * node], tree[2 * node + 1]);
     };
     for (size_t p = 0; p < n; ++p) tree[leaves + p] = static_cast<int>(p);
     for (size_t node = leaves - 1; node >= 1; --node) {
@@ -235,7 +270,8 @@ void selectionSortByKey(std::span<KeyedBib> entries) {
         std::swap(entries[i], entries[smallest]);
         tree[leaves + i] = None;  // position i is settled
         replay(leaves + i);
-        if (smallest != i) replay(leaves + smallest);  // it now holds i's old entry
+        if (smallest != i)
+            replay(leaves + smallest);  // it now holds i's old entry
     }
 }
 
@@ -249,7 +285,8 @@ void tieOrder(std::span<int16_t> bibs, std::span<const float> ties) {
 int ReportRanks::next(float time) {
     ++position_;
     // Equal shortest texts are equal floats (0 and -0 both read "0").
-    if (position_ == 1 || time != previous_) rank_ = position_;
+    if (position_ == 1 || time != previous_)
+        rank_ = position_;
     previous_ = time;
     return rank_;
 }
@@ -257,14 +294,16 @@ int ReportRanks::next(float time) {
 void refreshRanking(Session& session, Messenger& messenger, RankingGrids* grids) {
     RaceField field(session.folder);
     const bool showGrids = grids != nullptr && session.rankForPrint == 0;
-    if (classesInUse(session) || showGrids) field.readCompetitors(session.folder);
+    if (classesInUse(session) || showGrids)
+        field.readCompetitors(session.folder);
 
     const ClassRanking r = buildClassRanking(session, field);
     // The list is written once, already in tie order: the same records the
     // write followed by the tie pass's rewrite leave behind.
     const int written = writeList(session.folder.file(Folder::ClassRanking), messenger, r.entries);
     storeClassTable(session.ranking, r, written);
-    if (showGrids) fillGrids(session, field, r, *grids);
+    if (showGrids)
+        fillGrids(session, field, r, *grids);
 }
 
 void rankOverall(Session& session, Messenger& messenger) {
@@ -273,14 +312,16 @@ void rankOverall(Session& session, Messenger& messenger) {
     std::vector<KeyedBib> list;
     list.reserve(RaceField::MaxBib);
     for (int bib = 1; bib <= RaceField::MaxBib; ++bib) {
-        if (field.regNo(bib) == 0) continue;
+        if (field.regNo(bib) == 0)
+            continue;
         list.push_back({rankingKey(runTwo, bib, field.race(bib)), static_cast<int16_t>(bib)});
     }
     selectionSortByKey(list);
 
     std::vector<ListEntry> entries;
     entries.reserve(list.size());
-    for (const KeyedBib& e : list) entries.push_back({1, e.bib, tieValue(runTwo, field.race(e.bib))});
+    for (const KeyedBib& e : list)
+        entries.push_back({1, e.bib, tieValue(runTwo, field.race(e.bib))});
     orderTieRuns(entries);
 
     const int written = writeList(session.folder.file(Folder::TotalRanking), messenger, entries);
@@ -310,8 +351,8 @@ void classTiePass(Session& session, Messenger& messenger) {
         e.entryClass = store::readInt16(bytes.constData() + n * 4);
         e.bib = store::readInt16(bytes.constData() + n * 4 + 2);
         // A bib outside the race file has no time.
-        e.tie = (e.bib >= 1 && e.bib <= RaceField::MaxBib) ? tieValue(runTwo, field.race(e.bib))
-                                                           : 0.0f;
+        e.tie =
+            (e.bib >= 1 && e.bib <= RaceField::MaxBib) ? tieValue(runTwo, field.race(e.bib)) : 0.0f;
     }
     int first = 0;
     for (int c = 1; c <= classCount; ++c) {

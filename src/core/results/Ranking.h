@@ -42,8 +42,8 @@ void classTiePass(Session& session, Messenger& messenger);
 // order that rank by the same rules.
 
 // Ranking keys are 32-bit floats; a run time in seconds or a sentinel.
-inline constexpr float NoTimeKey = 888888.0f;       // run not timed yet
-inline constexpr float RunOneDsKey = 1000000.0f;    // + bib, run-1 ranking
+inline constexpr float NoTimeKey = 888888.0f;     // run not timed yet
+inline constexpr float RunOneDsKey = 1000000.0f;  // + bib, run-1 ranking
 inline constexpr float RunOneDfKey = 1010000.0f;
 inline constexpr float RunOneDqKey = 1020000.0f;
 inline constexpr float TotalRunOneDsKey = 950000.0f;  // + bib, run-2 ranking

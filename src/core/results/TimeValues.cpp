@@ -21,14 +21,16 @@ QString showTimeText(QStringView timeText) {
     // of the file) shows as if blank-padded.
     QString shown(7, u' ');
     QChar* out = shown.data();
-    if (!timeText.isEmpty()) out[0] = timeText[0];
+    if (!timeText.isEmpty())
+        out[0] = timeText[0];
     out[1] = u'：';
     for (qsizetype i = 1; i < 6 && i < timeText.size(); ++i) out[i + 1] = timeText[i];
     return shown;
 }
 
 QString formatSeconds(double v) {
-    if (v == 0 || v >= NoTimeKey || std::isnan(v)) return QString();
+    if (v == 0 || v >= NoTimeKey || std::isnan(v))
+        return QString();
     double m = std::floor(v / 60);
     // The 4-decimal rounding takes away the noise of float sums; it is done
     // in double and the result kept as a float, like the times themselves.
@@ -40,16 +42,17 @@ QString formatSeconds(double v) {
         m += 1;
         s -= 60;
     }
-    const QString minutes =
-        m <= 0 ? QStringLiteral("0：")
-               : QString::number(static_cast<qint64>(m)) + QStringLiteral("：");
+    const QString minutes = m <= 0 ? QStringLiteral("0：")
+                                   : QString::number(static_cast<qint64>(m)) + QStringLiteral("：");
 
     QString t = s == 0 ? QString() : store::numberText(s);
     if (s != std::floor(s)) {
         const qsizetype point = t.indexOf(u'.');  // 0-based
         const qsizetype decimals = t.size() - point - 1;
-        if (decimals < 2) t += QString(2 - decimals, u'0');
-        if (point == 1) t.prepend(u'0');
+        if (decimals < 2)
+            t += QString(2 - decimals, u'0');
+        if (point == 1)
+            t.prepend(u'0');
     } else if (t.isEmpty()) {
         t = QStringLiteral("00.00");
     } else if (t.size() == 1) {
@@ -73,7 +76,8 @@ float nearestHundredth(double seconds) {
 TypedTime normaliseTypedTime(const QString& minutesBox, const QString& secondsBox) {
     TypedTime r;
     r.minutes = minutesBox.trimmed();
-    if (r.minutes.isEmpty()) r.minutes = QStringLiteral("0");
+    if (r.minutes.isEmpty())
+        r.minutes = QStringLiteral("0");
     r.seconds = secondsBox.trimmed();
     if (r.seconds.isEmpty()) {
         r.seconds = QStringLiteral("00");

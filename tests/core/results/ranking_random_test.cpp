@@ -26,11 +26,14 @@ struct Entrant {
 };
 
 double seconds(const std::string& text) {
-    if (text.find_first_not_of(' ') == std::string::npos) return 0;
+    if (text.find_first_not_of(' ') == std::string::npos)
+        return 0;
     return (text[0] - '0') * 60 + std::stod(text.substr(1, 5));
 }
 
-float hundredths(double t) { return static_cast<float>(std::floor(t * 100 + 0.5) / 100); }
+float hundredths(double t) {
+    return static_cast<float>(std::floor(t * 100 + 0.5) / 100);
+}
 
 float referenceKey(bool runTwo, const Entrant& e, bool rounded) {
     const double r1 = seconds(e.run1), r2 = seconds(e.run2);
@@ -38,22 +41,32 @@ float referenceKey(bool runTwo, const Entrant& e, bool rounded) {
     const float t2 = rounded ? hundredths(r2) : static_cast<float>(r2);
     const float b = static_cast<float>(e.bib);
     if (!runTwo) {
-        if (t1 == 0 && !(e.s1 >= 1 && e.s1 <= 3)) return 888888;
-        if (e.s1 == 1) return 1000000 + b;
-        if (e.s1 == 2) return 1010000 + b;
-        if (e.s1 == 3) return 1020000 + b;
+        if (t1 == 0 && !(e.s1 >= 1 && e.s1 <= 3))
+            return 888888;
+        if (e.s1 == 1)
+            return 1000000 + b;
+        if (e.s1 == 2)
+            return 1010000 + b;
+        if (e.s1 == 3)
+            return 1020000 + b;
         return t1;
     }
     float k1 = t1;
-    if (e.s1 == 1) k1 = 950000 + b;
-    if (e.s1 == 2) k1 = 960000 + b;
-    if (e.s1 == 3) k1 = 970000 + b;
+    if (e.s1 == 1)
+        k1 = 950000 + b;
+    if (e.s1 == 2)
+        k1 = 960000 + b;
+    if (e.s1 == 3)
+        k1 = 970000 + b;
     float k2 = 888888;
     if (t2 != 0) {
         k2 = t2;
-        if (e.s2 == 1) k2 = 920000 + b;
-        if (e.s2 == 2) k2 = 930000 + b;
-        if (e.s2 == 3) k2 = 940000 + b;
+        if (e.s2 == 1)
+            k2 = 920000 + b;
+        if (e.s2 == 2)
+            k2 = 930000 + b;
+        if (e.s2 == 3)
+            k2 = 940000 + b;
     }
     return k1 + k2;
 }
@@ -76,7 +89,8 @@ std::vector<const Entrant*> referenceOrder(bool runTwo, bool rounded,
     for (int i = 1; i <= n - 1; ++i) {
         int m = i;
         for (int j = i + 1; j <= n; ++j) {
-            if (key[j] < key[m]) m = j;
+            if (key[j] < key[m])
+                m = j;
         }
         std::swap(key[i], key[m]);
         std::swap(who[i], who[m]);
@@ -98,7 +112,8 @@ protected:
     int pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
 
     std::string timeText() {
-        if (pick(100) < 15) return "       ";
+        if (pick(100) < 15)
+            return "       ";
         char buf[16];
         if (pick(100) < 4) {
             // A hand-made text with three decimals (the class ranking rounds
@@ -114,10 +129,14 @@ protected:
 
     int status(bool runOne) {
         const int r = pick(100);
-        if (r < 5) return 1;
-        if (r < 10) return 2;
-        if (r < 15) return 3;
-        if (runOne && r < 25) return 99;
+        if (r < 5)
+            return 1;
+        if (r < 10)
+            return 2;
+        if (r < 15)
+            return 3;
+        if (runOne && r < 25)
+            return 99;
         return 0;
     }
 
@@ -168,7 +187,8 @@ protected:
         for (int c = 1; c <= lists; ++c) {
             std::vector<const Entrant*> members;
             for (const Entrant& e : field) {
-                if (!classes || e.classNo == c) members.push_back(&e);
+                if (!classes || e.classNo == c)
+                    members.push_back(&e);
             }
             const auto order = referenceOrder(runTwo, true, members);
             ASSERT_EQ(session.ranking.classRankCount[c], static_cast<int>(order.size()))
@@ -184,7 +204,8 @@ protected:
 
                 const Entrant& x = *order[k];
                 const bool shown = runTwo ? (x.s1 == 0 && x.s2 == 0) : (x.s1 == 0 || x.s1 == 99);
-                if (!shown) continue;
+                if (!shown)
+                    continue;
                 const float tie = referenceTie(runTwo, x);
                 const int row = static_cast<int>(expectedRows.size()) + 1;
                 const bool same = row > 1 && store::numberText(tie) == store::numberText(previous);
@@ -215,7 +236,7 @@ TEST_F(RandomRanking, MatchesTheReferenceOrder) {
         int classCount;  // 0: classes off
         int menuMode;
     } trials[] = {
-        {1, 0, 2}, {2, 0, 4}, {37, 3, 4}, {37, 3, 5}, {250, 10, 5},
+        {1, 0, 2},   {2, 0, 4},   {37, 3, 4},   {37, 3, 5},   {250, 10, 5},
         {999, 0, 4}, {999, 0, 5}, {999, 10, 4}, {999, 10, 5},
     };
     for (const auto& t : trials) {

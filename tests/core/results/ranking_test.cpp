@@ -24,8 +24,8 @@ TEST(RankingKey, SentinelsOfEachPhase) {
         {false, 8, {50, 0, 3, 0}, 1020008},
         {false, 8, {61.2f, 0, 99, 0}, 61.2f},  // 99 keeps the time
         {false, 8, {0, 0, 99, 0}, 888888},
-        {true, 4, {62, 0, 0, 0}, 888950},      // waiting for run 2
-        {true, 4, {62, 0, 0, 2}, 888950},      // no run-2 time: status ignored
+        {true, 4, {62, 0, 0, 0}, 888950},  // waiting for run 2
+        {true, 4, {62, 0, 0, 2}, 888950},  // no run-2 time: status ignored
         {true, 4, {60, 61, 0, 0}, 121},
         {true, 4, {60, 61, 1, 0}, 950004 + 61},
         {true, 4, {60, 61, 2, 0}, 960004 + 61},
@@ -57,7 +57,8 @@ void literalSelectionSort(std::vector<KeyedBib>& e) {
     for (size_t i = 0; i + 1 < e.size(); ++i) {
         size_t m = i;
         for (size_t j = i + 1; j < e.size(); ++j) {
-            if (e[j].key < e[m].key) m = j;
+            if (e[j].key < e[m].key)
+                m = j;
         }
         std::swap(e[i], e[m]);
     }
@@ -254,8 +255,8 @@ TEST_F(RefreshRanking, RewritesFromRecordOneWithoutShortening) {
     refreshRanking(session, messenger, nullptr);
     const QByteArray now = tmp.read(QStringLiteral("Soppou.dat"));
     ASSERT_EQ(now.size(), old.size());
-    EXPECT_EQ(now.left(8), ginrei::test::le16(1) + ginrei::test::le16(2) +
-                               ginrei::test::le16(1) + ginrei::test::le16(1));
+    EXPECT_EQ(now.left(8), ginrei::test::le16(1) + ginrei::test::le16(2) + ginrei::test::le16(1) +
+                               ginrei::test::le16(1));
     EXPECT_EQ(now.mid(8), old.mid(8));
 }
 

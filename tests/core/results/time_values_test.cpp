@@ -53,13 +53,9 @@ TEST(TimeTextSeconds, ReadsTheFixedPositions) {
         const char16_t* text;
         double seconds;
     } cases[] = {
-        {u"123.45 ", 83.45},
-        {u"059.99 ", 59.99},
-        {u"959.99 ", 599.99},
-        {u"       ", 0},
-        {u"", 0},
-        {u"000.5  ", 0.5},     // typed ".5" with minutes 0
-        {u"1203.45", 263.4},   // minutes typed as 12: one digit is taken
+        {u"123.45 ", 83.45}, {u"059.99 ", 59.99}, {u"959.99 ", 599.99}, {u"       ", 0}, {u"", 0},
+        {u"000.5  ", 0.5},    // typed ".5" with minutes 0
+        {u"1203.45", 263.4},  // minutes typed as 12: one digit is taken
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(timeTextSeconds(QStringView(c.text)), c.seconds, 1e-9)
@@ -102,8 +98,7 @@ TEST(NormaliseTypedTime, FillsAndPadsTheBoxes) {
         EXPECT_EQ(t.seconds, QString::fromUtf8(c.secondsShown));
         EXPECT_EQ(t.timeText, QString::fromUtf8(c.text));
     }
-    EXPECT_NEAR(timeTextSeconds(normaliseTypedTime({}, QStringLiteral(".5")).timeText), 0.5,
-                1e-9);
+    EXPECT_NEAR(timeTextSeconds(normaliseTypedTime({}, QStringLiteral(".5")).timeText), 0.5, 1e-9);
 }
 
 TEST(StatusMark, MarksTheThreeCodesAndKeepsTheRest) {
