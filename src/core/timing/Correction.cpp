@@ -197,13 +197,38 @@ CorrectionLookup lookupCorrection(Session& session, Messenger& messenger, int bi
     return result;
 }
 
+namespace {
+
+// Digits and the point typed with a Japanese input method come in their
+// full-width forms; the time text holds the narrow ones.
+QString narrowDigits(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (u >= u'０' && u <= u'９') c = QChar(u'0' + (u - u'０'));
+        else if (u == u'．') c = QLatin1Char('.');
+        else if (u == u'　') c = QLatin1Char(' ');
+    }
+    return out;
+}
+
+}  // namespace
+
 StoredCorrection storeCorrection(Session& session, Messenger& messenger, int bib,
                                  const QString& minutesBox, const QString& secondsBox,
                                  int chosenStatus, const QString& gateText) {
     StoredCorrection result;
-    const results::TypedTime typed = results::normaliseTypedTime(minutesBox, secondsBox);
+    const results::TypedTime typed =
+        results::normaliseTypedTime(narrowDigits(minutesBox), narrowDigits(secondsBox));
     result.minutes = typed.minutes;
     result.seconds = typed.seconds;
+    // The time text has one minutes digit: "12" minutes would be stored as
+    // 1 minute and 2xx seconds, a wrong time that looks valid.
+    const QChar m = typed.minutes.isEmpty() ? QChar() : typed.minutes.front();
+    if (typed.minutes.size() != 1 || m < u'0' || m > u'9') {
+        messenger.inform(QStringLiteral("分は０～９の１桁で入力してください。"));
+        return result;
+    }
 
     RaceRecord race = session.folder.loadRace(bib);
     const bool run2 = session.menuMode == 5;

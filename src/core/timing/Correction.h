@@ -75,6 +75,9 @@ struct StoredCorrection {
 // correction for a competitor who is out after run 1 (DS/DF/DQ or not
 // admitted) is refused with the lookup's message and stores nothing, so
 // that no time can be put where the run-2 ranking would not expect one.
+// Full-width digits are taken as narrow ones; minutes that are not one
+// digit are refused ("分は０～９の１桁で入力してください。"), since the time
+// text would read them as seconds.
 StoredCorrection storeCorrection(Session& session, Messenger& messenger, int bib,
                                  const QString& minutesBox, const QString& secondsBox,
                                  int chosenStatus, const QString& gateText);

@@ -127,6 +127,28 @@ TEST_F(CorrectionTest, StoreWritesTheFieldsOfTheRunAndKeepsTheOther) {
     EXPECT_EQ(raceBytes(3), QByteArray("100.00 000.5  0   2 9 "));
 }
 
+TEST_F(CorrectionTest, TypedTimesThatTheTimeTextCannotHold) {
+    race(1, "100.00", "       ", "0", "", "0", "");
+    session.menuMode = 2;
+    const struct {
+        QString minutes, seconds;
+        bool stored;
+        QByteArray run1Time;
+    } cases[] = {
+        // Typed with the input method on: full-width digits and point.
+        {QStringLiteral("１"), QStringLiteral("０２．５"), true, "102.5  "},
+        // Twelve minutes would read back as 1 minute 203.45 seconds.
+        {QStringLiteral("12"), QStringLiteral("03.45"), false, "102.5  "},
+        {QStringLiteral("x"), QStringLiteral("03.45"), false, "102.5  "},
+    };
+    for (const auto& c : cases) {
+        const auto s = timing::storeCorrection(session, messages, 1, c.minutes, c.seconds, 0, QString());
+        EXPECT_EQ(s.stored, c.stored) << c.minutes.toStdString();
+        EXPECT_EQ(messages.take().size(), c.stored ? 0 : 1);
+        EXPECT_EQ(raceBytes(1).left(7), c.run1Time);
+    }
+}
+
 TEST_F(CorrectionTest, GridOnLoadingAndReReadingInRunTwo) {
     race(1, "100.00", "050.00", "0", "", "0", "");
     race(2, "101.00", "       ", "1", "", "0", "");
