@@ -20,7 +20,7 @@
 namespace ginrei::app {
 
 int TimingScreen::correctionNumber() const {
-    const double n = store::leadingNumber(correctionNo_->text());
+    const double n = store::leadingNumber(timing::narrowDigits(correctionNo_->text()));
     if (n > 99999 || n < -99999) return n > 0 ? 99999 : -99999;
     return static_cast<int>(std::trunc(n));
 }

@@ -197,22 +197,20 @@ CorrectionLookup lookupCorrection(Session& session, Messenger& messenger, int bi
     return result;
 }
 
-namespace {
-
-// Digits and the point typed with a Japanese input method come in their
-// full-width forms; the time text holds the narrow ones.
 QString narrowDigits(const QString& text) {
     QString out = text;
     for (QChar& c : out) {
         const char16_t u = c.unicode();
-        if (u >= u'０' && u <= u'９') c = QChar(u'0' + (u - u'０'));
-        else if (u == u'．') c = QLatin1Char('.');
-        else if (u == u'　') c = QLatin1Char(' ');
+        if (u >= u'０' && u <= u'９') {
+            c = QChar(u'0' + (u - u'０'));
+        } else if (u == u'．') {
+            c = QLatin1Char('.');
+        } else if (u == u'　') {
+            c = QLatin1Char(' ');
+        }
     }
     return out;
 }
-
-}  // namespace
 
 StoredCorrection storeCorrection(Session& session, Messenger& messenger, int bib,
                                  const QString& minutesBox, const QString& secondsBox,
@@ -243,11 +241,11 @@ StoredCorrection storeCorrection(Session& session, Messenger& messenger, int bib
     if (run2) {
         race.run2Time = typed.timeText;
         race.run2Status = statusText;
-        race.run2Gate = gateText;
+        race.run2Gate = narrowDigits(gateText);
     } else {
         race.run1Time = typed.timeText;
         race.run1Status = statusText;
-        race.run1Gate = gateText;
+        race.run1Gate = narrowDigits(gateText);
     }
     result.run = run2 ? 2 : 1;
     session.receive.lastRun = result.run;

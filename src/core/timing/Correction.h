@@ -82,6 +82,10 @@ StoredCorrection storeCorrection(Session& session, Messenger& messenger, int bib
                                  const QString& minutesBox, const QString& secondsBox,
                                  int chosenStatus, const QString& gateText);
 
+// Digits, point and space typed with a Japanese input method come in their
+// full-width forms; the stored texts hold the narrow ones.
+QString narrowDigits(const QString& text);
+
 // True when start slot `bib` (1 to 999) names a competitor.
 bool inStartList(Session& session, int bib);
 

@@ -119,7 +119,7 @@ TEST_F(CorrectionTest, StoreWritesTheFieldsOfTheRunAndKeepsTheOther) {
     session.menuMode = 5;
     test::FailOnMessage noMessages;
     const auto s = timing::storeCorrection(session, noMessages, 3, QString(), QStringLiteral(".5"),
-                                           2, QStringLiteral("9"));
+                                           2, QStringLiteral("９"));  // typed full-width
     EXPECT_TRUE(s.stored);
     EXPECT_EQ(s.run, 2);
     EXPECT_EQ(s.cellText, QStringLiteral("DF"));
