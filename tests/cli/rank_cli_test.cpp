@@ -152,6 +152,8 @@ TEST(RankCli, RefusesBadArgumentsWithExitCode2) {
         {QStringLiteral("--phase"), QStringLiteral("4")},
         {tmp.path(), QStringLiteral("--phase"), QStringLiteral("4"), QStringLiteral("--bogus")},
         {missing, QStringLiteral("--phase"), QStringLiteral("4")},
+        {tmp.path(), QStringLiteral("--phase"), QStringLiteral("4"), QStringLiteral("--overall"),
+         QStringLiteral("--grid")},
     };
     for (const QStringList& args : cases) {
         const CliRun r = rank(args);

@@ -25,6 +25,10 @@ struct RankingGrids {
     std::array<std::vector<RankingGridRow>, 11> classRows;
 };
 
+// The three rankings read the data files afresh at every call and keep
+// nothing between calls. They throw store::StoreError when a file cannot be
+// read or written.
+
 // The class ranking of the phase in session.menuMode (2 and 4 rank run 1,
 // 5 the total of both runs): reads the start slots, competitors and race
 // records, writes Soppou.dat from record 1, runs the tie pass and, when
