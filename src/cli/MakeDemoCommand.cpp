@@ -32,16 +32,16 @@ struct Person {
 };
 
 const Person kFamilies[] = {
-    {u"佐藤", u"サトウ", u"SATO"},         {u"鈴木", u"スズキ", u"SUZUKI"},
-    {u"高橋", u"タカハシ", u"TAKAHASHI"},  {u"田中", u"タナカ", u"TANAKA"},
-    {u"伊藤", u"イトウ", u"ITO"},          {u"渡辺", u"ワタナベ", u"WATANABE"},
-    {u"山本", u"ヤマモト", u"YAMAMOTO"},   {u"中村", u"ナカムラ", u"NAKAMURA"},
-    {u"小林", u"コバヤシ", u"KOBAYASHI"},  {u"加藤", u"カトウ", u"KATO"},
-    {u"吉田", u"ヨシダ", u"YOSHIDA"},      {u"山田", u"ヤマダ", u"YAMADA"},
-    {u"佐々木", u"ササキ", u"SASAKI"},     {u"山口", u"ヤマグチ", u"YAMAGUCHI"},
-    {u"松本", u"マツモト", u"MATSUMOTO"},  {u"井上", u"イノウエ", u"INOUE"},
-    {u"木村", u"キムラ", u"KIMURA"},       {u"林", u"ハヤシ", u"HAYASHI"},
-    {u"斎藤", u"サイトウ", u"SAITO"},      {u"清水", u"シミズ", u"SHIMIZU"},
+    {u"佐藤", u"サトウ", u"SATO"},        {u"鈴木", u"スズキ", u"SUZUKI"},
+    {u"高橋", u"タカハシ", u"TAKAHASHI"}, {u"田中", u"タナカ", u"TANAKA"},
+    {u"伊藤", u"イトウ", u"ITO"},         {u"渡辺", u"ワタナベ", u"WATANABE"},
+    {u"山本", u"ヤマモト", u"YAMAMOTO"},  {u"中村", u"ナカムラ", u"NAKAMURA"},
+    {u"小林", u"コバヤシ", u"KOBAYASHI"}, {u"加藤", u"カトウ", u"KATO"},
+    {u"吉田", u"ヨシダ", u"YOSHIDA"},     {u"山田", u"ヤマダ", u"YAMADA"},
+    {u"佐々木", u"ササキ", u"SASAKI"},    {u"山口", u"ヤマグチ", u"YAMAGUCHI"},
+    {u"松本", u"マツモト", u"MATSUMOTO"}, {u"井上", u"イノウエ", u"INOUE"},
+    {u"木村", u"キムラ", u"KIMURA"},      {u"林", u"ハヤシ", u"HAYASHI"},
+    {u"斎藤", u"サイトウ", u"SAITO"},     {u"清水", u"シミズ", u"SHIMIZU"},
 };
 
 const Person kMen[] = {
@@ -82,7 +82,9 @@ const Club kClubs[] = {
 
 const char16_t* const kClassNames[3] = {u"一般男子", u"一般女子", u"成年男子"};
 
-QString text(const char16_t* s) { return QString::fromUtf16(s); }
+QString text(const char16_t* s) {
+    return QString::fromUtf16(s);
+}
 
 // Competitor `regNo` (1 to 60): class 1 men, class 2 women, class 3 older
 // men, twenty each; names, clubs and points vary but are the same on every
@@ -149,17 +151,20 @@ store::EventSettings demoSettings(int runs) {
 // data must not be overwritten by a demo.
 bool holdsOtherEvent(const QString& folder) {
     const QString master = QDir(folder).filePath(QStringLiteral("Master.dat"));
-    if (QFileInfo(master).size() == 0) return false;
+    if (QFileInfo(master).size() == 0)
+        return false;
     // Read without the store, which would create a missing Kihon.dat in a
     // folder that is not ours.
     QFile settings(QDir(folder).filePath(QStringLiteral("Kihon.dat")));
-    if (!settings.open(QIODevice::ReadOnly)) return true;
+    if (!settings.open(QIODevice::ReadOnly))
+        return true;
     const QString name = store::cp932::decode(settings.read(40)).trimmed();
     return name != kDemoEventName;
 }
 
 int usage(const char* problem) {
-    std::fprintf(stderr, "ginrei-cli make-demo: %s\nusage: ginrei-cli make-demo FOLDER [--runs 1|2]\n",
+    std::fprintf(stderr,
+                 "ginrei-cli make-demo: %s\nusage: ginrei-cli make-demo FOLDER [--runs 1|2]\n",
                  problem);
     return 2;
 }
@@ -172,7 +177,8 @@ int runMakeDemo(const QStringList& args) {
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == u"--runs" && i + 1 < args.size()) {
             runs = args[++i].toInt();
-            if (runs != 1 && runs != 2) return usage("--runs takes 1 or 2");
+            if (runs != 1 && runs != 2)
+                return usage("--runs takes 1 or 2");
         } else if (args[i].startsWith(u'-')) {
             return usage("unknown option");
         } else if (folderPath.isEmpty()) {
@@ -181,7 +187,8 @@ int runMakeDemo(const QStringList& args) {
             return usage("one folder only");
         }
     }
-    if (folderPath.isEmpty()) return usage("no folder given");
+    if (folderPath.isEmpty())
+        return usage("no folder given");
     if (!QDir().mkpath(folderPath)) {
         std::fprintf(stderr, "ginrei-cli make-demo: cannot create %s\n", qPrintable(folderPath));
         return 2;

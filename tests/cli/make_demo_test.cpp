@@ -17,7 +17,8 @@ int makeDemo(const QStringList& args, QString* err = nullptr) {
     QProcess p;
     p.start(QStringLiteral(GINREI_CLI_PATH), QStringList{QStringLiteral("make-demo")} + args);
     EXPECT_TRUE(p.waitForFinished(30000));
-    if (err) *err = QString::fromUtf8(p.readAllStandardError());
+    if (err)
+        *err = QString::fromUtf8(p.readAllStandardError());
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 

@@ -31,7 +31,9 @@ namespace ginrei::app {
 namespace {
 
 // Column widths are given in twips; the screen shows them at 96 dpi.
-int twips(int t) { return t / 15; }
+int twips(int t) {
+    return t / 15;
+}
 
 QTableView* makeGrid(QWidget* parent, TextGridModel* model, const QString& name) {
     auto* grid = new QTableView(parent);
@@ -80,8 +82,9 @@ TimingScreen::TimingScreen(AppContext& context, QWidget* parent)
     connect(timer1_, &QTimer::timeout, this, &TimingScreen::blink);
 
     link_.setFrameHandler([this](const timing::DecodedFrame& frame) { applyFrame(frame); });
-    connect(&link_, &timing::TimerLink::conditionChanged, this,
-            [this](timing::LinkCondition c, const QString& detail) { showLinkCondition(c, detail); });
+    connect(
+        &link_, &timing::TimerLink::conditionChanged, this,
+        [this](timing::LinkCondition c, const QString& detail) { showLinkCondition(c, detail); });
 
     load();
     timer1_->start();
@@ -151,7 +154,8 @@ QWidget* TimingScreen::buildGridSide() {
         pages_->addWidget(page);
     }
     connect(tabs_, &QTabBar::currentChanged, this, [this](int tab) {
-        if (tab >= 0) pages_->setCurrentIndex(tab);
+        if (tab >= 0)
+            pages_->setCurrentIndex(tab);
     });
 
     auto* classRow = new QGridLayout;
@@ -368,7 +372,8 @@ QWidget* TimingScreen::buildControlSide() {
 void TimingScreen::load() {
     // The port belongs to timing; the correction-only mode never receives,
     // so it leaves the port alone (and free for a backup recorder).
-    if (session_.timingScreenMode == 0) openPort();
+    if (session_.timingScreenMode == 0)
+        openPort();
 
     setWindowTitle(QStringLiteral("計時処理画面　（データー格納ホルダー【") +
                    session_.DataFolderPath + QStringLiteral("】）"));
@@ -436,20 +441,21 @@ void TimingScreen::load() {
     session_.rankForPrint = 0;
 
     // Opened for timing with reception on: poll at once.
-    if (session_.timingScreenMode == 0 && session_.stopReception == 0) startLink();
+    if (session_.timingScreenMode == 0 && session_.stopReception == 0)
+        startLink();
 }
 
 void TimingScreen::setUpTimeGrid() {
     QHeaderView* header = timeGrid_->horizontalHeader();
     if (session_.eventRuns == 2) {
-        timeModel_->reset({QStringLiteral("ＺNo"), QStringLiteral("１本目"), QStringLiteral("２本目"),
-                           QStringLiteral("   名   前")},
+        timeModel_->reset({QStringLiteral("ＺNo"), QStringLiteral("１本目"),
+                           QStringLiteral("２本目"), QStringLiteral("   名   前")},
                           999);
         const int widths[] = {450, 840, 840, 1160};
         for (int c = 0; c < 4; ++c) header->resizeSection(c, twips(widths[c]) + 12);
     } else {
-        timeModel_->reset({QStringLiteral("ＺNo"), QStringLiteral("タイム"), QStringLiteral("   名   前")},
-                          999);
+        timeModel_->reset(
+            {QStringLiteral("ＺNo"), QStringLiteral("タイム"), QStringLiteral("   名   前")}, 999);
         const int widths[] = {500, 840, 1740};
         for (int c = 0; c < 3; ++c) header->resizeSection(c, twips(widths[c]) + 12);
     }
@@ -458,8 +464,9 @@ void TimingScreen::setUpTimeGrid() {
 }
 
 void TimingScreen::setUpRankingGrids() {
-    const QStringList titles = {QStringLiteral("順位"), QStringLiteral("ＺNo"), QStringLiteral("タイム"),
-                                QStringLiteral("   名   前"), QStringLiteral("  所      属")};
+    const QStringList titles = {QStringLiteral("順位"), QStringLiteral("ＺNo"),
+                                QStringLiteral("タイム"), QStringLiteral("   名   前"),
+                                QStringLiteral("  所      属")};
     const int widths[] = {500, 500, 815, 1190, 2735};
     const int classCount = std::clamp(session_.classes.classCount, 0, 10);
     for (int k = 1; k <= 10; ++k) {
@@ -485,7 +492,8 @@ void TimingScreen::fillLoadedTimeGrid() {
     for (int b = 1; b <= 999; ++b) timeModel_->setCell(b - 1, 0, QString::number(b));
     for (const timing::TimeGridRow& row : rows) {
         if (twoRuns) {
-            timeModel_->setRow(row.bib - 1, {QString::number(row.bib), row.run1, row.run2, row.name});
+            timeModel_->setRow(row.bib - 1,
+                               {QString::number(row.bib), row.run1, row.run2, row.name});
         } else {
             timeModel_->setRow(row.bib - 1, {QString::number(row.bib), row.run1, row.name});
         }
@@ -493,7 +501,8 @@ void TimingScreen::fillLoadedTimeGrid() {
 }
 
 void TimingScreen::showPage(int page) {
-    if (page < 0 || page >= pages_->count()) return;
+    if (page < 0 || page >= pages_->count())
+        return;
     pages_->setCurrentIndex(page);
     if (page < tabs_->count()) {
         QSignalBlocker block(tabs_);
@@ -508,13 +517,18 @@ void TimingScreen::showEvent(QShowEvent* event) {
     sizeOptions_[size]->setChecked(true);
 }
 
-void TimingScreen::showSizeFrame(bool visible) { sizeFrame_->setVisible(visible); }
+void TimingScreen::showSizeFrame(bool visible) {
+    sizeFrame_->setVisible(visible);
+}
 
 void TimingScreen::sizeExecuted() {
     sizeFrame_->hide();
-    sizeLabel_->setText(session_.timeSheetSize == 1 ? QStringLiteral("A5横") : QStringLiteral("A4横"));
+    sizeLabel_->setText(session_.timeSheetSize == 1 ? QStringLiteral("A5横")
+                                                    : QStringLiteral("A4横"));
 }
 
-void TimingScreen::showStoreError(const QString& message) { context_.messenger.inform(message); }
+void TimingScreen::showStoreError(const QString& message) {
+    context_.messenger.inform(message);
+}
 
 }  // namespace ginrei::app

@@ -128,14 +128,14 @@ private:
     TextGridModel* timeModel_;
     QTableView* timeGrid_;  // グリッドタイム
     std::array<TextGridModel*, 11> rankModels_{};
-    std::array<QTableView*, 11> rankGrids_{};  // グリッド順位_1 .. _10
+    std::array<QTableView*, 11> rankGrids_{};      // グリッド順位_1 .. _10
     std::array<QPushButton*, 10> classButtons_{};  // クラス選択ボタン_0 .. _9
     QGroupBox* frame3_;
-    QListView* courseList_;  // スタート選手リスト
-    QLabel* arrivalBib_;     // ゼッケン
+    QListView* courseList_;               // スタート選手リスト
+    QLabel* arrivalBib_;                  // ゼッケン
     std::array<QLabel*, 2> arrivalTime_;  // タイム_0, タイム_1
-    QLabel* arrivalName_;    // 選手名
-    QLabel* runLabel_;       // 本数表示
+    QLabel* arrivalName_;                 // 選手名
+    QLabel* runLabel_;                    // 本数表示
     QGroupBox* frame5_;
     QLineEdit* correctionNo_;  // 修正番号
     QSpinBox* upDown_;         // UpDown1
@@ -152,10 +152,10 @@ private:
     QGroupBox* frame8_;
     QCheckBox* sheetCheck_;  // 個票印刷チェック
     QGroupBox* frame7_;
-    QCheckBox* startDisplayCheck_;   // スタート画面
-    QCheckBox* finishDisplayCheck_;  // ゴール画面
-    QPushButton* displayButton_;     // 表示ボタン
-    QGroupBox* sizeFrame_;           // saizuwaku
+    QCheckBox* startDisplayCheck_;              // スタート画面
+    QCheckBox* finishDisplayCheck_;             // ゴール画面
+    QPushButton* displayButton_;                // 表示ボタン
+    QGroupBox* sizeFrame_;                      // saizuwaku
     std::array<QRadioButton*, 2> sizeOptions_;  // zaisu_0, zaisu_1
     QLabel* sizeLabel_;                         // saizul
     QMenu* menu_;                               // m

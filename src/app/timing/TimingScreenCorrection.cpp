@@ -21,7 +21,8 @@ namespace ginrei::app {
 
 int TimingScreen::correctionNumber() const {
     const double n = store::leadingNumber(timing::narrowDigits(correctionNo_->text()));
-    if (n > 99999 || n < -99999) return n > 0 ? 99999 : -99999;
+    if (n > 99999 || n < -99999)
+        return n > 0 ? 99999 : -99999;
     return static_cast<int>(std::trunc(n));
 }
 
@@ -81,7 +82,8 @@ void TimingScreen::correctionNumberChanged() {
     minutesBox_->setText(found.minutes);
     secondsBox_->setText(found.seconds);
     chosenStatus_ = found.chosenStatus;
-    if (found.gateSet) gateBox_->setText(found.gate.trimmed());
+    if (found.gateSet)
+        gateBox_->setText(found.gate.trimmed());
     selectStatusOption(found.selectedOption);
     gateLabel_->setVisible(chosenStatus_ == 3);
     gateBox_->setVisible(chosenStatus_ == 3);
@@ -101,9 +103,11 @@ void TimingScreen::upDownChanged(int value) {
 }
 
 void TimingScreen::gridClicked(const QModelIndex& index) {
-    if (!index.isValid()) return;
+    if (!index.isValid())
+        return;
     selectedRow_ = index.row() + 1;
-    if (selectedRow_ == 0) return;
+    if (selectedRow_ == 0)
+        return;
     correctionNo_->setText(QString::number(selectedRow_));
     nameLabel_->setText(timeModel_->cell(index.row(), timeModel_->columnCount() - 1));
 }
@@ -124,7 +128,8 @@ void TimingScreen::storeClicked() {
                                     secondsBox_->text(), chosenStatus_, gateBox_->text());
         minutesBox_->setText(stored.minutes);
         secondsBox_->setText(stored.seconds);
-        if (!stored.stored) return;
+        if (!stored.stored)
+            return;
         setTimeCell(bib, stored.run, stored.cellText);
     } catch (const store::StoreError& e) {
         showStoreError(e.message());
@@ -138,7 +143,8 @@ void TimingScreen::storeClicked() {
 
 void TimingScreen::timeSheetClicked() {
     const int bib = correctionNumber();
-    if (bib == 0) return;
+    if (bib == 0)
+        return;
     bool known = false;
     try {
         known = timing::inStartList(session_, bib);
@@ -176,7 +182,8 @@ void TimingScreen::rereadTimeGrid() {
     const bool twoRuns = timeModel_->columnCount() == 4;
     for (const timing::TimeGridRow& row : rows) {
         if (twoRuns) {
-            timeModel_->setRow(row.bib - 1, {QString::number(row.bib), row.run1, row.run2, row.name});
+            timeModel_->setRow(row.bib - 1,
+                               {QString::number(row.bib), row.run1, row.run2, row.name});
         } else {
             timeModel_->setRow(row.bib - 1, {QString::number(row.bib), row.run1, row.name});
         }
@@ -192,9 +199,11 @@ void TimingScreen::refreshRanking() {
 }
 
 void TimingScreen::setTimeCell(int bib, int column, const QString& text) {
-    if (bib < 1 || bib > 999 || column < 1) return;
+    if (bib < 1 || bib > 999 || column < 1)
+        return;
     // A single-run grid has one time column; its name column is not a time.
-    if (column >= timeModel_->columnCount() - 1) return;
+    if (column >= timeModel_->columnCount() - 1)
+        return;
     timeModel_->setCell(bib - 1, column, text);
 }
 
@@ -219,9 +228,8 @@ void TimingScreen::showRanking(const results::RankingGrids& grids) {
         for (int r = 0; r < cleared; ++r) model->setRow(r, empty);
         for (size_t r = 0; r < rows.size(); ++r) {
             const results::RankingGridRow& row = rows[r];
-            model->setRow(static_cast<int>(r),
-                          {QString::number(row.rank), QString::number(row.bib), row.time, row.name,
-                           row.affiliation});
+            model->setRow(static_cast<int>(r), {QString::number(row.rank), QString::number(row.bib),
+                                                row.time, row.name, row.affiliation});
         }
     }
 }

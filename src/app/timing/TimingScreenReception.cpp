@@ -19,8 +19,7 @@ namespace {
 
 void setFrameCaption(QGroupBox* frame, const QString& text, const QString& rgb) {
     frame->setTitle(text);
-    frame->setStyleSheet(
-        QStringLiteral("QGroupBox { color: %1; font-weight: bold; }").arg(rgb));
+    frame->setStyleSheet(QStringLiteral("QGroupBox { color: %1; font-weight: bold; }").arg(rgb));
 }
 
 const QString kBlue = QStringLiteral("rgb(0,0,255)");
@@ -30,14 +29,16 @@ const QString kAmber = QStringLiteral("rgb(204,102,0)");
 }  // namespace
 
 bool TimingScreen::openPort() {
-    if (link_.hasDevice()) return true;
+    if (link_.hasDevice())
+        return true;
     portName_ = PortSetting::effectivePort(context_.portOverride);
     QString error;
     if (link_.openPort(portName_, &error)) {
         linkDetail_->setText(QStringLiteral("ポート: %1").arg(portName_));
         return true;
     }
-    if (error.isEmpty()) error = QStringLiteral("%1 を開けません。").arg(portName_);
+    if (error.isEmpty())
+        error = QStringLiteral("%1 を開けません。").arg(portName_);
     linkDetail_->setText(error);
     context_.messenger.inform(error);
     return false;
@@ -62,9 +63,9 @@ void TimingScreen::setReceptionControls(bool receiving) {
     frame5_->setEnabled(!receiving);
     frame2_->setEnabled(!receiving);
     frame7_->setEnabled(receiving);
-    for (QWidget* w : {static_cast<QWidget*>(startDisplayCheck_),
-                       static_cast<QWidget*>(finishDisplayCheck_),
-                       static_cast<QWidget*>(displayButton_)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(startDisplayCheck_), static_cast<QWidget*>(finishDisplayCheck_),
+          static_cast<QWidget*>(displayButton_)}) {
         w->setEnabled(receiving);
     }
     for (int i = 0; i <= 2; ++i) selectButtons_[i]->setEnabled(!receiving);
@@ -75,7 +76,8 @@ void TimingScreen::receptionClicked() {
     if (session_.receptionSwitch == -1) {
         // A port that could not be opened at loading is tried again; while
         // it stays closed, reception stays off rather than claiming to run.
-        if (!openPort()) return;
+        if (!openPort())
+            return;
         applyReceivingLook();
         session_.stopReception = 0;
         session_.receptionOff = 0;
@@ -116,7 +118,8 @@ void TimingScreen::blink() {
 }
 
 void TimingScreen::applyFrame(const timing::DecodedFrame& frame) {
-    if (engine_.applyFrame(frame)) return;
+    if (engine_.applyFrame(frame))
+        return;
     // The frame could not be stored (the engine has said so): reception
     // stops, so that the timer keeps its further events until the operator
     // has seen to the folder and starts again.
@@ -137,7 +140,8 @@ void TimingScreen::showLinkCondition(timing::LinkCondition condition, const QStr
             break;
         case timing::LinkCondition::NotAnswering:
             setFrameCaption(frame6_, QStringLiteral("計時器が応答しません。"), kAmber);
-            linkDetail_->setText(QStringLiteral("ポート: %1（接続と電源を確認してください）").arg(portName_));
+            linkDetail_->setText(
+                QStringLiteral("ポート: %1（接続と電源を確認してください）").arg(portName_));
             break;
         case timing::LinkCondition::Stopped:
             if (session_.stopReception == 1) {
@@ -154,7 +158,8 @@ void TimingScreen::showLinkCondition(timing::LinkCondition condition, const QStr
                 session_.receptionOff = 1;
                 session_.receptionSwitch = -1;
                 link_.stop();
-                if (!detail.isEmpty()) context_.messenger.inform(detail);
+                if (!detail.isEmpty())
+                    context_.messenger.inform(detail);
             }
             break;
     }
@@ -163,12 +168,14 @@ void TimingScreen::showLinkCondition(timing::LinkCondition condition, const QStr
 void TimingScreen::showAnnouncerDisplays() {
     startDisplayTicked_ = startDisplayCheck_->isChecked();
     finishDisplayTicked_ = finishDisplayCheck_->isChecked();
-    if (session_.receptionOff != 0) return;
+    if (session_.receptionOff != 0)
+        return;
     emit announcerDisplaysRequested(startDisplayTicked_, finishDisplayTicked_);
 }
 
 void TimingScreen::closeScreen() {
-    if (closing_) return;
+    if (closing_)
+        return;
     closing_ = true;
     session_.stopReception = 1;
     link_.stop();
@@ -181,7 +188,8 @@ void TimingScreen::enterCorrectionMode(bool enableFrame2) {
     session_.timingScreenMode = 1;
     frame5_->setEnabled(true);
     frame1_->setEnabled(true);
-    if (enableFrame2) frame2_->setEnabled(true);
+    if (enableFrame2)
+        frame2_->setEnabled(true);
     for (QWidget* w : {static_cast<QWidget*>(frame6_), static_cast<QWidget*>(frame8_),
                        static_cast<QWidget*>(receptionButton_), static_cast<QWidget*>(frame7_),
                        static_cast<QWidget*>(sheetCheck_), static_cast<QWidget*>(frame3_)}) {

@@ -19,7 +19,9 @@ constexpr int MaxBib = EventFolder::MaxBib;
 const QString kDash = QStringLiteral("-");
 const QString kNotAdmitted = QStringLiteral("*");
 
-bool isOutStatus(int status) { return status >= 1 && status <= 3; }
+bool isOutStatus(int status) {
+    return status >= 1 && status <= 3;
+}
 
 // The start list, the race records and the names of bibs 1 to 999, each
 // file read in one go: the grid touches every bib, and 3000 single-record
@@ -39,7 +41,8 @@ public:
                 slotBytes.constData() + (b - 1) * StartSlotRecord::Size, StartSlotRecord::Size));
             races_[b] = store::decodeRecord<RaceRecord>(
                 QByteArrayView(races.constData() + (b - 1) * RaceRecord::Size, RaceRecord::Size));
-            if (!slots_[b].isEmpty()) maxRegNo = std::max(maxRegNo, slots_[b].regNumber());
+            if (!slots_[b].isEmpty())
+                maxRegNo = std::max(maxRegNo, slots_[b].regNumber());
         }
         masterCount_ = std::clamp(maxRegNo, 0, MaxBib);
         if (masterCount_ > 0) {
@@ -54,7 +57,8 @@ public:
     // number outside the master).
     CompetitorRecord competitor(int bib) const {
         const int regNo = slots_[bib].regNumber();
-        if (regNo < 1 || regNo > masterCount_) return store::decodeRecord<CompetitorRecord>({});
+        if (regNo < 1 || regNo > masterCount_)
+            return store::decodeRecord<CompetitorRecord>({});
         return store::decodeRecord<CompetitorRecord>(QByteArrayView(
             master_.constData() + (regNo - 1) * CompetitorRecord::Size, CompetitorRecord::Size));
     }
@@ -69,7 +73,8 @@ private:
 }  // namespace
 
 bool inStartList(Session& session, int bib) {
-    if (bib < 1 || bib > MaxBib) return false;
+    if (bib < 1 || bib > MaxBib)
+        return false;
     return !session.folder.loadStartSlot(bib).isEmpty();
 }
 
@@ -92,12 +97,14 @@ std::vector<TimeGridRow> loadTimeGrid(Session& session) {
                     row.run1 = results::statusMark(s1);
                     row.run2 = kDash;
                 }
-                if (s1 == store::StatusNotAdmitted) row.run2 = kNotAdmitted;
+                if (s1 == store::StatusNotAdmitted)
+                    row.run2 = kNotAdmitted;
             }
         } else {
             row.run1 = QStringLiteral("---");
             row.name = QStringLiteral("---------");
-            if (twoRuns) row.run2 = QStringLiteral("---");
+            if (twoRuns)
+                row.run2 = QStringLiteral("---");
         }
         rows.push_back(std::move(row));
     }
@@ -110,7 +117,8 @@ std::vector<TimeGridRow> rereadTimeGrid(Session& session) {
     const bool twoRunPhase = session.menuMode == 4 || session.menuMode == 5;
     std::vector<TimeGridRow> rows;
     for (int b = 1; b <= MaxBib; ++b) {
-        if (!field.inStartList(b)) continue;
+        if (!field.inStartList(b))
+            continue;
         const RaceRecord& r = field.race(b);
         TimeGridRow row;
         row.bib = b;
@@ -123,7 +131,8 @@ std::vector<TimeGridRow> rereadTimeGrid(Session& session) {
         const int s2 = r.status2();
         if (isOutStatus(s1)) {
             row.run1 = results::statusMark(s1);
-            if (twoRuns) row.run2 = kDash;
+            if (twoRuns)
+                row.run2 = kDash;
         }
         if (twoRunPhase) {
             if (isOutStatus(s2)) {
@@ -131,7 +140,8 @@ std::vector<TimeGridRow> rereadTimeGrid(Session& session) {
             } else if (s1 == 0) {
                 row.run2 = results::showTimeText(r.run2Time);
             }
-            if (s1 == store::StatusNotAdmitted) row.run2 = kNotAdmitted;
+            if (s1 == store::StatusNotAdmitted)
+                row.run2 = kNotAdmitted;
         }
         session.receive.run1Seconds = static_cast<float>(results::timeTextSeconds(r.run1Time));
         session.receive.run2Seconds = static_cast<float>(results::timeTextSeconds(r.run2Time));
@@ -146,8 +156,10 @@ namespace {
 // or an empty text when run 2 may be corrected.
 QString runTwoRefusal(const RaceRecord& race) {
     const int s1 = race.status1();
-    if (isOutStatus(s1)) return QStringLiteral("１本目で棄権しています。");
-    if (s1 == store::StatusNotAdmitted) return QStringLiteral("２本目の出場ができない選手です。");
+    if (isOutStatus(s1))
+        return QStringLiteral("１本目で棄権しています。");
+    if (s1 == store::StatusNotAdmitted)
+        return QStringLiteral("２本目の出場ができない選手です。");
     return {};
 }
 
@@ -155,7 +167,8 @@ QString runTwoRefusal(const RaceRecord& race) {
 
 CorrectionLookup lookupCorrection(Session& session, Messenger& messenger, int bib) {
     CorrectionLookup result;
-    if (!inStartList(session, bib)) return result;
+    if (!inStartList(session, bib))
+        return result;
 
     const StartSlotRecord slot = session.folder.loadStartSlot(bib);
     session.workingCompetitor = session.folder.loadCompetitor(slot.regNumber());

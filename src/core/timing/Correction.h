@@ -62,8 +62,8 @@ CorrectionLookup lookupCorrection(Session& session, Messenger& messenger, int bi
 // The result of storing a correction.
 struct StoredCorrection {
     bool stored = false;
-    int run = 1;       // the time grid column: 1 run 1 or single run, 2 run 2
-    QString minutes;   // the boxes after normalising
+    int run = 1;      // the time grid column: 1 run 1 or single run, 2 run 2
+    QString minutes;  // the boxes after normalising
     QString seconds;
     QString cellText;  // what the time cell shows now
 };

@@ -26,7 +26,8 @@ namespace {
 template <class W>
 W* child(QWidget* screen, const QString& name) {
     W* w = screen->findChild<W*>(name);
-    if (!w) qFatal("no control %s", qPrintable(name));
+    if (!w)
+        qFatal("no control %s", qPrintable(name));
     return w;
 }
 
@@ -40,7 +41,8 @@ class Simulator {
 public:
     bool start(const QString& scriptPath) {
         process_.start(QStringLiteral(GINREI_TIMER_SIM_PATH), {scriptPath});
-        if (!process_.waitForStarted(10000)) return false;
+        if (!process_.waitForStarted(10000))
+            return false;
         for (int i = 0; i < 100 && !process_.canReadLine(); ++i) process_.waitForReadyRead(100);
         device_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
         return !device_.isEmpty();
@@ -119,9 +121,12 @@ private slots:
 
         QCOMPARE(child<QLabel>(&screen, QStringLiteral("ゼッケン"))->text(), QStringLiteral("3"));
         QCOMPARE(child<QLabel>(&screen, QStringLiteral("タイム_0"))->text(), QStringLiteral("1"));
-        QCOMPARE(child<QLabel>(&screen, QStringLiteral("タイム_1"))->text(), QStringLiteral("02.15"));
+        QCOMPARE(child<QLabel>(&screen, QStringLiteral("タイム_1"))->text(),
+                 QStringLiteral("02.15"));
         QCOMPARE(child<QLabel>(&screen, QStringLiteral("選手名"))->text(), QStringLiteral("選手3"));
-        QCOMPARE(child<QListView>(&screen, QStringLiteral("スタート選手リスト"))->model()->rowCount(), 0);
+        QCOMPARE(
+            child<QListView>(&screen, QStringLiteral("スタート選手リスト"))->model()->rowCount(),
+            0);
 
         const QString ranking = QStringLiteral("グリッド順位_1");
         QCOMPARE(gridCell(&screen, ranking, 0, 1), QStringLiteral("1"));
@@ -145,7 +150,8 @@ private slots:
 
         // Closing stops the link, closes the port and returns to the menu.
         QTest::mouseClick(button, Qt::LeftButton);
-        QTest::mouseClick(child<QPushButton>(&screen, QStringLiteral("選択ボタン_2")), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&screen, QStringLiteral("選択ボタン_2")),
+                          Qt::LeftButton);
         QCOMPARE(navigator.lastShown(), app::ScreenId::CompetitionMenu);
         QVERIFY(!screen.link().hasDevice());
     }

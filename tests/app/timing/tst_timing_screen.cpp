@@ -69,7 +69,8 @@ struct Event {
 template <class W>
 W* child(QWidget* screen, const QString& name) {
     W* w = screen->findChild<W*>(name);
-    if (!w) qFatal("no control %s", qPrintable(name));
+    if (!w)
+        qFatal("no control %s", qPrintable(name));
     return w;
 }
 
@@ -125,15 +126,19 @@ private slots:
             int runs, menuMode;
             QStringList titles;
         } cases[] = {
-            {1, 2, {QStringLiteral("ＺNo"), QStringLiteral("タイム"), QStringLiteral("   名   前")}},
-            {2, 4,
+            {1,
+             2,
+             {QStringLiteral("ＺNo"), QStringLiteral("タイム"), QStringLiteral("   名   前")}},
+            {2,
+             4,
              {QStringLiteral("ＺNo"), QStringLiteral("１本目"), QStringLiteral("２本目"),
               QStringLiteral("   名   前")}},
         };
         for (const auto& c : cases) {
             Event e(c.runs, c.menuMode);
             auto screen = openForTiming(e);
-            auto* model = child<QTableView>(screen.get(), QStringLiteral("グリッドタイム"))->model();
+            auto* model =
+                child<QTableView>(screen.get(), QStringLiteral("グリッドタイム"))->model();
             QCOMPARE(model->rowCount(), 999);
             QStringList titles;
             for (int col = 0; col < model->columnCount(); ++col) {
@@ -144,8 +149,9 @@ private slots:
             // Nothing is looked up before the operator asks.
             QVERIFY(child<QLineEdit>(screen.get(), QStringLiteral("修正番号"))->text().isEmpty());
             QVERIFY(!child<QRadioButton>(screen.get(), QStringLiteral("棄権op_0"))->isChecked());
-            QCOMPARE(screen->windowTitle(), QStringLiteral("計時処理画面　（データー格納ホルダー【") +
-                                                e.session.DataFolderPath + QStringLiteral("】）"));
+            QCOMPARE(screen->windowTitle(),
+                     QStringLiteral("計時処理画面　（データー格納ホルダー【") +
+                         e.session.DataFolderPath + QStringLiteral("】）"));
         }
     }
 
@@ -194,8 +200,10 @@ private slots:
         QCOMPARE(upDown->minimum(), 1);
         QCOMPARE(upDown->maximum(), 999);
         upDown->stepBy(4);
-        QCOMPARE(child<QLineEdit>(screen.get(), QStringLiteral("修正番号"))->text(), QStringLiteral("5"));
-        QCOMPARE(child<QLabel>(screen.get(), QStringLiteral("名前ラベル"))->text(), QStringLiteral("選手5"));
+        QCOMPARE(child<QLineEdit>(screen.get(), QStringLiteral("修正番号"))->text(),
+                 QStringLiteral("5"));
+        QCOMPARE(child<QLabel>(screen.get(), QStringLiteral("名前ラベル"))->text(),
+                 QStringLiteral("選手5"));
     }
 
     void disqualificationWithGateInRunOne() {
@@ -252,7 +260,8 @@ private slots:
 
         // 登 録 without a competitor.
         click(screen.get(), QStringLiteral("選択ボタン_0"));
-        QCOMPARE(e.messages.take(), QStringList{QStringLiteral("ｾﾞｯｹﾝ番号に該当する選手はいません。")});
+        QCOMPARE(e.messages.take(),
+                 QStringList{QStringLiteral("ｾﾞｯｹﾝ番号に該当する選手はいません。")});
 
         // A bib outside the start list: no name, nothing stored.
         type(screen.get(), QStringLiteral("修正番号"), QStringLiteral("41"));
@@ -307,12 +316,13 @@ private slots:
         app::TimingScreen screen(e.context);
         QVERIFY(QMetaObject::invokeMethod(&screen, "enterCorrectionMode", Q_ARG(bool, false)));
         QVERIFY(e.messages.take().isEmpty());  // no port is opened for corrections
-        for (const char16_t* hidden : {u"Frame6", u"Frame7", u"Frame8", u"Frame3", u"受信ボタン",
-                                       u"個票印刷チェック"}) {
+        for (const char16_t* hidden :
+             {u"Frame6", u"Frame7", u"Frame8", u"Frame3", u"受信ボタン", u"個票印刷チェック"}) {
             QVERIFY2(child<QWidget>(&screen, QString::fromUtf16(hidden))->isHidden(),
                      qPrintable(QString::fromUtf16(hidden)));
         }
-        for (const char16_t* enabled : {u"Frame5", u"Frame1", u"Frame2", u"選択ボタン_2", u"棄権op_1"}) {
+        for (const char16_t* enabled :
+             {u"Frame5", u"Frame1", u"Frame2", u"選択ボタン_2", u"棄権op_1"}) {
             QVERIFY2(child<QWidget>(&screen, QString::fromUtf16(enabled))->isEnabled(),
                      qPrintable(QString::fromUtf16(enabled)));
         }

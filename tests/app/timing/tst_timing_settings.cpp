@@ -22,12 +22,14 @@ namespace {
 template <class W>
 W* child(QWidget* screen, const QString& name) {
     W* w = screen->findChild<W*>(name);
-    if (!w) qFatal("no control %s", qPrintable(name));
+    if (!w)
+        qFatal("no control %s", qPrintable(name));
     return w;
 }
 
 struct Fixture {
-    explicit Fixture(QString portOverride = {}) : context{session, messages, navigator, portOverride} {}
+    explicit Fixture(QString portOverride = {})
+        : context{session, messages, navigator, portOverride} {}
     Session session;
     test::RecordingMessenger messages;
     test::FakeNavigator navigator;

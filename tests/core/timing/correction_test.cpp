@@ -41,7 +41,9 @@ protected:
         r.run2Gate = QString::fromLatin1(g2);
         session.folder.saveRace(bib, r);
     }
-    QByteArray raceBytes(int bib) { return dir.read(QStringLiteral("Racefile.dat")).mid((bib - 1) * 22, 22); }
+    QByteArray raceBytes(int bib) {
+        return dir.read(QStringLiteral("Racefile.dat")).mid((bib - 1) * 22, 22);
+    }
 
     test::TempFolder dir;
     Session session;
@@ -142,7 +144,8 @@ TEST_F(CorrectionTest, TypedTimesThatTheTimeTextCannotHold) {
         {QStringLiteral("x"), QStringLiteral("03.45"), false, "102.5  "},
     };
     for (const auto& c : cases) {
-        const auto s = timing::storeCorrection(session, messages, 1, c.minutes, c.seconds, 0, QString());
+        const auto s =
+            timing::storeCorrection(session, messages, 1, c.minutes, c.seconds, 0, QString());
         EXPECT_EQ(s.stored, c.stored) << c.minutes.toStdString();
         EXPECT_EQ(messages.take().size(), c.stored ? 0 : 1);
         EXPECT_EQ(raceBytes(1).left(7), c.run1Time);
@@ -159,10 +162,11 @@ TEST_F(CorrectionTest, GridOnLoadingAndReReadingInRunTwo) {
     struct Row {
         QString run1, run2, name;
     };
-    const Row onLoad[] = {{QStringLiteral("1：00.00"), QString(), QStringLiteral("山田太郎")},
-                          {QStringLiteral("DS"), QStringLiteral("-"), QStringLiteral("佐藤花子")},
-                          {QStringLiteral("1：02.00"), QStringLiteral("*"), QStringLiteral("鈴木一郎")},
-                          {QStringLiteral("---"), QStringLiteral("---"), QStringLiteral("---------")}};
+    const Row onLoad[] = {
+        {QStringLiteral("1：00.00"), QString(), QStringLiteral("山田太郎")},
+        {QStringLiteral("DS"), QStringLiteral("-"), QStringLiteral("佐藤花子")},
+        {QStringLiteral("1：02.00"), QStringLiteral("*"), QStringLiteral("鈴木一郎")},
+        {QStringLiteral("---"), QStringLiteral("---"), QStringLiteral("---------")}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(loaded[i].run1, onLoad[i].run1) << i;
         EXPECT_EQ(loaded[i].run2, onLoad[i].run2) << i;
