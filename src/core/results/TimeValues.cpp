@@ -31,12 +31,19 @@ QString showTimeText(QStringView timeText) {
 QString formatSeconds(double v) {
     if (v == 0 || v >= NoTimeKey || std::isnan(v))
         return QString();
+    // A negative value (a time below the leader's in a difference column)
+    // is shown with its sign; the minute arithmetic below would otherwise
+    // turn -61.13 into 0：58.87.
+    if (v < 0) {
+        const QString magnitude = formatSeconds(-v);
+        return magnitude.isEmpty() ? magnitude : QStringLiteral("-") + magnitude;
+    }
     double m = std::floor(v / 60);
     // The 4-decimal rounding takes away the noise of float sums; it is done
     // in double and the result kept as a float, like the times themselves.
     float s = static_cast<float>(std::floor((v - m * 60) * 10000 + 0.5) / 10000);
-    if (s >= 60 && m >= 0) {
-        // A value a hair below a whole minute (119.99999 from a float sum)
+    if (s >= 60) {
+        // A value a hair below a whole minute (119.99999 from float arithmetic)
         // rounds up to 60 seconds: carry it into the minutes instead of
         // showing 1：60.00.
         m += 1;

@@ -19,7 +19,8 @@ double timeTextSeconds(QStringView timeText);
 QString showTimeText(QStringView timeText);
 
 // A computed time in seconds as M：SS.hh (10 minutes as 10：). Empty for 0
-// and for every value from the 888888 "no time" key on.
+// and for every value from the 888888 "no time" key on; a negative value as
+// "-" and the form of its magnitude.
 QString formatSeconds(double seconds);
 
 // Run 1 plus run 2 of two time texts, each taken as a 32-bit float and

@@ -29,6 +29,9 @@ TEST(FormatSeconds, ComputedTimesAsMinutesAndHundredths) {
         // A difference of two float totals a hair below two minutes
         // (180.15 - 60.15) carries into the minutes instead of 1：60.00.
         {static_cast<float>(180.15f - 60.15f), "2：00.00"},
+        // A difference below the leader keeps its sign.
+        {-61.13f, "-1：01.13"},
+        {-0.5f, "-0：00.50"},
         // No time and the sentinels show nothing.
         {0, ""},
         {888888, ""},
