@@ -297,6 +297,8 @@ QWidget* TimingScreen::buildControlSide() {
     gateBox_->setMaximumWidth(40);
     f2->addWidget(gateLabel_);
     f2->addWidget(gateBox_);
+    gateLabel_->hide();  // shown only while DQ is chosen
+    gateBox_->hide();
     f2->addStretch(1);
     layout->addWidget(frame2_);
 

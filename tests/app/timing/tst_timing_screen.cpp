@@ -149,6 +149,7 @@ private slots:
             // Nothing is looked up before the operator asks.
             QVERIFY(child<QLineEdit>(screen.get(), QStringLiteral("修正番号"))->text().isEmpty());
             QVERIFY(!child<QRadioButton>(screen.get(), QStringLiteral("棄権op_0"))->isChecked());
+            QVERIFY(child<QLineEdit>(screen.get(), QStringLiteral("GNo"))->isHidden());
             QCOMPARE(screen->windowTitle(),
                      QStringLiteral("計時処理画面　（データー格納ホルダー【") +
                          e.session.DataFolderPath + QStringLiteral("】）"));
