@@ -39,8 +39,8 @@ QString gridCell(QWidget* screen, const QString& grid, int row, int column) {
 // prints is the device to open.
 class Simulator {
 public:
-    bool start(const QString& scriptPath) {
-        process_.start(QStringLiteral(GINREI_TIMER_SIM_PATH), {scriptPath});
+    bool start(const QString& scriptPath, const QStringList& options = {}) {
+        process_.start(QStringLiteral(GINREI_TIMER_SIM_PATH), options + QStringList{scriptPath});
         if (!process_.waitForStarted(10000))
             return false;
         for (int i = 0; i < 100 && !process_.canReadLine(); ++i) process_.waitForReadyRead(100);
@@ -183,6 +183,31 @@ private slots:
                  QStringLiteral("受信開始"));
         QVERIFY(child<QGroupBox>(&screen, QStringLiteral("Frame5"))->isEnabled());
         QVERIFY(!screen.link().isRunning());
+    }
+
+    // A timer that does not answer the polls is shown as such; polling
+    // goes on.
+    void timerNotAnsweringIsShown() {
+        test::TempFolder dir;
+        Session session;
+        store::openEventFolder(session, dir.path());
+        session.eventRuns = 1;
+        session.menuMode = 2;
+        dir.write(QStringLiteral("idle.txt"), "wait 60\n");
+        Simulator sim;
+        QVERIFY(sim.start(dir.file(QStringLiteral("idle.txt")),
+                          {QStringLiteral("--silent"), QStringLiteral("1")}));
+        test::RecordingMessenger messages;
+        test::FakeNavigator navigator;
+        app::AppContext context{session, messages, navigator, sim.device()};
+        session.timingScreenMode = 0;
+        session.receptionSwitch = -1;
+        session.stopReception = 0;
+        app::TimingScreen screen(context);
+        auto* frame6 = child<QGroupBox>(&screen, QStringLiteral("Frame6"));
+        QTRY_COMPARE(frame6->title(), QStringLiteral("計時器が応答しません。"));
+        QCOMPARE(session.stopReception, 0);  // still polling
+        QVERIFY(messages.messages.isEmpty());
     }
 
 private:
