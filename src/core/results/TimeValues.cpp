@@ -2,6 +2,8 @@
 
 #include "store/Numbers.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace ginrei::results {
@@ -49,25 +51,46 @@ QString formatSeconds(double v) {
         m += 1;
         s -= 60;
     }
-    const QString minutes = m <= 0 ? QStringLiteral("0：")
-                                   : QString::number(static_cast<qint64>(m)) + QStringLiteral("：");
-
-    QString t = s == 0 ? QString() : store::numberText(s);
-    if (s != std::floor(s)) {
-        const qsizetype point = t.indexOf(u'.');  // 0-based
-        const qsizetype decimals = t.size() - point - 1;
-        if (decimals < 2)
-            t += QString(2 - decimals, u'0');
-        if (point == 1)
-            t.prepend(u'0');
-    } else if (t.isEmpty()) {
-        t = QStringLiteral("00.00");
-    } else if (t.size() == 1) {
-        t = QStringLiteral("0") + t + QStringLiteral(".00");
-    } else if (t.size() == 2) {
-        t += QStringLiteral(".00");
+    // Built in a byte buffer and turned into text once: the timing screen's
+    // run-2 grid formats a total for every row at each refresh.
+    char buf[64];
+    char* p = buf;
+    if (m > 0) {
+        p = std::to_chars(p, buf + 24, static_cast<long long>(m)).ptr;
+    } else {
+        *p++ = '0';
     }
-    return minutes + t;
+    const qsizetype minutesLength = p - buf;
+
+    // t: the shortest text that reads back as the float s (as
+    // store::numberText writes it), empty for 0.
+    char t[32];
+    qsizetype tLength = 0;
+    if (s != 0)
+        tLength = std::to_chars(t, t + sizeof t, s, std::chars_format::fixed).ptr - t;
+    char* q = p;
+    if (s != std::floor(s)) {
+        const auto point = static_cast<qsizetype>(std::find(t, t + tLength, '.') - t);
+        if (point == 1)
+            *q++ = '0';
+        q = std::copy(t, t + tLength, q);
+        for (qsizetype decimals = tLength - point - 1; decimals < 2; ++decimals) *q++ = '0';
+    } else if (tLength == 0) {
+        q = std::copy_n("00.00", 5, q);
+    } else {
+        if (tLength == 1)
+            *q++ = '0';
+        q = std::copy(t, t + tLength, q);
+        if (tLength <= 2)
+            q = std::copy_n(".00", 3, q);
+    }
+
+    QString shown;
+    shown.reserve(q - buf + 1);
+    shown.append(QLatin1StringView(buf, minutesLength));
+    shown.append(u'：');
+    shown.append(QLatin1StringView(p, q - p));
+    return shown;
 }
 
 float runTotal(QStringView run1Time, QStringView run2Time) {
