@@ -2,7 +2,10 @@
 
 #include "store/StoreError.h"
 
+#include <QList>
 #include <QStringDecoder>
+
+#include <array>
 #include <QStringEncoder>
 
 namespace ginrei::store::cp932 {
@@ -129,6 +132,58 @@ int byteLength(const QString& text) {
     return static_cast<int>(encode(text).size());
 }
 
+namespace {
+
+// The characters of every single byte from 0x80 and every lead/trail pair,
+// taken once from ICU so that reading a field is a table look-up (the
+// ranking decodes a thousand names at every timer event). 0 marks a code
+// left to ICU itself.
+const std::array<char16_t, 65536>& decodeTable() {
+    static const std::array<char16_t, 65536> table = [] {
+        std::array<char16_t, 65536> t{};
+        QStringDecoder d("windows-31j", QStringConverter::Flag::Stateless);
+        auto one = [&](const QByteArray& code) -> char16_t {
+            d.resetState();
+            const QString s = d.decode(code);
+            d.resetState();
+            if (s.size() != 1) return 0;
+            // A double-byte code that no character uses comes out as U+FFFD,
+            // which cp932 cannot store: a record holding one could then never
+            // be saved again. It reads as ・, as Windows shows such codes, and
+            // takes the same two bytes when stored.
+            return s.at(0).unicode() == 0xFFFD ? char16_t(0x30FB) : s.at(0).unicode();
+        };
+        for (int c = 0x80; c < 0x100; ++c) {
+            if (!isLeadByte(static_cast<unsigned char>(c))) t[c] = one(QByteArray(1, char(c)));
+        }
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!isLeadByte(static_cast<unsigned char>(lead))) continue;
+            QByteArray pairs;
+            QList<int> trails;
+            for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                if (!isTrailByte(static_cast<unsigned char>(trail))) continue;
+                pairs.append(char(lead));
+                pairs.append(char(trail));
+                trails << trail;
+            }
+            d.resetState();
+            const QString all = d.decode(pairs);
+            d.resetState();
+            if (all.size() == trails.size() && !all.contains(QChar(0xFFFD))) {
+                for (qsizetype i = 0; i < trails.size(); ++i) t[(lead << 8) | trails[i]] = all.at(i).unicode();
+            } else {
+                for (int trail : trails) {
+                    t[(lead << 8) | trail] = one(QByteArray({char(lead), char(trail)}));
+                }
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
 QString decode(QByteArrayView bytes) {
     const qsizetype n = bytes.size();
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -139,8 +194,9 @@ QString decode(QByteArrayView bytes) {
 
     // Single bytes below 0x80 are read here, not by ICU: its table swaps
     // the control codes 0x1A, 0x1C and 0x7F, so a text would not read back
-    // as it was stored. ICU gets the runs of katakana and double-byte
-    // characters only.
+    // as it was stored. Katakana and double-byte characters come from the
+    // table taken from ICU; a code the table lacks goes to ICU itself.
+    const auto& table = decodeTable();
     QString out;
     out.reserve(n);
     QByteArray run;
@@ -151,27 +207,33 @@ QString decode(QByteArrayView bytes) {
         d.resetState();
         QString part = d.decode(run);
         d.resetState();
-        // A double-byte code that no character uses comes out as U+FFFD,
-        // which cp932 cannot store: a record holding one could then never
-        // be saved again. It reads as ・, as Windows shows such codes, and
-        // takes the same two bytes when stored.
         part.replace(QChar(0xFFFD), QChar(0x30FB));
         out += part;
         run.clear();
     };
+    auto put = [&](char16_t ch) {
+        flushRun();
+        out += QChar(ch);
+    };
     for (qsizetype i = 0; i < n; ++i) {
         const unsigned char c = b[i];
         if (c < 0x80) {
-            flushRun();
-            out += QChar(c == 0 ? u' ' : char16_t(c));  // NUL, left by older writers, reads blank
+            put(c == 0 ? u' ' : char16_t(c));  // NUL, left by older writers, reads blank
         } else if (isLeadByte(c)) {
             // A lead byte without its trail byte (half of a character cut by
             // an older writer) is dropped; the byte after it reads as itself.
             if (i + 1 < n && isTrailByte(b[i + 1])) {
-                run.append(static_cast<char>(c));
-                run.append(static_cast<char>(b[i + 1]));
+                const char16_t ch = table[(c << 8) | b[i + 1]];
+                if (ch != 0) {
+                    put(ch);
+                } else {
+                    run.append(static_cast<char>(c));
+                    run.append(static_cast<char>(b[i + 1]));
+                }
                 ++i;
             }
+        } else if (table[c] != 0) {
+            put(table[c]);
         } else {
             run.append(static_cast<char>(c));
         }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringDecoder>
+
 #include <cmath>
 
 using namespace ginrei::store;
@@ -122,6 +124,36 @@ TEST(Cp932Decode, ToleratesWhatOlderWritersLeft) {
         SCOPED_TRACE(c.stored.toHex().toStdString());
         EXPECT_EQ(cp932::decode(c.stored), c.expected);
     }
+}
+
+// Fields are read through a table taken from ICU; every single byte and
+// every lead/trail pair must read exactly as ICU itself reads it (unused
+// codes as ・).
+TEST(Cp932Decode, EveryCodeReadsAsTheConverterReadsIt) {
+    QStringDecoder icu("windows-31j", QStringConverter::Flag::Stateless);
+    auto viaIcu = [&](const QByteArray& code) {
+        icu.resetState();
+        QString s = icu.decode(code);
+        icu.resetState();
+        return s.replace(QChar(0xFFFD), QChar(0x30FB));
+    };
+    int checked = 0;
+    for (int c = 0x80; c < 0x100; ++c) {
+        if (cp932::isLeadByte(static_cast<unsigned char>(c))) {
+            for (int t = 0x40; t <= 0xFC; ++t) {
+                if (!cp932::isTrailByte(static_cast<unsigned char>(t))) continue;
+                const QByteArray pair({char(c), char(t)});
+                ASSERT_EQ(cp932::decode(pair), viaIcu(pair)) << std::hex << c << ' ' << t;
+                ++checked;
+            }
+        } else {
+            const QByteArray one(1, char(c));
+            ASSERT_EQ(cp932::decode(one), viaIcu(one)) << std::hex << c;
+        }
+    }
+    EXPECT_GT(checked, 11000);
+    // Mixed with ASCII and katakana in one field.
+    EXPECT_EQ(cp932::decode(QByteArray("A\x8E\x52\xB6\xC5 ")), QStringLiteral("A山ｶﾅ "));
 }
 
 TEST(Numbers, ShortestDecimalText) {
