@@ -5,6 +5,7 @@
 // (26 characters at 9600 baud with two stop bits, about 30 ms). Counters:
 // median_ms per frame, and median_of_line_time, the median as a share of
 // those 30 ms.
+#include "MemoryLine.h"
 #include "Messenger.h"
 #include "Session.h"
 #include "TempFolder.h"
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <random>
 #include <vector>
 
@@ -44,26 +44,13 @@ public:
     void showLinkCondition(timing::LinkCondition, const QString&) override {}
 };
 
-// The PC's end of the line; records when the next poll is written.
-class Line : public QIODevice {
+// The PC's end of the line; records when the next poll is written and
+// keeps no bytes, so the written polls do not pile up over the iterations.
+class Line : public test::MemoryLine {
 public:
-    Line() { open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return inbox.size() + QIODevice::bytesAvailable(); }
-    void deliver(const QByteArray& b) {
-        inbox += b;
-        emit readyRead();
-    }
-    QByteArray inbox;
     std::chrono::steady_clock::time_point polled;
 
 protected:
-    qint64 readData(char* d, qint64 n) override {
-        n = std::min<qint64>(n, inbox.size());
-        std::memcpy(d, inbox.constData(), static_cast<size_t>(n));
-        inbox.remove(0, n);
-        return n;
-    }
     qint64 writeData(const char*, qint64 n) override {
         polled = std::chrono::steady_clock::now();
         return n;

@@ -5,6 +5,7 @@
 // The simulated timer needs a pseudo-terminal: POSIX systems only.
 #ifdef GINREI_SIM_HAS_PTY
 
+#include "CoreApplication.h"
 #include "Session.h"
 #include "TempFolder.h"
 #include "store/SessionStore.h"
@@ -22,15 +23,6 @@
 
 namespace ginrei::test {
 namespace {
-
-QCoreApplication* application() {
-    static int argc = 1;
-    static char name[] = "cli_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app =
-        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    return app;
-}
 
 // A two-run event with classes Ａ (bibs 1-3) and Ｂ (bibs 4-6) or, with
 // `field` > 6, bibs 1..field alternating between the classes.
@@ -140,7 +132,7 @@ void expectRun1Files(const QString& folder) {
 class ReceiveEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        application();
+        coreApplication();
         makeEvent(tmp.path());
         tmp.write(QStringLiteral("run1.txt"), QByteArray(kRun1Script));
         tmp.write(QStringLiteral("run2.txt"), QByteArray(kRun2Script));

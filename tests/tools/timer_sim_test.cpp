@@ -1,3 +1,5 @@
+#include "CoreApplication.h"
+#include "MemoryLine.h"
 #include "SimScript.h"
 #include "TimerSimulator.h"
 #include "timing/FrameDecoder.h"
@@ -108,42 +110,14 @@ TEST(SimScript, GeneratedRaceStartsEveryoneOnceAndEndsEachRunOnce) {
 }
 
 // The timer's end of a line, played by the test as the PC.
-class PcEnd : public QIODevice {
+class PcEnd : public test::MemoryLine {
 public:
-    PcEnd() { open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return inbox.size() + QIODevice::bytesAvailable(); }
-    void poll() {
-        inbox += '\xC1';
-        emit readyRead();
-    }
-    QByteArray takeAnswer() { return std::exchange(answer, {}); }
-    QByteArray inbox, answer;
-
-protected:
-    qint64 readData(char* d, qint64 n) override {
-        n = std::min<qint64>(n, inbox.size());
-        std::memcpy(d, inbox.constData(), static_cast<size_t>(n));
-        inbox.remove(0, n);
-        return n;
-    }
-    qint64 writeData(const char* d, qint64 n) override {
-        answer.append(d, n);
-        return n;
-    }
+    void poll() { deliver(QByteArray("\xC1", 1)); }
+    QByteArray takeAnswer() { return std::exchange(written, {}); }
 };
 
-QCoreApplication* application() {
-    static int argc = 1;
-    static char name[] = "cli_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app =
-        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    return app;
-}
-
 TEST(TimerSimulator, AnswersPollsAndLogsDeliveryOnTheNextPoll) {
-    application();
+    test::coreApplication();
     PcEnd line;
     QString logText;
     QTextStream log(&logText);
@@ -166,7 +140,7 @@ TEST(TimerSimulator, AnswersPollsAndLogsDeliveryOnTheNextPoll) {
 }
 
 TEST(TimerSimulator, DamagedFramesAreSentAgain) {
-    application();
+    test::coreApplication();
     PcEnd line;
     FaultOptions faults;
     faults.truncate = 1.0;
@@ -186,7 +160,7 @@ TEST(TimerSimulator, DamagedFramesAreSentAgain) {
 }
 
 TEST(TimerSimulator, WaitsHoldImpulsesBack) {
-    application();
+    test::coreApplication();
     PcEnd line;
     TimerSimulator sim(&line, FaultOptions{}, nullptr);
     sim.setSpeed(10);  // 1 s of script is 100 ms

@@ -1,4 +1,6 @@
 #include "timing/TimerLink.h"
+#include "CoreApplication.h"
+#include "MemoryLine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -10,42 +12,10 @@ namespace ginrei::timing {
 namespace {
 
 // The PC's end of a line to a timer that the test plays by hand.
-class FakeLine : public QIODevice {
+class FakeLine : public test::MemoryLine {
 public:
-    FakeLine() { open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return inbox.size() + QIODevice::bytesAvailable(); }
-    // Characters from the timer.
-    void deliver(const QByteArray& bytes) {
-        inbox += bytes;
-        emit readyRead();
-    }
     int polls() const { return static_cast<int>(written.count('\xC1')); }
-
-    QByteArray inbox;
-    QByteArray written;
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override {
-        const qint64 n = std::min<qint64>(maxSize, inbox.size());
-        std::memcpy(data, inbox.constData(), static_cast<size_t>(n));
-        inbox.remove(0, n);
-        return n;
-    }
-    qint64 writeData(const char* data, qint64 size) override {
-        written.append(data, size);
-        return size;
-    }
 };
-
-QCoreApplication* application() {
-    static int argc = 1;
-    static char name[] = "core_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app =
-        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    return app;
-}
 
 bool waitFor(const std::function<bool()>& done, int ms = 2000) {
     QElapsedTimer t;
@@ -62,7 +32,7 @@ const QByteArray kFrame("T 10042 0001:23.45 \x03");
 class TimerLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        application();
+        test::coreApplication();
         link.setDevice(&line);
         link.setReplyTimeout(40);
         link.setFrameHandler([this](const DecodedFrame& f) {
@@ -205,7 +175,7 @@ TEST_F(TimerLinkTest, StopFromInsideTheHandlerSendsNoFurtherPoll) {
 }
 
 TEST(TimerLinkPort, APortThatCannotBeOpenedIsNamedWithTheReason) {
-    application();
+    test::coreApplication();
     TimerLink link;
     QString error;
     EXPECT_FALSE(link.openPort(QStringLiteral("/nonexistent/ttyX9"), &error));
