@@ -6,6 +6,7 @@
 #ifdef GINREI_SIM_HAS_PTY
 
 #include "CoreApplication.h"
+#include "EventRecords.h"
 #include "Session.h"
 #include "TempFolder.h"
 #include "store/SessionStore.h"
@@ -39,13 +40,9 @@ void makeEvent(const QString& folder, int field = 6) {
     b.className = QStringLiteral("Ｂ組");
     s.folder.saveClass(1, a);
     s.folder.saveClass(2, b);
-    for (int bib = 1; bib <= field; ++bib) {
-        store::CompetitorRecord c;
-        c.nameKanji = QStringLiteral("選手%1").arg(bib);
-        c.classNo = QString::number(field == 6 ? (bib <= 3 ? 1 : 2) : 1 + bib % 2);
-        s.folder.saveCompetitor(bib, c);
-        s.folder.saveStartSlot(bib, QString::number(bib));
-    }
+    for (int bib = 1; bib <= field; ++bib)
+        enterCompetitor(s.folder, bib,
+                        QString::number(field == 6 ? (bib <= 3 ? 1 : 2) : 1 + bib % 2));
     store::closeEventFolder(s);
 }
 

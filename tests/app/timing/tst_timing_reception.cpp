@@ -3,6 +3,7 @@
 // reach the stored records, the finish order, the time grid, the arrival
 // labels and the ranking grid; the reception button stops and restarts.
 
+#include "EventRecords.h"
 #include "FakeNavigator.h"
 #include "RecordingMessenger.h"
 #include "TempFolder.h"
@@ -75,13 +76,8 @@ private slots:
         store::openEventFolder(session, dir.path());
         session.folder.clearTimeData();
         session.folder.clearFinishOrder();
-        for (int i = 1; i <= 10; ++i) {
-            store::CompetitorRecord c;
-            c.nameKanji = QStringLiteral("選手%1").arg(i);
-            c.affiliation = QStringLiteral("所属%1").arg(i);
-            session.folder.saveCompetitor(i, c);
-            session.folder.saveStartSlot(i, QString::number(i));
-        }
+        for (int i = 1; i <= 10; ++i)
+            test::enterCompetitor(session.folder, i, {}, {}, QStringLiteral("所属%1").arg(i));
         session.eventRuns = 1;
         session.menuMode = 2;
         session.settings.classOption = 0;

@@ -2,6 +2,7 @@
 // time grid, the correction lookup, DS/DF/DQ with the gate, storing a
 // correction, the correction-only mode, a port that cannot be opened.
 
+#include "EventRecords.h"
 #include "FakeNavigator.h"
 #include "RecordingMessenger.h"
 #include "TempFolder.h"
@@ -34,26 +35,16 @@ struct Event {
     Event(int runs, int menuMode) {
         store::openEventFolder(session, dir.path());
         session.folder.clearTimeData();
-        for (int i = 1; i <= 40; ++i) {
-            store::CompetitorRecord c;
-            c.nameKanji = QStringLiteral("選手%1").arg(i);
-            c.affiliation = QStringLiteral("所属%1").arg(i);
-            c.classNo = QStringLiteral("0");
-            session.folder.saveCompetitor(i, c);
-            session.folder.saveStartSlot(i, QString::number(i));
-        }
+        for (int i = 1; i <= 40; ++i)
+            test::enterCompetitor(session.folder, i, QStringLiteral("0"), {},
+                                  QStringLiteral("所属%1").arg(i));
         session.eventRuns = runs;
         session.menuMode = menuMode;
         session.settings.classOption = 0;
     }
-    void race(int bib, const char* run1Time, const char* run1Status, const char* run2Time = "",
-              const char* run2Status = "0") {
-        store::RaceRecord r;
-        r.run1Time = QString::fromLatin1(run1Time);
-        r.run1Status = QString::fromLatin1(run1Status);
-        r.run2Time = QString::fromLatin1(run2Time);
-        r.run2Status = QString::fromLatin1(run2Status);
-        session.folder.saveRace(bib, r);
+    void race(int bib, const char* run1Time, int run1Status, const char* run2Time = "",
+              int run2Status = 0) {
+        test::saveRace(session.folder, bib, run1Time, run1Status, run2Time, run2Status);
     }
     QByteArray raceBytes(int bib) const {
         return dir.read(QStringLiteral("Racefile.dat")).mid((bib - 1) * 22, 22);
@@ -167,8 +158,8 @@ private slots:
 
     void runOneShowsNamesOnlyUntilReread() {
         Event e(2, 4);
-        e.race(3, "059.87 ", "0");
-        e.race(4, "       ", "2");
+        e.race(3, "059.87 ", 0);
+        e.race(4, "       ", 2);
         auto screen = openForTiming(e);
         QCOMPARE(cell(screen.get(), 3, 1), QString());
         QCOMPARE(cell(screen.get(), 3, 3), QStringLiteral("選手3"));
@@ -209,7 +200,7 @@ private slots:
 
     void disqualificationWithGateInRunOne() {
         Event e(2, 4);
-        e.race(12, "101.00 ", "0");
+        e.race(12, "101.00 ", 0);
         auto screen = openForTiming(e);
         type(screen.get(), QStringLiteral("修正番号"), QStringLiteral("12"));
         QCOMPARE(child<QLineEdit>(screen.get(), QStringLiteral("タイム修正2"))->text(),
@@ -246,7 +237,7 @@ private slots:
 
     void correctionMessages() {
         Event e(2, 5);
-        e.race(8, "100.00 ", "2");
+        e.race(8, "100.00 ", 2);
         auto screen = openForTiming(e);
         auto* number = child<QLineEdit>(screen.get(), QStringLiteral("修正番号"));
         auto* name = child<QLabel>(screen.get(), QStringLiteral("名前ラベル"));
@@ -308,8 +299,8 @@ private slots:
 
     void correctionOnlyModeFromTheMenus() {
         Event e(2, 5);
-        e.race(2, "100.00 ", "0", "055.00 ", "0");
-        e.race(3, "100.00 ", "99");
+        e.race(2, "100.00 ", 0, "055.00 ", 0);
+        e.race(3, "100.00 ", 99);
         // What the menus do: set the mode, show the screen, enter the mode.
         e.session.timingScreenMode = 1;
         e.session.receptionOff = 1;

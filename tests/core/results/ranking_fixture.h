@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EventRecords.h"
 #include "FailOnMessage.h"
 #include "Session.h"
 #include "TempFolder.h"
@@ -21,22 +22,12 @@ protected:
 
     // Competitor regNo = bib, in the start list under that bib.
     void enter(int bib, int classNo = 0, const QString& name = {}, const QString& club = {}) {
-        store::CompetitorRecord c;
-        c.nameKanji = name.isEmpty() ? QStringLiteral("選手%1").arg(bib) : name;
-        c.affiliation = club;
-        c.classNo = QString::number(classNo);
-        session.folder.saveCompetitor(bib, c);
-        session.folder.saveStartSlot(bib, QString::number(bib));
+        ginrei::test::enterCompetitor(session.folder, bib, QString::number(classNo), name, club);
     }
 
     // Stores the race record of `bib` (time texts as the timer writes them).
     void race(int bib, const char* run1, int s1 = 0, const char* run2 = "", int s2 = 0) {
-        store::RaceRecord r;
-        r.run1Time = QString::fromLatin1(run1);
-        r.run2Time = QString::fromLatin1(run2);
-        r.run1Status = QString::number(s1);
-        r.run2Status = QString::number(s2);
-        session.folder.saveRace(bib, r);
+        ginrei::test::saveRace(session.folder, bib, run1, s1, run2, s2);
     }
 
     void useClasses(int count) {

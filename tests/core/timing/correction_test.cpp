@@ -1,6 +1,7 @@
 #include "timing/Correction.h"
 
 #include "store/SessionStore.h"
+#include "EventRecords.h"
 #include "FailOnMessage.h"
 #include "RecordingMessenger.h"
 #include "TempFolder.h"
@@ -21,25 +22,14 @@ protected:
         store::openEventFolder(session, dir.path());
         session.eventRuns = 2;
         const char* names[] = {"山田太郎", "佐藤花子", "鈴木一郎"};
-        for (int i = 0; i < 3; ++i) {
-            store::CompetitorRecord c;
-            c.nameKanji = QString::fromUtf8(names[i]);
-            c.affiliation = QStringLiteral("白馬ＳＣ");
-            session.folder.saveCompetitor(i + 1, c);
-            session.folder.saveStartSlot(i + 1, QString::number(i + 1));
-        }
+        for (int i = 0; i < 3; ++i)
+            test::enterCompetitor(session.folder, i + 1, {}, QString::fromUtf8(names[i]),
+                                  QStringLiteral("白馬ＳＣ"));
     }
     // Race record of `bib` from its stored fields.
-    void race(int bib, const char* t1, const char* t2, const char* s1, const char* g1,
-              const char* s2, const char* g2) {
-        store::RaceRecord r;
-        r.run1Time = QString::fromLatin1(t1);
-        r.run2Time = QString::fromLatin1(t2);
-        r.run1Status = QString::fromLatin1(s1);
-        r.run1Gate = QString::fromLatin1(g1);
-        r.run2Status = QString::fromLatin1(s2);
-        r.run2Gate = QString::fromLatin1(g2);
-        session.folder.saveRace(bib, r);
+    void race(int bib, const char* t1, const char* t2, int s1, const char* g1, int s2,
+              const char* g2) {
+        test::saveRace(session.folder, bib, t1, s1, t2, s2, g1, g2);
     }
     QByteArray raceBytes(int bib) {
         return dir.read(QStringLiteral("Racefile.dat")).mid((bib - 1) * 22, 22);
@@ -51,8 +41,8 @@ protected:
 };
 
 TEST_F(CorrectionTest, LookupFillsBoxesOfTheRunOfThePhase) {
-    race(1, "123.45", "059.10", "3", "12", "0", "");
-    race(2, "101.00", "102.00", "0", "", "3", "7");
+    race(1, "123.45", "059.10", 3, "12", 0, "");
+    race(2, "101.00", "102.00", 0, "", 3, "7");
     struct Case {
         int menuMode, bib;
         QString minutes, seconds;
@@ -82,8 +72,8 @@ TEST_F(CorrectionTest, LookupFillsBoxesOfTheRunOfThePhase) {
 }
 
 TEST_F(CorrectionTest, RunTwoOfACompetitorOutAfterRunOneIsRefusedOnLookupAndOnStore) {
-    race(1, "       ", "       ", "2", "", "0", "");
-    race(2, "130.00", "       ", "99", "", "0", "");
+    race(1, "       ", "       ", 2, "", 0, "");
+    race(2, "130.00", "       ", 99, "", 0, "");
     session.menuMode = 5;
     const struct {
         int bib;
@@ -104,8 +94,8 @@ TEST_F(CorrectionTest, RunTwoOfACompetitorOutAfterRunOneIsRefusedOnLookupAndOnSt
 }
 
 TEST_F(CorrectionTest, LookupOfUnknownStatusReportsItAndSelectsNothing) {
-    race(1, "100.00", "       ", "7", "", "0", "");
-    race(2, "100.00", "       ", "99", "", "0", "");
+    race(1, "100.00", "       ", 7, "", 0, "");
+    race(2, "100.00", "       ", 99, "", 0, "");
     session.menuMode = 4;
     EXPECT_EQ(timing::lookupCorrection(session, messages, 1).selectedOption, -1);
     EXPECT_EQ(messages.take(), QStringList{QStringLiteral("棄権Noオプション番号エラーです")});
@@ -117,7 +107,7 @@ TEST_F(CorrectionTest, LookupOfUnknownStatusReportsItAndSelectsNothing) {
 }
 
 TEST_F(CorrectionTest, StoreWritesTheFieldsOfTheRunAndKeepsTheOther) {
-    race(3, "100.00", "055.55", "0", "", "0", "");
+    race(3, "100.00", "055.55", 0, "", 0, "");
     session.menuMode = 5;
     test::FailOnMessage noMessages;
     const auto s = timing::storeCorrection(session, noMessages, 3, QString(), QStringLiteral(".5"),
@@ -130,7 +120,7 @@ TEST_F(CorrectionTest, StoreWritesTheFieldsOfTheRunAndKeepsTheOther) {
 }
 
 TEST_F(CorrectionTest, TypedTimesThatTheTimeTextCannotHold) {
-    race(1, "100.00", "       ", "0", "", "0", "");
+    race(1, "100.00", "       ", 0, "", 0, "");
     session.menuMode = 2;
     const struct {
         QString minutes, seconds;
@@ -153,9 +143,9 @@ TEST_F(CorrectionTest, TypedTimesThatTheTimeTextCannotHold) {
 }
 
 TEST_F(CorrectionTest, GridOnLoadingAndReReadingInRunTwo) {
-    race(1, "100.00", "050.00", "0", "", "0", "");
-    race(2, "101.00", "       ", "1", "", "0", "");
-    race(3, "102.00", "       ", "99", "", "0", "");
+    race(1, "100.00", "050.00", 0, "", 0, "");
+    race(2, "101.00", "       ", 1, "", 0, "");
+    race(3, "102.00", "       ", 99, "", 0, "");
     session.menuMode = 5;
     const auto loaded = timing::loadTimeGrid(session);
     ASSERT_EQ(loaded.size(), 999u);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EventRecords.h"
 #include "RecordingMessenger.h"
 #include "Session.h"
 #include "TempFolder.h"
@@ -58,19 +59,10 @@ protected:
     void TearDown() override { store::closeEventFolder(session); }
 
     void enter(int bib, int classNo = 1, const QString& name = {}) {
-        store::CompetitorRecord c;
-        c.nameKanji = name.isEmpty() ? QStringLiteral("選手%1").arg(bib) : name;
-        c.classNo = QString::number(classNo);
-        session.folder.saveCompetitor(bib, c);
-        session.folder.saveStartSlot(bib, QString::number(bib));
+        ginrei::test::enterCompetitor(session.folder, bib, QString::number(classNo), name);
     }
     void race(int bib, const char* run1, int s1, const char* run2 = "", int s2 = 0) {
-        store::RaceRecord r;
-        r.run1Time = QString::fromLatin1(run1);
-        r.run2Time = QString::fromLatin1(run2);
-        r.run1Status = QString::number(s1);
-        r.run2Status = QString::number(s2);
-        session.folder.saveRace(bib, r);
+        ginrei::test::saveRace(session.folder, bib, run1, s1, run2, s2);
     }
     // The bytes of record n of a folder file, as stored.
     QByteArray record(const char* file, int n, int size) const {
