@@ -4,15 +4,10 @@
 // so it must stay far below one timer exchange (about 30 ms at 9600 baud
 // with two stop bits). The "of_line_time" counter gives the time of one
 // call as a share of those 30 ms.
-#include "Messenger.h"
-#include "Session.h"
-#include "TempFolder.h"
+#include "FullField.h"
 #include "results/Ranking.h"
-#include "store/SessionStore.h"
 
 #include <benchmark/benchmark.h>
-
-#include <random>
 
 namespace {
 
@@ -20,52 +15,23 @@ using namespace ginrei;
 
 constexpr double LineTimeSeconds = 0.030;
 
-class SilentMessenger : public Messenger {
-public:
-    void inform(const QString&) override {}
-    bool askYesNo(const QString&) override { return false; }
-};
-
 // A two-run event in full swing: most competitors have both runs, some are
 // still waiting for run 2, a few carry DS, DF, DQ or the run-2 cut.
-struct Field {
-    explicit Field(int menuMode) {
-        store::openEventFolder(session, folder.path());
-        session.settings.classOption = 1;
-        session.activeClassMode = 2;
-        session.classes.classCount = 10;
-        session.menuMode = menuMode;
-        std::mt19937 rng(7);
-        const auto time = [&rng] {
-            const int h = 5500 + static_cast<int>(rng() % 2500);
-            return QStringLiteral("%1%2.%3 ")
-                .arg(h / 6000)
-                .arg((h / 100) % 60, 2, 10, QLatin1Char('0'))
-                .arg(h % 100, 2, 10, QLatin1Char('0'));
-        };
-        for (int bib = 1; bib <= 999; ++bib) {
-            const int regNo = 1000 - bib;
-            store::CompetitorRecord c;
-            c.nameKanji = QStringLiteral("雪山　太郎%1").arg(bib);
-            // About 60 clubs, as in a regional race.
-            c.affiliation = QStringLiteral("北海道スキー連盟%1クラブ").arg(rng() % 60);
-            c.classNo = QString::number(1 + bib % 10);
-            session.folder.saveCompetitor(regNo, c);
-            session.folder.saveStartSlot(bib, QString::number(regNo));
-            store::RaceRecord r;
-            const int roll = static_cast<int>(rng() % 100);
-            r.run1Time = time();
-            r.run2Time = roll < 80 ? time() : QString();
-            r.run1Status = QString::number(roll < 3 ? 2 : roll < 5 ? 99 : 0);
-            r.run2Status = QString::number(roll >= 95 ? 1 : 0);
-            session.folder.saveRace(bib, r);
-        }
-    }
-    ~Field() { store::closeEventFolder(session); }
-
-    test::TempFolder folder;
-    Session session;
-    SilentMessenger messenger;
+// Registration numbers run backwards from the bibs, and there are about 60
+// clubs, as in a regional race.
+struct Field : test::FullField {
+    explicit Field(int menuMode)
+        : FullField(menuMode, [](int bib, test::FieldDraw& draw) {
+              test::FieldEntry e;
+              e.regNo = 1000 - bib;
+              e.club = QStringLiteral("北海道スキー連盟%1クラブ").arg(draw.next() % 60);
+              const int roll = draw.roll();
+              e.race.run1Time = draw.runTime();
+              e.race.run2Time = roll < 80 ? draw.runTime() : QString();
+              e.race.run1Status = QString::number(roll < 3 ? 2 : roll < 5 ? 99 : 0);
+              e.race.run2Status = QString::number(roll >= 95 ? 1 : 0);
+              return e;
+          }) {}
 };
 
 void setLineTimeCounter(benchmark::State& state) {

@@ -5,11 +5,8 @@
 // (26 characters at 9600 baud with two stop bits, about 30 ms). Counters:
 // median_ms per frame, and median_of_line_time, the median as a share of
 // those 30 ms.
+#include "FullField.h"
 #include "MemoryLine.h"
-#include "Messenger.h"
-#include "Session.h"
-#include "TempFolder.h"
-#include "store/SessionStore.h"
 #include "timing/TimerLink.h"
 #include "timing/TimingEngine.h"
 
@@ -18,7 +15,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <random>
 #include <vector>
 
 namespace {
@@ -26,12 +22,6 @@ namespace {
 using namespace ginrei;
 
 constexpr double LineTimeMs = 30.0;
-
-class SilentMessenger : public Messenger {
-public:
-    void inform(const QString&) override {}
-    bool askYesNo(const QString&) override { return false; }
-};
 
 // A screen that takes the grids and cells and does nothing with them.
 class BlankView : public timing::TimingView {
@@ -59,45 +49,23 @@ protected:
 
 // 999 competitors in 10 classes, run `menuMode` (4 run 1, 5 run 2) under
 // way: most have their times, a few DS, DF, DQ.
-struct Field {
-    explicit Field(int menuMode) {
-        store::openEventFolder(session, folder.path());
-        session.settings.classOption = 1;
-        session.activeClassMode = 2;
-        session.classes.classCount = 10;
+struct Field : test::FullField {
+    explicit Field(int menuMode)
+        : FullField(menuMode, [menuMode](int bib, test::FieldDraw& draw) {
+              test::FieldEntry e;
+              e.regNo = bib;
+              e.club = QStringLiteral("北海道スキー連盟クラブ");
+              const int roll = draw.roll();
+              e.race.run1Time = draw.runTime();
+              e.race.run2Time = menuMode == 5 && roll < 70 ? draw.runTime() : QString();
+              e.race.run1Status = QString::number(roll < 3 ? 2 : 0);
+              e.race.run2Status = QStringLiteral("0");
+              return e;
+          }) {
         for (int k = 1; k <= 10; ++k) session.classes.classEntrants[k] = 100;
-        session.menuMode = menuMode;
         session.eventRuns = 2;
         session.rankForPrint = 0;
-        std::mt19937 rng(7);
-        auto time = [&rng] {
-            const int h = 5500 + static_cast<int>(rng() % 2500);
-            return QStringLiteral("%1%2.%3 ")
-                .arg(h / 6000)
-                .arg((h / 100) % 60, 2, 10, QLatin1Char('0'))
-                .arg(h % 100, 2, 10, QLatin1Char('0'));
-        };
-        for (int bib = 1; bib <= 999; ++bib) {
-            store::CompetitorRecord c;
-            c.nameKanji = QStringLiteral("雪山　太郎%1").arg(bib);
-            c.affiliation = QStringLiteral("北海道スキー連盟クラブ");
-            c.classNo = QString::number(1 + bib % 10);
-            session.folder.saveCompetitor(bib, c);
-            session.folder.saveStartSlot(bib, QString::number(bib));
-            store::RaceRecord r;
-            const int roll = static_cast<int>(rng() % 100);
-            r.run1Time = time();
-            r.run2Time = menuMode == 5 && roll < 70 ? time() : QString();
-            r.run1Status = QString::number(roll < 3 ? 2 : 0);
-            r.run2Status = QStringLiteral("0");
-            session.folder.saveRace(bib, r);
-        }
     }
-    ~Field() { store::closeEventFolder(session); }
-
-    test::TempFolder folder;
-    Session session;
-    SilentMessenger messenger;
 };
 
 void BM_FinishFrameToNextPoll(benchmark::State& state) {
