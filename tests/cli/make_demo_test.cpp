@@ -1,12 +1,12 @@
 // ginrei-cli make-demo: a demo event that the competition menus accept,
 // made again on the same folder, and never over another event.
 
+#include "ProgramRun.h"
 #include "Session.h"
 #include "TempFolder.h"
 #include "store/SessionStore.h"
 
 #include <QDir>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using ginrei::test::TempFolder;
@@ -14,12 +14,11 @@ using ginrei::test::TempFolder;
 namespace {
 
 int makeDemo(const QStringList& args, QString* err = nullptr) {
-    QProcess p;
-    p.start(QStringLiteral(GINREI_CLI_PATH), QStringList{QStringLiteral("make-demo")} + args);
-    EXPECT_TRUE(p.waitForFinished(30000));
+    const ginrei::test::ProgramRun r = ginrei::test::runProgram(
+        QStringLiteral(GINREI_CLI_PATH), QStringList{QStringLiteral("make-demo")} + args);
     if (err)
-        *err = QString::fromUtf8(p.readAllStandardError());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        *err = r.err;
+    return r.exitCode;
 }
 
 TEST(MakeDemo, EventIsReadyForTimingAndCanBeMadeAgain) {

@@ -2,33 +2,23 @@
 // it up, the list written, and the three output forms.
 
 #include "FailOnMessage.h"  // prints QStrings readably
+#include "ProgramRun.h"
 #include "TempFolder.h"
 #include "store/EventFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
 
 using ginrei::test::TempFolder;
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using CliRun = ginrei::test::ProgramRun;
 
 CliRun rank(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(GINREI_CLI_PATH), QStringList{QStringLiteral("rank")} + args);
-    EXPECT_TRUE(p.waitForFinished(30000));
-    CliRun r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return ginrei::test::runProgram(QStringLiteral(GINREI_CLI_PATH),
+                                    QStringList{QStringLiteral("rank")} + args);
 }
 
 QString lines(std::initializer_list<const char*> rows) {

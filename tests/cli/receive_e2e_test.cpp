@@ -7,6 +7,7 @@
 
 #include "CoreApplication.h"
 #include "EventRecords.h"
+#include "ProgramRun.h"
 #include "Session.h"
 #include "TempFolder.h"
 #include "store/SessionStore.h"
@@ -62,29 +63,13 @@ public:
     QString device;
 };
 
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Outcome = ProgramRun;
 
 Outcome receive(const QString& folder, int phase, const QString& device, int frames) {
-    QProcess p;
-    p.start(
+    return runProgram(
         QStringLiteral(GINREI_CLI_PATH),
         {QStringLiteral("receive"), folder, QStringLiteral("--phase"), QString::number(phase),
          QStringLiteral("--port"), device, QStringLiteral("--frames"), QString::number(frames)});
-    Outcome r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("receiver did not finish");
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
 }
 
 QByteArray readFile(const QString& folder, const char* name) {

@@ -1,11 +1,11 @@
 // ginrei-cli show: folders written byte by byte from the record layouts,
 // printed back exactly; and the refusals.
 
+#include "ProgramRun.h"
 #include "TempFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using ginrei::test::le16;
@@ -15,21 +15,10 @@ using ginrei::test::TempFolder;
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using CliRun = ginrei::test::ProgramRun;
 
 CliRun runCli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(GINREI_CLI_PATH), args);
-    EXPECT_TRUE(p.waitForFinished(30000));
-    CliRun r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return ginrei::test::runProgram(QStringLiteral(GINREI_CLI_PATH), args);
 }
 
 QStringList entries(const QString& dir) {
