@@ -53,13 +53,8 @@ QWidget* MainWindow::show(ScreenId id) {
     const QList<Entry> old = stack_;
     stack_.clear();
     for (const Entry& e : old) unload(e);
-    QWidget* w = create(id);
-    if (!w)
-        return nullptr;
-    stack_.append({id, w});
-    pages_->addWidget(w);
-    activateTop();
-    return w;
+    // On the emptied stack the new screen is the only one.
+    return push(id);
 }
 
 QWidget* MainWindow::push(ScreenId id) {
