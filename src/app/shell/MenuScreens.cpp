@@ -61,6 +61,20 @@ void MenuScreen::onClick(int index, F action) {
     connect(buttons_.value(index), &QPushButton::clicked, this, action);
 }
 
+template <class F>
+void MenuScreen::onClickUnranked(int index, F action) {
+    onClick(index, [this, action] {
+        context_.session.rankForPrint = 0;
+        action();
+    });
+}
+
+bool MenuScreen::allowed(const std::function<bool()>& check) {
+    bool open = false;
+    runGuarded(context_.messenger, [&] { open = check(); });
+    return open;
+}
+
 void MenuScreen::openRegistrationChangeMode() {
     if (QWidget* w = context_.navigator.show(ScreenId::Registration)) {
         QMetaObject::invokeMethod(w, "enterChangeMode");
@@ -97,6 +111,19 @@ void MenuScreen::openPrintOptions(const QString& kind, bool keepMenu) {
         label->setText(kind);
 }
 
+void MenuScreen::openRankedPrint(const QString& kind) {
+    context_.session.rankForPrint = 1;
+    openPrintOptions(kind, false);
+}
+
+void MenuScreen::connectCompetitionButtons(bool enableWithdrawalFrame) {
+    button(4)->setEnabled(context_.session.pointsOrScore == 0);
+    onClick(1, [this] { openRegistrationChangeMode(); });
+    onClick(2, [this] { openTimingSettings(); });
+    onClick(3, [this, enableWithdrawalFrame] { openTimingCorrection(enableWithdrawalFrame); });
+    onClick(4, [this] { context_.navigator.show(ScreenId::Penalty); });
+}
+
 // --- 処理メニュー画面 -----------------------------------------------------------
 
 SingleRunMenu::SingleRunMenu(AppContext& context, QWidget* parent)
@@ -111,12 +138,10 @@ SingleRunMenu::SingleRunMenu(AppContext& context, QWidget* parent)
         context_.navigator.show(ScreenId::PreRaceMenu);
     });
     onClick(1, [this] {
-        bool open = false;
-        runGuarded(context_.messenger, [&] {
-            open = shell::requireStartList(context_.session, context_.messenger,
-                                           shell::startListRefusalOneRun());
-        });
-        if (!open)
+        if (!allowed([this] {
+                return shell::requireStartList(context_.session, context_.messenger,
+                                               shell::startListRefusalOneRun());
+            }))
             return;
         context_.session.menuMode = OneRun;
         context_.navigator.show(ScreenId::CompetitionMenu);
@@ -155,21 +180,17 @@ TwoRunMenu::TwoRunMenu(AppContext& context, QWidget* parent)
         context_.navigator.show(ScreenId::PreRaceMenu);
     });
     onClick(1, [this] {
-        bool open = false;
-        runGuarded(context_.messenger, [&] {
-            open = shell::requireStartList(context_.session, context_.messenger,
-                                           shell::startListRefusalRun1());
-        });
-        if (!open)
+        if (!allowed([this] {
+                return shell::requireStartList(context_.session, context_.messenger,
+                                               shell::startListRefusalRun1());
+            }))
             return;
         context_.session.menuMode = Run1;
         context_.navigator.show(ScreenId::Run1Menu);
     });
     onClick(2, [this] {
-        bool open = false;
-        runGuarded(context_.messenger,
-                   [&] { open = shell::enterSecondRun(context_.session, context_.messenger); });
-        if (!open)
+        if (!allowed(
+                [this] { return shell::enterSecondRun(context_.session, context_.messenger); }))
             return;
         context_.session.menuMode = Run2;
         context_.navigator.show(ScreenId::Run2Menu);
@@ -193,36 +214,27 @@ PreRaceMenu::PreRaceMenu(AppContext& context, QWidget* parent)
     button(2)->setEnabled(context_.session.pointsOrScore == 0);
 
     // Every press starts from a ranking that is not for print.
-    auto press = [this](int index, auto action) {
-        onClick(index, [this, action] {
-            context_.session.rankForPrint = 0;
-            action();
-        });
-    };
-    press(0, [this] { context_.navigator.push(ScreenId::EventConditions); });
-    press(1, [this] { openRegistrationChangeMode(); });
-    press(2, [this] {
+    onClickUnranked(0, [this] { context_.navigator.push(ScreenId::EventConditions); });
+    onClickUnranked(1, [this] { openRegistrationChangeMode(); });
+    onClickUnranked(2, [this] {
         context_.session.pointsListRequest = 1;
         openPrintOptions(shell::printKindPointsList(), true);
     });
-    press(4, [this] {
+    onClickUnranked(4, [this] {
         if (!runGuarded(context_.messenger, [this] { store::buildClassTable(context_.session); })) {
             return;
         }
         context_.navigator.show(ScreenId::StartList);
     });
-    press(5, [this] {
-        bool open = false;
-        runGuarded(context_.messenger, [&] {
-            open = shell::requireStartList(context_.session, context_.messenger,
-                                           shell::startListRefusalPrint());
-        });
-        if (!open)
+    onClickUnranked(5, [this] {
+        if (!allowed([this] {
+                return shell::requireStartList(context_.session, context_.messenger,
+                                               shell::startListRefusalPrint());
+            }))
             return;
-        context_.session.rankForPrint = 1;
-        openPrintOptions(shell::printKindStartList(), false);
+        openRankedPrint(shell::printKindStartList());
     });
-    press(6, [this] {
+    onClickUnranked(6, [this] {
         context_.navigator.show(context_.session.menuMode == PreRaceTwoRuns ? ScreenId::Menu2
                                                                             : ScreenId::Menu1);
     });
@@ -240,18 +252,9 @@ CompetitionMenu::CompetitionMenu(AppContext& context, QWidget* parent)
                   {5, QStringLiteral("競技結果印刷")},
                   {8, QStringLiteral("戻る")}},
                  parent) {
-    // The penalty belongs to race points only.
-    button(4)->setEnabled(context_.session.pointsOrScore == 0);
-
-    onClick(1, [this] { openRegistrationChangeMode(); });
-    onClick(2, [this] { openTimingSettings(); });
     // In a one-run event the withdrawal marks are corrected here as well.
-    onClick(3, [this] { openTimingCorrection(true); });
-    onClick(4, [this] { context_.navigator.show(ScreenId::Penalty); });
-    onClick(5, [this] {
-        context_.session.rankForPrint = 1;
-        openPrintOptions(shell::printKindResults(), false);
-    });
+    connectCompetitionButtons(true);
+    onClick(5, [this] { openRankedPrint(shell::printKindResults()); });
     onClick(8, [this] { context_.navigator.show(ScreenId::Menu1); });
 }
 
@@ -268,29 +271,20 @@ Run1Menu::Run1Menu(AppContext& context, QWidget* parent)
                   {6, QStringLiteral("２本目ｽﾀｰﾄﾘｽﾄ")},
                   {7, QStringLiteral("戻る")}},
                  parent) {
-    auto press = [this](int index, auto action) {
-        onClick(index, [this, action] {
-            context_.session.rankForPrint = 0;
-            action();
-        });
-    };
-    press(1, [this] { openRegistrationChangeMode(); });
-    press(2, [this] { openTimingSettings(); });
-    press(3, [this] { openTimingCorrection(false); });
-    press(5, [this] {
-        bool open = false;
-        runGuarded(context_.messenger,
-                   [&] { open = shell::allowRun1Results(context_.session, context_.messenger); });
-        if (!open)
+    onClickUnranked(1, [this] { openRegistrationChangeMode(); });
+    onClickUnranked(2, [this] { openTimingSettings(); });
+    onClickUnranked(3, [this] { openTimingCorrection(false); });
+    onClickUnranked(5, [this] {
+        if (!allowed(
+                [this] { return shell::allowRun1Results(context_.session, context_.messenger); }))
             return;
-        context_.session.rankForPrint = 1;
-        openPrintOptions(shell::printKindRun1Results(), false);
+        openRankedPrint(shell::printKindRun1Results());
     });
-    press(6, [this] {
+    onClickUnranked(6, [this] {
         context_.session.rankForPrint = 1;
         context_.navigator.show(ScreenId::SecondRunOrder);
     });
-    press(7, [this] { context_.navigator.show(ScreenId::Menu2); });
+    onClickUnranked(7, [this] { context_.navigator.show(ScreenId::Menu2); });
 }
 
 // --- 競技処理メニュー22画面 ---------------------------------------------------------
@@ -306,20 +300,12 @@ Run2Menu::Run2Menu(AppContext& context, QWidget* parent)
                   {5, QStringLiteral("競技結果印刷")},
                   {8, QStringLiteral("戻る")}},
                  parent) {
-    button(4)->setEnabled(context_.session.pointsOrScore == 0);
-
-    onClick(1, [this] { openRegistrationChangeMode(); });
-    onClick(2, [this] { openTimingSettings(); });
-    onClick(3, [this] { openTimingCorrection(false); });
-    onClick(4, [this] { context_.navigator.show(ScreenId::Penalty); });
+    connectCompetitionButtons(false);
     onClick(5, [this] {
-        bool open = false;
-        runGuarded(context_.messenger,
-                   [&] { open = shell::allowRun2Results(context_.session, context_.messenger); });
-        if (!open)
+        if (!allowed(
+                [this] { return shell::allowRun2Results(context_.session, context_.messenger); }))
             return;
-        context_.session.rankForPrint = 1;
-        openPrintOptions(shell::printKindResults(), false);
+        openRankedPrint(shell::printKindResults());
     });
     onClick(8, [this] { context_.navigator.show(ScreenId::Menu2); });
 }

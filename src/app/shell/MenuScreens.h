@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QPair>
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QPushButton;
@@ -30,6 +31,14 @@ protected:
     // Calls `action` when button `index` is clicked.
     template <class F>
     void onClick(int index, F action);
+    // The same, but the press first sets the ranking back to one that is
+    // not for print.
+    template <class F>
+    void onClickUnranked(int index, F action);
+
+    // Runs a check that may refuse (and says why); a store failure while
+    // checking is shown and counts as a refusal.
+    bool allowed(const std::function<bool()>& check);
 
     // Opens the working screens that several menus share.
     void openRegistrationChangeMode();
@@ -38,6 +47,13 @@ protected:
     // The print options screen with its heading; keepMenu leaves this menu
     // loaded under it.
     void openPrintOptions(const QString& kind, bool keepMenu);
+    // The print options of a list printed in ranking order, in place of
+    // this menu.
+    void openRankedPrint(const QString& kind);
+    // The buttons the one-run competition menu and the second-run menu
+    // share: registration changes, timing, time corrections and the
+    // penalty, which belongs to race points only.
+    void connectCompetitionButtons(bool enableWithdrawalFrame);
 
     AppContext& context_;
     QVBoxLayout* column_;
