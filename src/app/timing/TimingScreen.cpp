@@ -490,8 +490,12 @@ void TimingScreen::fillLoadedTimeGrid() {
     } catch (const store::StoreError& e) {
         showStoreError(e.message());
     }
-    const bool twoRuns = timeModel_->columnCount() == 4;
     for (int b = 1; b <= 999; ++b) timeModel_->setCell(b - 1, 0, QString::number(b));
+    showTimeGridRows(rows);
+}
+
+void TimingScreen::showTimeGridRows(const std::vector<timing::TimeGridRow>& rows) {
+    const bool twoRuns = timeModel_->columnCount() == 4;
     for (const timing::TimeGridRow& row : rows) {
         if (twoRuns) {
             timeModel_->setRow(row.bib - 1,

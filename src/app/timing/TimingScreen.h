@@ -1,12 +1,14 @@
 #pragma once
 
 #include "shell/AppContext.h"
+#include "timing/Correction.h"
 #include "timing/TimerLink.h"
 #include "timing/TimingEngine.h"
 #include "timing/TimingView.h"
 
 #include <QWidget>
 #include <array>
+#include <vector>
 
 class QAction;
 class QButtonGroup;
@@ -73,6 +75,8 @@ private:
     void setUpTimeGrid();
     void setUpRankingGrids();
     void fillLoadedTimeGrid();
+    // Writes each row at its bib's line of the time grid.
+    void showTimeGridRows(const std::vector<timing::TimeGridRow>& rows);
 
     // Reception (TimingScreenReception.cpp).
     bool openPort();

@@ -179,15 +179,7 @@ void TimingScreen::rereadTimeGrid() {
         showStoreError(e.message());
         return;
     }
-    const bool twoRuns = timeModel_->columnCount() == 4;
-    for (const timing::TimeGridRow& row : rows) {
-        if (twoRuns) {
-            timeModel_->setRow(row.bib - 1,
-                               {QString::number(row.bib), row.run1, row.run2, row.name});
-        } else {
-            timeModel_->setRow(row.bib - 1, {QString::number(row.bib), row.run1, row.name});
-        }
-    }
+    showTimeGridRows(rows);
 }
 
 void TimingScreen::refreshRanking() {
