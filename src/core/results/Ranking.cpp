@@ -6,6 +6,7 @@
 #include "store/Numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <unordered_map>
 
@@ -169,6 +170,14 @@ void fillGrids(const Session& session, const RaceField& field, const ClassRankin
     }
 }
 
+// A run's part of a ranking key: a DS, DF or DQ (statuses 1 to 3) keys at
+// its base plus the bib, behind every time; any other status keeps `time`.
+float statusKey(int status, const std::array<float, 3>& dsDfDqBases, float bib, float time) {
+    if (status >= 1 && status <= 3)
+        return dsDfDqBases[static_cast<std::size_t>(status - 1)] + bib;
+    return time;
+}
+
 }  // namespace
 
 bool ranksRunTwo(int menuMode) {
@@ -182,48 +191,16 @@ float rankingKey(bool runTwo, int bib, const RaceValues& race) {
     if (!runTwo) {
         if (race.t1 == 0 && (race.s1 < 1 || race.s1 > 3))
             return NoTimeKey;
-        switch (race.s1) {
-            case 1:
-                return RunOneDsKey + b;
-            case 2:
-                return RunOneDfKey + b;
-            case 3:
-                return RunOneDqKey + b;
-            default:
-                return t1;  // a time, also beside status 99
-        }
+        // A time, also beside status 99.
+        return statusKey(race.s1, {RunOneDsKey, RunOneDfKey, RunOneDqKey}, b, t1);
     }
-    float run1 = t1;  // no "not timed" case: a missing run 1 keys as 0
-    switch (race.s1) {
-        case 1:
-            run1 = TotalRunOneDsKey + b;
-            break;
-        case 2:
-            run1 = TotalRunOneDfKey + b;
-            break;
-        case 3:
-            run1 = TotalRunOneDqKey + b;
-            break;
-        default:
-            break;
-    }
-    float run2 = NoTimeKey;  // whatever the status, until a time is there
-    if (race.t2 != 0) {
-        switch (race.s2) {
-            case 1:
-                run2 = RunTwoDsKey + b;
-                break;
-            case 2:
-                run2 = RunTwoDfKey + b;
-                break;
-            case 3:
-                run2 = RunTwoDqKey + b;
-                break;
-            default:
-                run2 = t2;
-                break;
-        }
-    }
+    // No "not timed" case: a missing run 1 keys as 0.
+    const float run1 =
+        statusKey(race.s1, {TotalRunOneDsKey, TotalRunOneDfKey, TotalRunOneDqKey}, b, t1);
+    // Not timed whatever the status, until a time is there.
+    const float run2 = race.t2 != 0
+                           ? statusKey(race.s2, {RunTwoDsKey, RunTwoDfKey, RunTwoDqKey}, b, t2)
+                           : NoTimeKey;
     return run1 + run2;  // single precision, like the keys
 }
 
