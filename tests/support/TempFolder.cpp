@@ -9,30 +9,53 @@
 namespace ginrei::test {
 
 TempFolder::TempFolder() {
-    if (!dir_.isValid()) throw std::runtime_error("cannot create a temporary folder");
+    if (!dir_.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
 }
 
-QString TempFolder::file(const QString& name) const { return QDir(path()).filePath(name); }
+QString TempFolder::file(const QString& name) const {
+    return QDir(path()).filePath(name);
+}
 
 QByteArray TempFolder::read(const QString& name) const {
     QFile f(file(name));
-    if (!f.open(QIODevice::ReadOnly)) return {};
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
     return f.readAll();
 }
 
 void TempFolder::write(const QString& name, const QByteArray& bytes) const {
     QFile f(file(name));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write");
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write");
     f.write(bytes);
 }
 
-bool TempFolder::exists(const QString& name) const { return QFile::exists(file(name)); }
+bool TempFolder::exists(const QString& name) const {
+    return QFile::exists(file(name));
+}
+
+QStringList eventFolderFiles() {
+    return {QStringLiteral("Master.dat"),
+            QStringLiteral("kurasu.dat"),
+            QStringLiteral("Startlist.dat"),
+            QStringLiteral("Racefile.dat"),
+            QStringLiteral("Soppou.dat"),
+            QStringLiteral("total.dat"),
+            QStringLiteral("buwake1jyuni.dat"),
+            QStringLiteral("sintyoku.dat"),
+            QStringLiteral("tyakujyun1"),
+            QStringLiteral("tyakujyun2"),
+            QStringLiteral("jikan"),
+            QStringLiteral("jikan2")};
+}
 
 QByteArray sjis(const char* utf8, int width) {
     QStringEncoder enc("windows-31j");
     QByteArray b = enc.encode(QString::fromUtf8(utf8));
     if (width >= 0) {
-        if (b.size() > width) b.truncate(width);
+        if (b.size() > width)
+            b.truncate(width);
         b.append(width - b.size(), ' ');
     }
     return b;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace ginrei::test {
@@ -21,6 +22,10 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// The twelve files an event folder is made of, each created empty when a
+// folder is first opened (the optional lists ken.dat and tiiki.dat apart).
+QStringList eventFolderFiles();
 
 // Bytes of a cp932 text padded with blanks to `width` (for hand-written
 // fixtures; the test states the bytes, not the code under test).

@@ -17,18 +17,7 @@ using app::ScreenId;
 
 namespace {
 
-const QStringList kFolderFiles = {QStringLiteral("Master.dat"),
-                                  QStringLiteral("kurasu.dat"),
-                                  QStringLiteral("Startlist.dat"),
-                                  QStringLiteral("Racefile.dat"),
-                                  QStringLiteral("Soppou.dat"),
-                                  QStringLiteral("total.dat"),
-                                  QStringLiteral("buwake1jyuni.dat"),
-                                  QStringLiteral("sintyoku.dat"),
-                                  QStringLiteral("tyakujyun1"),
-                                  QStringLiteral("tyakujyun2"),
-                                  QStringLiteral("jikan"),
-                                  QStringLiteral("jikan2")};
+const QStringList kFolderFiles = eventFolderFiles();
 
 QString native(const QString& path) {
     return QDir::toNativeSeparators(QDir::cleanPath(path));
@@ -104,8 +93,7 @@ void ShellStartTest::driveListOffersTheRoots() {
     const int index = drives->findText(root);
     QVERIFY(index >= 0);
     // The drive holding the working folder is the one shown.
-    QCOMPARE(drives->currentText(),
-             QDir::cleanPath(QStorageInfo(h.work.path()).rootPath()));
+    QCOMPARE(drives->currentText(), QDir::cleanPath(QStorageInfo(h.work.path()).rootPath()));
     // Choosing a drive puts the folder list on it.
     emit drives->activated(index);
     QCOMPARE(h.find<QLineEdit>(QStringLiteral("Text1"))->text(), native(root));

@@ -22,20 +22,7 @@ using test::TempFolder;
 
 namespace {
 
-const QStringList kFolderFiles = {
-    QStringLiteral("Master.dat"),
-    QStringLiteral("kurasu.dat"),
-    QStringLiteral("Startlist.dat"),
-    QStringLiteral("Racefile.dat"),
-    QStringLiteral("Soppou.dat"),
-    QStringLiteral("total.dat"),
-    QStringLiteral("buwake1jyuni.dat"),
-    QStringLiteral("sintyoku.dat"),
-    QStringLiteral("tyakujyun1"),
-    QStringLiteral("tyakujyun2"),
-    QStringLiteral("jikan"),
-    QStringLiteral("jikan2"),
-};
+const QStringList kFolderFiles = test::eventFolderFiles();
 
 // A Master.dat record with only the fields a test looks at.
 QByteArray competitorBytes(const char* nameKanji, const char* classNo = "") {
@@ -586,6 +573,7 @@ TEST(EventFolderLifecycle, RelativeFolderKeepsWorkingAfterTheWorkingFolderChange
     session.progress.settingsSaved = 1;
     EXPECT_NO_THROW(saveProgress(session));
     QDir::setCurrent(before);
-    EXPECT_EQ(parent.read(QStringLiteral("event/sintyoku.dat")), le16(0) + le16(1) + le16(0) + le16(0));
+    EXPECT_EQ(parent.read(QStringLiteral("event/sintyoku.dat")),
+              le16(0) + le16(1) + le16(0) + le16(0));
     EXPECT_TRUE(QDir(session.DataFolderPath).isAbsolute());
 }
