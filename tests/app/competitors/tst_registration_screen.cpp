@@ -1,4 +1,5 @@
 #include "competitors/CompetitorFixture.h"
+#include "ScreenTest.h"
 #include "TempFolder.h"
 
 #include <QAction>
@@ -30,10 +31,7 @@ struct Screen {
     }
     template <class T = QWidget>
     T* get(const QString& name) const {
-        T* w = widget->findChild<T*>(name);
-        if (!w)
-            qFatal("no control %s", qPrintable(name));
-        return w;
+        return test::child<T>(widget.get(), name);
     }
     QLineEdit* box(int i) const { return get<QLineEdit>(QStringLiteral("選手データ_%1").arg(i)); }
     QPushButton* command(int i) const {

@@ -1,4 +1,5 @@
 #include "competitors/CompetitorFixture.h"
+#include "ScreenTest.h"
 #include "TempFolder.h"
 
 #include <QLabel>
@@ -25,10 +26,7 @@ struct Screen {
     }
     template <class T = QWidget>
     T* get(const QString& name) const {
-        T* w = widget->findChild<T*>(name);
-        if (!w)
-            qFatal("no control %s", qPrintable(name));
-        return w;
+        return test::child<T>(widget.get(), name);
     }
     QTableWidget* grid() const { return get<QTableWidget>(QStringLiteral("グリッド")); }
     QLineEdit* editBox() const { return get<QLineEdit>(QStringLiteral("窓")); }

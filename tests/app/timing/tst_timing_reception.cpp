@@ -6,6 +6,7 @@
 #include "EventRecords.h"
 #include "FakeNavigator.h"
 #include "RecordingMessenger.h"
+#include "ScreenTest.h"
 #include "TempFolder.h"
 #include "store/SessionStore.h"
 #include "timing/TimingScreen.h"
@@ -21,16 +22,9 @@
 #include <QTest>
 
 using namespace ginrei;
+using test::child;
 
 namespace {
-
-template <class W>
-W* child(QWidget* screen, const QString& name) {
-    W* w = screen->findChild<W*>(name);
-    if (!w)
-        qFatal("no control %s", qPrintable(name));
-    return w;
-}
 
 QString gridCell(QWidget* screen, const QString& grid, int row, int column) {
     return child<QTableView>(screen, grid)->model()->index(row, column).data().toString();
@@ -65,10 +59,7 @@ private:
 class TimingReceptionTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
-    }
+    void initTestCase() { test::keepSettingsIn(settingsDir.path()); }
 
     void raceIsTimedThroughTheScreen() {
         test::TempFolder dir;

@@ -5,6 +5,7 @@
 #include "EventRecords.h"
 #include "FakeNavigator.h"
 #include "RecordingMessenger.h"
+#include "ScreenTest.h"
 #include "TempFolder.h"
 #include "store/SessionStore.h"
 #include "timing/TimingScreen.h"
@@ -24,6 +25,8 @@
 #include <memory>
 
 using namespace ginrei;
+using test::child;
+using test::click;
 
 namespace {
 
@@ -57,26 +60,9 @@ struct Event {
     app::AppContext context{session, messages, navigator, kNoPort};
 };
 
-template <class W>
-W* child(QWidget* screen, const QString& name) {
-    W* w = screen->findChild<W*>(name);
-    if (!w)
-        qFatal("no control %s", qPrintable(name));
-    return w;
-}
-
 QString cell(QWidget* screen, int bib, int column) {
     auto* grid = child<QTableView>(screen, QStringLiteral("グリッドタイム"));
     return grid->model()->index(bib - 1, column).data().toString();
-}
-
-// Option buttons and check boxes take a click on their box or caption
-// only: click the box.
-void click(QWidget* screen, const QString& name) {
-    auto* button = child<QAbstractButton>(screen, name);
-    const bool boxed = qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button);
-    QTest::mouseClick(button, Qt::LeftButton, {},
-                      boxed ? QPoint(6, button->height() / 2) : button->rect().center());
 }
 
 void type(QWidget* screen, const QString& name, const QString& text) {
@@ -108,8 +94,7 @@ class TimingScreenTest : public QObject {
 private slots:
     void initTestCase() {
         // Keep the remembered port of these runs out of the user's settings.
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+        test::keepSettingsIn(settingsDir.path());
     }
 
     void gridColumnsAndRowsByPhase() {

@@ -3,6 +3,7 @@
 
 #include "FakeNavigator.h"
 #include "RecordingMessenger.h"
+#include "ScreenTest.h"
 #include "timing/PortSetting.h"
 #include "timing/TimerLink.h"
 #include "timing/TimingSettingsScreen.h"
@@ -16,16 +17,10 @@
 #include <QTest>
 
 using namespace ginrei;
+using test::child;
+using test::click;
 
 namespace {
-
-template <class W>
-W* child(QWidget* screen, const QString& name) {
-    W* w = screen->findChild<W*>(name);
-    if (!w)
-        qFatal("no control %s", qPrintable(name));
-    return w;
-}
 
 struct Fixture {
     explicit Fixture(QString portOverride = {})
@@ -36,23 +31,13 @@ struct Fixture {
     app::AppContext context;
 };
 
-// Option buttons and check boxes take a click on their box or caption
-// only: click the box.
-void click(QWidget* screen, const QString& name) {
-    auto* button = child<QAbstractButton>(screen, name);
-    const bool boxed = qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button);
-    QTest::mouseClick(button, Qt::LeftButton, {},
-                      boxed ? QPoint(6, button->height() / 2) : button->rect().center());
-}
-
 }  // namespace
 
 class TimingSettingsTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+        test::keepSettingsIn(settingsDir.path());
         QSettings(QStringLiteral("ginrei"), QStringLiteral("ginrei")).clear();
     }
 
