@@ -20,6 +20,7 @@
 #include <QSettings>
 #include <QTableView>
 #include <QTest>
+#include <memory>
 
 using namespace ginrei;
 using test::child;
@@ -52,6 +53,35 @@ public:
 private:
     QProcess process_;
     QString device_;
+};
+
+// A one-run event in run 1, on the timing screen opened with reception on,
+// from a simulated timer that sends nothing.
+struct IdleTimerScreen {
+    // Starts the simulator with `options` and opens the screen on its
+    // device; false when the simulator gave no device.
+    bool open(const QStringList& options = {}) {
+        store::openEventFolder(session, dir.path());
+        session.eventRuns = 1;
+        session.menuMode = 2;
+        dir.write(QStringLiteral("idle.txt"), "wait 60\n");
+        if (!sim.start(dir.file(QStringLiteral("idle.txt")), options))
+            return false;
+        context.reset(new app::AppContext{session, messages, navigator, sim.device()});
+        session.timingScreenMode = 0;
+        session.receptionSwitch = -1;
+        session.stopReception = 0;
+        screen = std::make_unique<app::TimingScreen>(*context);
+        return true;
+    }
+
+    test::TempFolder dir;
+    Session session;
+    Simulator sim;
+    test::RecordingMessenger messages;
+    test::FakeNavigator navigator;
+    std::unique_ptr<app::AppContext> context;
+    std::unique_ptr<app::TimingScreen> screen;  // closed first, before the simulator
 };
 
 }  // namespace
@@ -146,26 +176,14 @@ private slots:
     // The timer's line going away while receiving (an adapter pulled out):
     // the operator is told, reception is off, corrections are usable.
     void lineLostWhileReceiving() {
-        test::TempFolder dir;
-        Session session;
-        store::openEventFolder(session, dir.path());
-        session.eventRuns = 1;
-        session.menuMode = 2;
-        dir.write(QStringLiteral("idle.txt"), "wait 60\n");
-        Simulator sim;
-        QVERIFY(sim.start(dir.file(QStringLiteral("idle.txt"))));
-        test::RecordingMessenger messages;
-        test::FakeNavigator navigator;
-        app::AppContext context{session, messages, navigator, sim.device()};
-        session.timingScreenMode = 0;
-        session.receptionSwitch = -1;
-        session.stopReception = 0;
-        app::TimingScreen screen(context);
+        IdleTimerScreen t;
+        QVERIFY(t.open());
+        app::TimingScreen& screen = *t.screen;
         QTRY_VERIFY(screen.link().isRunning());
-        sim.stop();
-        QTRY_COMPARE(messages.messages.size(), 1);
-        QVERIFY(messages.messages.first().contains(sim.device()));
-        QCOMPARE(session.stopReception, 1);
+        t.sim.stop();
+        QTRY_COMPARE(t.messages.messages.size(), 1);
+        QVERIFY(t.messages.messages.first().contains(t.sim.device()));
+        QCOMPARE(t.session.stopReception, 1);
         QCOMPARE(child<QPushButton>(&screen, QStringLiteral("受信ボタン"))->text(),
                  QStringLiteral("受信開始"));
         QVERIFY(child<QGroupBox>(&screen, QStringLiteral("Frame5"))->isEnabled());
@@ -175,26 +193,12 @@ private slots:
     // A timer that does not answer the polls is shown as such; polling
     // goes on.
     void timerNotAnsweringIsShown() {
-        test::TempFolder dir;
-        Session session;
-        store::openEventFolder(session, dir.path());
-        session.eventRuns = 1;
-        session.menuMode = 2;
-        dir.write(QStringLiteral("idle.txt"), "wait 60\n");
-        Simulator sim;
-        QVERIFY(sim.start(dir.file(QStringLiteral("idle.txt")),
-                          {QStringLiteral("--silent"), QStringLiteral("1")}));
-        test::RecordingMessenger messages;
-        test::FakeNavigator navigator;
-        app::AppContext context{session, messages, navigator, sim.device()};
-        session.timingScreenMode = 0;
-        session.receptionSwitch = -1;
-        session.stopReception = 0;
-        app::TimingScreen screen(context);
-        auto* frame6 = child<QGroupBox>(&screen, QStringLiteral("Frame6"));
+        IdleTimerScreen t;
+        QVERIFY(t.open({QStringLiteral("--silent"), QStringLiteral("1")}));
+        auto* frame6 = child<QGroupBox>(t.screen.get(), QStringLiteral("Frame6"));
         QTRY_COMPARE(frame6->title(), QStringLiteral("計時器が応答しません。"));
-        QCOMPARE(session.stopReception, 0);  // still polling
-        QVERIFY(messages.messages.isEmpty());
+        QCOMPARE(t.session.stopReception, 0);  // still polling
+        QVERIFY(t.messages.messages.isEmpty());
     }
 
 private:
