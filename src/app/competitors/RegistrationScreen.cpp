@@ -1,6 +1,7 @@
 #include "competitors/RegistrationScreen.h"
 
 #include "competitors/CompetitorList.h"
+#include "shell/Widgets.h"
 #include "store/SessionStore.h"
 #include "store/StoreError.h"
 
@@ -62,15 +63,8 @@ RegistrationScreen::RegistrationScreen(AppContext& context, QWidget* parent)
     setRegistrationMode();
 }
 
-template <class F>
-bool RegistrationScreen::guarded(F&& action) {
-    try {
-        action();
-        return true;
-    } catch (const store::StoreError& e) {
-        context_.messenger.inform(e.message());
-        return false;
-    }
+bool RegistrationScreen::guarded(const std::function<void()>& action) {
+    return runGuarded(context_.messenger, action);
 }
 
 // --- controls ---------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QFrame;
@@ -62,8 +63,7 @@ private:
     void spinnerChanged(int value);
 
     // Runs a store action, showing a store failure through the messenger.
-    template <class F>
-    bool guarded(F&& action);
+    bool guarded(const std::function<void()>& action);
 
     AppContext& context_;
     Session& session_;

@@ -1,6 +1,7 @@
 #include "startorder/StartListScreen.h"
 
 #include "startorder/StartList.h"
+#include "shell/Widgets.h"
 #include "store/SessionStore.h"
 #include "store/StoreError.h"
 
@@ -50,15 +51,8 @@ StartListScreen::StartListScreen(AppContext& context, QWidget* parent)
     fillProposal(session_.bibOffset);
 }
 
-template <class F>
-bool StartListScreen::guarded(F&& action) {
-    try {
-        action();
-        return true;
-    } catch (const store::StoreError& e) {
-        context_.messenger.inform(e.message());
-        return false;
-    }
+bool StartListScreen::guarded(const std::function<void()>& action) {
+    return runGuarded(context_.messenger, action);
 }
 
 void StartListScreen::buildControls() {

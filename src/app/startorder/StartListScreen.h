@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -41,8 +42,8 @@ private:
     void clearOrder();
     void goBack();
 
-    template <class F>
-    bool guarded(F&& action);
+    // Runs a store action, showing a store failure through the messenger.
+    bool guarded(const std::function<void()>& action);
 
     AppContext& context_;
     Session& session_;
