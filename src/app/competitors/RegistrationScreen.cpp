@@ -457,15 +457,7 @@ void RegistrationScreen::save() {
         outcome = competitors::saveCompetitorForm(session_, mode_, form);
     } catch (const store::EncodingError& e) {
         context_.messenger.inform(e.message());
-        // Point at the box that holds the character.
-        const char32_t codePoint = e.codePoint();
-        const QString ch = QString::fromUcs4(&codePoint, 1);
-        for (QLineEdit* box : boxes_) {
-            if (box->text().contains(ch)) {
-                box->setFocus();
-                break;
-            }
-        }
+        focusBoxHolding(boxes_, e.codePoint());
         return;
     } catch (const store::StoreError& e) {
         context_.messenger.inform(e.message());

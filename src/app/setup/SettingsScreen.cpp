@@ -365,15 +365,7 @@ void SettingsScreen::save() {
         saved = setup::saveSettings(context_.session, context_.messenger, f);
     } catch (const store::EncodingError& e) {
         context_.messenger.inform(e.message());
-        // Point at the box that holds the character.
-        const char32_t codePoint = e.codePoint();
-        const QString character = QString::fromUcs4(&codePoint, 1);
-        for (QLineEdit* input : inputs_) {
-            if (input->text().contains(character)) {
-                input->setFocus();
-                break;
-            }
-        }
+        focusBoxHolding(inputs_, e.codePoint());
         return;
     } catch (const store::StoreError& e) {
         context_.messenger.inform(e.message());

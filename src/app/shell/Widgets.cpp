@@ -44,6 +44,16 @@ bool runGuarded(Messenger& messenger, const std::function<void()>& step) {
     }
 }
 
+void focusBoxHolding(std::span<QLineEdit* const> boxes, char32_t codePoint) {
+    const QString character = QString::fromUcs4(&codePoint, 1);
+    for (QLineEdit* box : boxes) {
+        if (box->text().contains(character)) {
+            box->setFocus();
+            return;
+        }
+    }
+}
+
 QWidget* firstFocusable(QWidget* screen) {
     QWidget* w = screen->nextInFocusChain();
     while (w && w != screen) {

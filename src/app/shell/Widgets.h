@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QString>
 #include <functional>
+#include <span>
 
 namespace ginrei::app {
 
@@ -35,6 +36,10 @@ void enterMovesOn(QLineEdit* edit);
 // character code page 932 cannot hold) is shown through the messenger
 // instead. Returns whether the step ran through.
 bool runGuarded(Messenger& messenger, const std::function<void()>& step);
+
+// After a save refused for a character that code page 932 cannot hold: the
+// focus goes to the first box that holds it, so the user sees what to fix.
+void focusBoxHolding(std::span<QLineEdit* const> boxes, char32_t codePoint);
 
 // The screen's first control that takes the focus by Tab, or nullptr.
 QWidget* firstFocusable(QWidget* screen);
