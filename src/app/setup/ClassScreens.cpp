@@ -28,22 +28,6 @@ QLabel* rowNumber(int k, QWidget* parent) {
     return l;
 }
 
-// The 実行 and 戻る buttons of both screens, named Command1_0 and _1.
-QHBoxLayout* commandRow(QWidget* screen, const QString& executeCaption, QPushButton** execute,
-                        QPushButton** back) {
-    *execute = new CommandButton(executeCaption, screen);
-    (*execute)->setObjectName(indexedName(QStringLiteral("Command1"), 0));
-    *back = new CommandButton(QStringLiteral("戻る"), screen);
-    (*back)->setObjectName(indexedName(QStringLiteral("Command1"), 1));
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    for (QPushButton* b : {*execute, *back}) {
-        b->setMinimumSize(140, 40);
-        row->addWidget(b);
-    }
-    return row;
-}
-
 }  // namespace
 
 // --- 通常クラス設定画面 ------------------------------------------------------------
@@ -66,9 +50,8 @@ NormalClassScreen::NormalClassScreen(AppContext& context, QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("半角３２文字、全角１２文字です。"), this), 11, 1);
     grid->setColumnStretch(2, 1);
 
-    QPushButton* execute = nullptr;
-    QPushButton* back = nullptr;
-    QHBoxLayout* buttons = commandRow(this, QStringLiteral("実行"), &execute, &back);
+    const auto [execute, back, buttons] = commandRow(
+        this, QStringLiteral("Command1"), QStringLiteral("実行"), QStringLiteral("戻る"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(60, 24, 60, 24);
@@ -144,9 +127,8 @@ RangeClassScreen::RangeClassScreen(AppContext& context, QWidget* parent)
     }
     grid->setColumnStretch(5, 1);
 
-    QPushButton* execute = nullptr;
-    QPushButton* back = nullptr;
-    QHBoxLayout* buttons = commandRow(this, QStringLiteral("実　行"), &execute, &back);
+    const auto [execute, back, buttons] = commandRow(
+        this, QStringLiteral("Command1"), QStringLiteral("実　行"), QStringLiteral("戻る"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(40, 24, 40, 24);

@@ -82,13 +82,8 @@ SettingsScreen::SettingsScreen(AppContext& context, QWidget* parent)
         options->addWidget(box);
     }
 
-    auto* execute = new CommandButton(QStringLiteral("実　行"), this);
-    execute->setObjectName(indexedName(QStringLiteral("選択ボタン"), 0));
-    auto* back = new CommandButton(QStringLiteral("戻る"), this);
-    back->setObjectName(indexedName(QStringLiteral("選択ボタン"), 1));
-    for (QPushButton* b : {static_cast<QPushButton*>(execute), static_cast<QPushButton*>(back)}) {
-        b->setMinimumSize(140, 40);
-    }
+    const auto [execute, back, buttons] = commandRow(
+        this, QStringLiteral("選択ボタン"), QStringLiteral("実　行"), QStringLiteral("戻る"));
 
     auto* frames = new QVBoxLayout;
     frames->addWidget(penaltyFrame_);
@@ -97,10 +92,6 @@ SettingsScreen::SettingsScreen(AppContext& context, QWidget* parent)
     auto* top = new QHBoxLayout;
     top->addWidget(general, 3);
     top->addLayout(frames, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(execute);
-    buttons->addWidget(back);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);

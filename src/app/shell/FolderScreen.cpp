@@ -54,13 +54,8 @@ FolderScreen::FolderScreen(AppContext& context, QWidget* parent)
     pathBox_ = new QLineEdit(this);
     pathBox_->setObjectName(QStringLiteral("Text1"));
 
-    auto* execute = new CommandButton(QStringLiteral("実　行"), this);
-    execute->setObjectName(indexedName(QStringLiteral("選択ボタン"), 0));
-    auto* quit = new CommandButton(QStringLiteral("終了"), this);
-    quit->setObjectName(indexedName(QStringLiteral("選択ボタン"), 1));
-    for (QPushButton* b : {static_cast<QPushButton*>(execute), static_cast<QPushButton*>(quit)}) {
-        b->setMinimumSize(140, 40);
-    }
+    const auto [execute, quit, buttons] = commandRow(
+        this, QStringLiteral("選択ボタン"), QStringLiteral("実　行"), QStringLiteral("終了"));
 
     auto* driveRow = new QHBoxLayout;
     driveRow->addWidget(new QLabel(QStringLiteral("ドライブ"), this));
@@ -69,10 +64,6 @@ FolderScreen::FolderScreen(AppContext& context, QWidget* parent)
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(new QLabel(QStringLiteral("ホルダー"), this));
     pathRow->addWidget(pathBox_, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(execute);
-    buttons->addWidget(quit);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(40, 24, 40, 24);

@@ -146,23 +146,13 @@ FileInitScreen::FileInitScreen(AppContext& context, QWidget* parent)
     finishOrder_ = new QCheckBox(QStringLiteral("着　　　順"), this);
     finishOrder_->setObjectName(indexedName(QStringLiteral("チェックボックス"), 1));
 
-    auto* execute = new CommandButton(QStringLiteral("実　行"), this);
-    execute->setObjectName(indexedName(QStringLiteral("実行ボタン"), 0));
-    auto* back = new CommandButton(QStringLiteral("戻る"), this);
-    back->setObjectName(indexedName(QStringLiteral("実行ボタン"), 1));
-    for (QPushButton* b : {static_cast<QPushButton*>(execute), static_cast<QPushButton*>(back)}) {
-        b->setMinimumSize(140, 40);
-    }
+    const auto [execute, back, buttons] = commandRow(
+        this, QStringLiteral("実行ボタン"), QStringLiteral("実　行"), QStringLiteral("戻る"));
 
     auto* boxes = new QGroupBox(this);
     auto* boxLayout = new QVBoxLayout(boxes);
     boxLayout->addWidget(times_);
     boxLayout->addWidget(finishOrder_);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(execute);
-    buttons->addWidget(back);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(60, 40, 60, 40);

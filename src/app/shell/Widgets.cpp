@@ -1,5 +1,6 @@
 #include "shell/Widgets.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 
 namespace ginrei::app {
@@ -52,6 +53,22 @@ void focusBoxHolding(std::span<QLineEdit* const> boxes, char32_t codePoint) {
             return;
         }
     }
+}
+
+CommandRow commandRow(QWidget* screen, const QString& name, const QString& executeCaption,
+                      const QString& backCaption) {
+    CommandRow r;
+    r.execute = new CommandButton(executeCaption, screen);
+    r.execute->setObjectName(indexedName(name, 0));
+    r.back = new CommandButton(backCaption, screen);
+    r.back->setObjectName(indexedName(name, 1));
+    r.row = new QHBoxLayout;
+    r.row->addStretch();
+    for (QPushButton* b : {r.execute, r.back}) {
+        b->setMinimumSize(140, 40);
+        r.row->addWidget(b);
+    }
+    return r;
 }
 
 QWidget* firstFocusable(QWidget* screen) {

@@ -9,6 +9,8 @@
 #include <functional>
 #include <span>
 
+class QHBoxLayout;
+
 namespace ginrei::app {
 
 // The object name of an indexed control: the name and its index after an
@@ -27,6 +29,17 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
+
+// A screen's two command buttons, the one that carries out its work and the
+// one that leaves it, at the right of a row of their own. They are named
+// `name`_0 and `name`_1 and created in that order, which is their Tab order.
+struct CommandRow {
+    QPushButton* execute;
+    QPushButton* back;
+    QHBoxLayout* row;
+};
+CommandRow commandRow(QWidget* screen, const QString& name, const QString& executeCaption,
+                      const QString& backCaption);
 
 // Enter in a text box moves the focus on to the next control, as the
 // people at a finish line fill a form from top to bottom.
