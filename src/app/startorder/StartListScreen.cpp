@@ -292,21 +292,24 @@ void StartListScreen::storeOrder() {
     }
 }
 
-void StartListScreen::defaultOrder() {
+bool StartListScreen::clearStoredOrder() {
     editBox_->hide();
     editRow_ = 0;
     if (!guarded([&] { startorder::clearStartList(session_); }))
-        return;
+        return false;
     emptyRows();
+    return true;
+}
+
+void StartListScreen::defaultOrder() {
+    if (!clearStoredOrder())
+        return;
     fillProposal(startorder::firstBib(static_cast<int>(store::leadingNumber(offsetBox_->text()))));
 }
 
 void StartListScreen::clearOrder() {
-    editBox_->hide();
-    editRow_ = 0;
-    if (!guarded([&] { startorder::clearStartList(session_); }))
+    if (!clearStoredOrder())
         return;
-    emptyRows();
     overflowLabel_->hide();  // no proposal left that could lack bibs
 }
 

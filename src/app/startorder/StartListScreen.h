@@ -38,6 +38,9 @@ private:
     QString cellText(int row, int column) const;
 
     void storeOrder();
+    // Ends any edit and clears the stored start list and the grid; false
+    // when the store failed, with the grid left as it was.
+    bool clearStoredOrder();
     void defaultOrder();
     void clearOrder();
     void goBack();
