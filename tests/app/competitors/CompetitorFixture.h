@@ -1,10 +1,12 @@
 #pragma once
 
 // An open temporary event folder with competitors, a recording messenger
-// and a fake navigator, for the competitor and start list screen tests.
+// and a fake navigator, for the competitor and start list screen tests,
+// and the screen under test made over them.
 
 #include "FakeNavigator.h"
 #include "RecordingMessenger.h"
+#include "ScreenTest.h"
 #include "TempFolder.h"
 #include "shell/AppContext.h"
 #include "store/SessionStore.h"
@@ -42,6 +44,27 @@ struct ScreenFixture {
     QString nameOf(int regNo) { return session.folder.loadCompetitor(regNo).nameKanji.trimmed(); }
     QByteArray master() const { return dir.read(QStringLiteral("Master.dat")); }
     QByteArray record(int regNo) const { return master().mid((regNo - 1) * 285, 285); }
+};
+
+// One screen over a fixture, made as the program makes it: through the
+// registry its subsystem fills. Controls are found by their names.
+struct FixtureScreen {
+    ScreenFixture& f;
+    std::unique_ptr<QWidget> widget;
+
+    FixtureScreen(ScreenFixture& fixture, void (*registerScreens)(app::ScreenRegistry&),
+                  app::ScreenId id)
+        : f(fixture) {
+        app::ScreenRegistry registry;
+        registerScreens(registry);
+        widget.reset(registry.create(id, f.context));
+        if (!widget)
+            qFatal("the registry made no screen");
+    }
+    template <class T = QWidget>
+    T* get(const QString& name) const {
+        return child<T>(widget.get(), name);
+    }
 };
 
 }  // namespace ginrei::test

@@ -1,5 +1,4 @@
 #include "competitors/CompetitorFixture.h"
-#include "ScreenTest.h"
 #include "TempFolder.h"
 
 #include <QAction>
@@ -20,19 +19,9 @@ using test::sjis;
 namespace {
 
 // The registration screen over a fixture, found by the names of the form.
-struct Screen {
-    ScreenFixture& f;
-    std::unique_ptr<QWidget> widget;
-
-    explicit Screen(ScreenFixture& fixture) : f(fixture) {
-        app::ScreenRegistry registry;
-        app::registerCompetitorScreens(registry);
-        widget.reset(registry.create(app::ScreenId::Registration, f.context));
-    }
-    template <class T = QWidget>
-    T* get(const QString& name) const {
-        return test::child<T>(widget.get(), name);
-    }
+struct Screen : test::FixtureScreen {
+    explicit Screen(ScreenFixture& fixture)
+        : FixtureScreen(fixture, app::registerCompetitorScreens, app::ScreenId::Registration) {}
     QLineEdit* box(int i) const { return get<QLineEdit>(QStringLiteral("選手データ_%1").arg(i)); }
     QPushButton* command(int i) const {
         return get<QPushButton>(QStringLiteral("コマンド_%1").arg(i));

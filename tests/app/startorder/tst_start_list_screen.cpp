@@ -1,5 +1,4 @@
 #include "competitors/CompetitorFixture.h"
-#include "ScreenTest.h"
 #include "TempFolder.h"
 
 #include <QLabel>
@@ -13,20 +12,11 @@ using test::ScreenFixture;
 
 namespace {
 
-struct Screen {
-    ScreenFixture& f;
-    std::unique_ptr<QWidget> widget;
-
-    explicit Screen(ScreenFixture& fixture) : f(fixture) {
-        app::ScreenRegistry registry;
-        app::registerStartOrderScreens(registry);
-        widget.reset(registry.create(app::ScreenId::StartList, f.context));
+struct Screen : test::FixtureScreen {
+    explicit Screen(ScreenFixture& fixture)
+        : FixtureScreen(fixture, app::registerStartOrderScreens, app::ScreenId::StartList) {
         widget->resize(500, 700);
         widget->show();
-    }
-    template <class T = QWidget>
-    T* get(const QString& name) const {
-        return test::child<T>(widget.get(), name);
     }
     QTableWidget* grid() const { return get<QTableWidget>(QStringLiteral("グリッド")); }
     QLineEdit* editBox() const { return get<QLineEdit>(QStringLiteral("窓")); }
