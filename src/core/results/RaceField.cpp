@@ -137,6 +137,11 @@ QString RaceField::run1Time(int bib) const {
     return store::cp932::decode(QByteArrayView(r + Run1TimeAt, 7));
 }
 
+store::RaceRecord RaceField::raceRecord(int bib) const {
+    return store::decodeRecord<store::RaceRecord>(QByteArrayView(
+        race_.constData() + (bib - 1) * store::RaceRecord::Size, store::RaceRecord::Size));
+}
+
 const char* RaceField::competitor(int regNo) const {
     if (regNo < 1 || regNo > masterCount_)
         return nullptr;

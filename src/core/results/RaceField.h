@@ -33,6 +33,8 @@ public:
     RaceValues race(int bib) const;
     // The stored run-1 time text of `bib`.
     QString run1Time(int bib) const;
+    // The whole race record of `bib` (1..999), decoded.
+    store::RaceRecord raceRecord(int bib) const;
 
     // Fields of competitor `regNo` (readCompetitors first); a registration
     // number outside the file reads as a blank record.

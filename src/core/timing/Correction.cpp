@@ -1,13 +1,11 @@
 #include "timing/Correction.h"
 
+#include "results/RaceField.h"
 #include "results/TimeValues.h"
 #include "store/RecordCodec.h"
 
-#include <algorithm>
-
 namespace ginrei::timing {
 
-using store::CompetitorRecord;
 using store::EventFolder;
 using store::RaceRecord;
 using store::StartSlotRecord;
@@ -23,52 +21,18 @@ bool isOutStatus(int status) {
     return status >= 1 && status <= 3;
 }
 
-// The start list, the race records and the names of bibs 1 to 999, each
-// file read in one go: the grid touches every bib, and 3000 single-record
-// reads would make opening the screen and 読込 noticeably slow.
-class FieldSnapshot {
-public:
-    explicit FieldSnapshot(Session& session) {
-        EventFolder& folder = session.folder;
-        const QByteArray slotBytes =
-            folder.file(EventFolder::FolderFile::StartList).readRange(1, MaxBib);
-        const QByteArray races = folder.file(EventFolder::FolderFile::Race).readRange(1, MaxBib);
-        slots_.resize(MaxBib + 1);
-        races_.resize(MaxBib + 1);
-        int maxRegNo = 0;
-        for (int b = 1; b <= MaxBib; ++b) {
-            slots_[b] = store::decodeRecord<StartSlotRecord>(QByteArrayView(
-                slotBytes.constData() + (b - 1) * StartSlotRecord::Size, StartSlotRecord::Size));
-            races_[b] = store::decodeRecord<RaceRecord>(
-                QByteArrayView(races.constData() + (b - 1) * RaceRecord::Size, RaceRecord::Size));
-            if (!slots_[b].isEmpty())
-                maxRegNo = std::max(maxRegNo, slots_[b].regNumber());
-        }
-        masterCount_ = std::clamp(maxRegNo, 0, MaxBib);
-        if (masterCount_ > 0) {
-            master_ = folder.file(EventFolder::FolderFile::Master).readRange(1, masterCount_);
-        }
-    }
+// The name of the competitor wearing `bib`, from a field read in one go:
+// the grid touches every bib, and 3000 single-record reads would make
+// opening the screen and 読込 noticeably slow.
+QString nameOf(const results::RaceField& field, int bib) {
+    return field.nameKanji(field.regNo(bib)).trimmed();
+}
 
-    bool inStartList(int bib) const { return !slots_[bib].isEmpty(); }
-    const RaceRecord& race(int bib) const { return races_[bib]; }
-
-    // The competitor wearing `bib` (a blank record when the slot names a
-    // number outside the master).
-    CompetitorRecord competitor(int bib) const {
-        const int regNo = slots_[bib].regNumber();
-        if (regNo < 1 || regNo > masterCount_)
-            return store::decodeRecord<CompetitorRecord>({});
-        return store::decodeRecord<CompetitorRecord>(QByteArrayView(
-            master_.constData() + (regNo - 1) * CompetitorRecord::Size, CompetitorRecord::Size));
-    }
-
-private:
-    std::vector<StartSlotRecord> slots_;
-    std::vector<RaceRecord> races_;
-    QByteArray master_;
-    int masterCount_ = 0;
-};
+results::RaceField readField(Session& session) {
+    results::RaceField field(session.folder);
+    field.readCompetitors(session.folder);
+    return field;
+}
 
 }  // namespace
 
@@ -79,7 +43,7 @@ bool inStartList(Session& session, int bib) {
 }
 
 std::vector<TimeGridRow> loadTimeGrid(Session& session) {
-    const FieldSnapshot field(session);
+    const results::RaceField field = readField(session);
     const bool twoRuns = session.eventRuns == 2;
     const bool run2 = session.menuMode == 5;
     std::vector<TimeGridRow> rows;
@@ -87,10 +51,10 @@ std::vector<TimeGridRow> loadTimeGrid(Session& session) {
     for (int b = 1; b <= MaxBib; ++b) {
         TimeGridRow row;
         row.bib = b;
-        if (field.inStartList(b)) {
-            row.name = field.competitor(b).nameKanji.trimmed();
+        if (field.regNo(b) != 0) {
+            row.name = nameOf(field, b);
             if (run2) {
-                const RaceRecord& r = field.race(b);
+                const RaceRecord r = field.raceRecord(b);
                 row.run1 = results::showTimeText(r.run1Time);
                 const int s1 = r.status1();
                 if (isOutStatus(s1)) {
@@ -112,17 +76,17 @@ std::vector<TimeGridRow> loadTimeGrid(Session& session) {
 }
 
 std::vector<TimeGridRow> rereadTimeGrid(Session& session) {
-    const FieldSnapshot field(session);
+    const results::RaceField field = readField(session);
     const bool twoRuns = session.eventRuns == 2;
     const bool twoRunPhase = session.menuMode == 4 || session.menuMode == 5;
     std::vector<TimeGridRow> rows;
     for (int b = 1; b <= MaxBib; ++b) {
-        if (!field.inStartList(b))
+        if (field.regNo(b) == 0)
             continue;
-        const RaceRecord& r = field.race(b);
+        const RaceRecord r = field.raceRecord(b);
         TimeGridRow row;
         row.bib = b;
-        row.name = field.competitor(b).nameKanji.trimmed();
+        row.name = nameOf(field, b);
         // A record whose minutes character is blank has no time: one blank
         // rather than a lone colon.
         row.run1 = r.run1Time.left(1).trimmed().isEmpty() ? QStringLiteral(" ")

@@ -1,6 +1,7 @@
 #include "timing/TimingEngine.h"
 
 #include "results/TimeValues.h"
+#include "timing/Correction.h"
 #include "store/Numbers.h"
 #include "store/StoreError.h"
 
@@ -77,8 +78,11 @@ void TimingEngine::handleFrame() {
     }
 }
 
-bool TimingEngine::inStartList(int bib) {
-    return bib >= 1 && bib <= EventFolder::MaxBib && !session_.folder.loadStartSlot(bib).isEmpty();
+// The run time of the frame in hand, in seconds.
+float TimingEngine::frameRunSeconds() const {
+    const ReceiveState& r = session_.receive;
+    return static_cast<float>(store::leadingNumber(r.frameMinute) * 60 +
+                              store::leadingNumber(r.frameSeconds));
 }
 
 void TimingEngine::setCell(int bib, int column, const QString& text) {
@@ -96,7 +100,7 @@ void TimingEngine::saveRaceDurably(int bib) {
 void TimingEngine::handleStart(int bib) {
     if (bib == 0)
         return;
-    if (!inStartList(bib)) {
+    if (!inStartList(session_, bib)) {
         messenger_.inform(kNoSuchCompetitor);
         return;
     }
@@ -121,7 +125,7 @@ void TimingEngine::handleStart(int bib) {
 void TimingEngine::handleRun1Finish(int bib) {
     ReceiveState& r = session_.receive;
     r.eventBib = bib;
-    if (!inStartList(bib))
+    if (!inStartList(session_, bib))
         return;
     store::RaceRecord& race = session_.workingRace;
     race = session_.folder.loadRace(bib);
@@ -129,8 +133,7 @@ void TimingEngine::handleRun1Finish(int bib) {
     if (twoRunEvent)
         r.run2Seconds = static_cast<float>(results::timeTextSeconds(race.run2Time));
     r.lastRun = 1;
-    r.run1Seconds = static_cast<float>(store::leadingNumber(r.frameMinute) * 60 +
-                                       store::leadingNumber(r.frameSeconds));
+    r.run1Seconds = frameRunSeconds();
     race.run1Time = r.frameMinute + r.frameSeconds;
     race.run1Status = QStringLiteral("0");
     if (twoRunEvent)
@@ -142,7 +145,7 @@ void TimingEngine::handleRun1Finish(int bib) {
 void TimingEngine::handleRun2Finish(int bib) {
     ReceiveState& r = session_.receive;
     r.eventBib = bib;
-    if (!inStartList(bib)) {
+    if (!inStartList(session_, bib)) {
         messenger_.inform(kNoSuchCompetitor);
         return;
     }
@@ -155,8 +158,7 @@ void TimingEngine::handleRun2Finish(int bib) {
     }
     r.run1Seconds = static_cast<float>(results::timeTextSeconds(race.run1Time));
     r.lastRun = 2;
-    r.run2Seconds = static_cast<float>(store::leadingNumber(r.frameMinute) * 60 +
-                                       store::leadingNumber(r.frameSeconds));
+    r.run2Seconds = frameRunSeconds();
     race.run2Time = r.frameMinute + r.frameSeconds;
     finishArrived();
     refreshRanking();
@@ -169,7 +171,7 @@ void TimingEngine::handleDidNotFinish(int bib) {
     // start or finish.
     if (bib == 0)
         return;
-    if (!inStartList(bib)) {
+    if (!inStartList(session_, bib)) {
         messenger_.inform(kNoSuchCompetitor);
         return;
     }
@@ -206,15 +208,14 @@ void TimingEngine::finishArrived() {
 
     if (session_.timeSheetMode == 0)
         printer_->printTimeSheet(r.lastFinishBib);
-    appendFinishOrder();
+    appendFinishOrder(competitor);
 }
 
 // The finish order of the run: the next record of tyakujyun1 / tyakujyun2,
 // flushed like the time, the per-class count and the finish display.
-void TimingEngine::appendFinishOrder() {
+// `competitor` wears the bib of the last finish.
+void TimingEngine::appendFinishOrder(const store::CompetitorRecord& competitor) {
     const int bib = session_.receive.lastFinishBib;
-    const store::StartSlotRecord slot = session_.folder.loadStartSlot(bib);
-    const store::CompetitorRecord competitor = session_.folder.loadCompetitor(slot.regNumber());
     finishDisplay_->appendUnannounced(bib);
 
     const int run = session_.menuMode == 5 ? 2 : 1;

@@ -60,14 +60,14 @@ public:
     const QStringListModel& courseList() const { return courseList_; }
 
 private:
-    bool inStartList(int bib);
+    float frameRunSeconds() const;
     void setCell(int bib, int column, const QString& text);
     void saveRaceDurably(int bib);
     void handleStart(int bib);
     void handleRun1Finish(int bib);
     void handleRun2Finish(int bib);
     void handleDidNotFinish(int bib);
-    void appendFinishOrder();
+    void appendFinishOrder(const store::CompetitorRecord& competitor);
 
     Session& session_;
     Messenger& messenger_;
