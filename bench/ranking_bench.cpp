@@ -5,7 +5,7 @@
 // with two stop bits). The "of_line_time" counter gives the time of one
 // call as a share of those 30 ms.
 #include "FullField.h"
-#include "results/Ranking.h"
+#include "core/results/Ranking.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,11 +1,11 @@
 // Opening the registration screen and the start list screen over a field of
 // 999 competitors: both read Master.dat and fill their grids.
 
-#include "app/FakeNavigator.h"
+#include "../tests/app/FakeNavigator.h"
 #include "RecordingMessenger.h"
 #include "TempFolder.h"
-#include "shell/AppContext.h"
-#include "store/SessionStore.h"
+#include "app/shell/AppContext.h"
+#include "core/store/SessionStore.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -7,8 +7,8 @@
 // those 30 ms.
 #include "FullField.h"
 #include "MemoryLine.h"
-#include "timing/TimerLink.h"
-#include "timing/TimingEngine.h"
+#include "core/timing/TimerLink.h"
+#include "core/timing/TimingEngine.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
-#include "shell/AppContext.h"
-#include "shell/MainWindow.h"
-#include "shell/MessageBoxMessenger.h"
-#include "shell/Screenshots.h"
-#include "store/SessionStore.h"
-#include "store/StoreError.h"
+#include "app/shell/AppContext.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/MessageBoxMessenger.h"
+#include "app/shell/Screenshots.h"
+#include "core/store/SessionStore.h"
+#include "core/store/StoreError.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

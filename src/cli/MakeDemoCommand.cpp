@@ -2,13 +2,13 @@
 // timed: basic settings saved, 60 competitors in three classes, the start
 // list registered (bibs 1 to 60), time data and finish order cleared.
 
-#include "Commands.h"
+#include "cli/Commands.h"
 
-#include "Session.h"
-#include "store/Cp932.h"
-#include "store/EventFolder.h"
-#include "store/SessionStore.h"
-#include "store/StoreError.h"
+#include "core/Session.h"
+#include "core/store/Cp932.h"
+#include "core/store/EventFolder.h"
+#include "core/store/SessionStore.h"
+#include "core/store/StoreError.h"
 
 #include <QDate>
 #include <QDir>

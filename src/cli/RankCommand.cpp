@@ -1,10 +1,10 @@
-#include "Commands.h"
+#include "cli/Commands.h"
 
-#include "Messenger.h"
-#include "Session.h"
-#include "results/Ranking.h"
-#include "store/SessionStore.h"
-#include "store/StoreError.h"
+#include "core/Messenger.h"
+#include "core/Session.h"
+#include "core/results/Ranking.h"
+#include "core/store/SessionStore.h"
+#include "core/store/StoreError.h"
 
 #include <QFileInfo>
 #include <cstdio>

@@ -1,14 +1,14 @@
 // ginrei-cli receive: the timer link and the timing engine without a
 // screen. It records the race timer into an event folder, exactly as the
 // timing screen applies the frames, and prints one line per frame.
-#include "Commands.h"
+#include "cli/Commands.h"
 
-#include "Messenger.h"
-#include "Session.h"
-#include "store/SessionStore.h"
-#include "store/StoreError.h"
-#include "timing/TimerLink.h"
-#include "timing/TimingEngine.h"
+#include "core/Messenger.h"
+#include "core/Session.h"
+#include "core/store/SessionStore.h"
+#include "core/store/StoreError.h"
+#include "core/timing/TimerLink.h"
+#include "core/timing/TimingEngine.h"
 
 #include <QCoreApplication>
 #include <QTimer>

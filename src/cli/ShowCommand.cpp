@@ -1,11 +1,11 @@
-#include "Commands.h"
+#include "cli/Commands.h"
 
-#include "store/CompetitorRecords.h"
-#include "store/RaceRecords.h"
-#include "store/RecordFile.h"
-#include "store/SettingsRecords.h"
-#include "store/ShellRecords.h"
-#include "store/StoreError.h"
+#include "core/store/CompetitorRecords.h"
+#include "core/store/RaceRecords.h"
+#include "core/store/RecordFile.h"
+#include "core/store/SettingsRecords.h"
+#include "core/store/ShellRecords.h"
+#include "core/store/StoreError.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "store/CompetitorRecords.h"
-#include "store/EventFolder.h"
-#include "store/RaceRecords.h"
-#include "store/SettingsRecords.h"
-#include "store/ShellRecords.h"
+#include "core/store/CompetitorRecords.h"
+#include "core/store/EventFolder.h"
+#include "core/store/RaceRecords.h"
+#include "core/store/SettingsRecords.h"
+#include "core/store/ShellRecords.h"
 
 #include <QString>
 #include <QStringList>

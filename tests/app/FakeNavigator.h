@@ -4,7 +4,7 @@
 // asked to go instead of going there. Screens created through a registry
 // can be checked with lastShown / lastPushed.
 
-#include "shell/AppContext.h"
+#include "app/shell/AppContext.h"
 
 #include <QList>
 

@@ -2,9 +2,9 @@
 // made again on the same folder, and never over another event.
 
 #include "ProgramRun.h"
-#include "Session.h"
+#include "core/Session.h"
 #include "TempFolder.h"
-#include "store/SessionStore.h"
+#include "core/store/SessionStore.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "FailOnMessage.h"  // prints QStrings readably
 #include "ProgramRun.h"
 #include "TempFolder.h"
-#include "store/EventFolder.h"
+#include "core/store/EventFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -8,9 +8,9 @@
 #include "CoreApplication.h"
 #include "EventRecords.h"
 #include "ProgramRun.h"
-#include "Session.h"
+#include "core/Session.h"
 #include "TempFolder.h"
-#include "store/SessionStore.h"
+#include "core/store/SessionStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "EventRecords.h"
 
-#include "store/EventFolder.h"
+#include "core/store/EventFolder.h"
 
 namespace ginrei::test {
 

@@ -3,7 +3,7 @@
 // For GoogleTest programs only: a messenger that turns every message the
 // core reports into a test failure, so no error passes unnoticed.
 
-#include "Messenger.h"
+#include "core/Messenger.h"
 
 #include <gtest/gtest.h>
 

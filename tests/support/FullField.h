@@ -4,10 +4,10 @@
 // classes in a fresh event folder, each with a race record drawn from a
 // fixed seed so every run of a benchmark sees the same race.
 
-#include "Messenger.h"
-#include "Session.h"
+#include "core/Messenger.h"
+#include "core/Session.h"
 #include "TempFolder.h"
-#include "store/SessionStore.h"
+#include "core/store/SessionStore.h"
 
 #include <functional>
 #include <random>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Messenger.h"
+#include "core/Messenger.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 #include "MemoryLine.h"
 #include "SimScript.h"
 #include "TimerSimulator.h"
-#include "timing/FrameDecoder.h"
+#include "core/timing/FrameDecoder.h"
 
 #include <QCoreApplication>
 #include <QThread>

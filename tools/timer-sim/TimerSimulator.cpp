@@ -1,6 +1,6 @@
 #include "TimerSimulator.h"
 
-#include "timing/FrameDecoder.h"
+#include "core/timing/FrameDecoder.h"
 
 #include <QTime>
 #include <QTimer>

@@ -1,5 +1,5 @@
-#include "competitors/RegistrationScreen.h"
-#include "shell/AppContext.h"
+#include "app/competitors/RegistrationScreen.h"
+#include "app/shell/AppContext.h"
 
 namespace ginrei::app {
 

@@ -1,9 +1,9 @@
-#include "competitors/RegistrationScreen.h"
+#include "app/competitors/RegistrationScreen.h"
 
-#include "competitors/CompetitorList.h"
-#include "shell/Widgets.h"
-#include "store/SessionStore.h"
-#include "store/StoreError.h"
+#include "core/competitors/CompetitorList.h"
+#include "app/shell/Widgets.h"
+#include "core/store/SessionStore.h"
+#include "core/store/StoreError.h"
 
 #include <QAction>
 #include <QCheckBox>

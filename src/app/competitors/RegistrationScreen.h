@@ -1,7 +1,7 @@
 #pragma once
 
-#include "competitors/Registration.h"
-#include "shell/AppContext.h"
+#include "core/competitors/Registration.h"
+#include "app/shell/AppContext.h"
 
 #include <QWidget>
 #include <array>

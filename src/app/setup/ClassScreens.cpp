@@ -1,6 +1,6 @@
-#include "setup/ClassScreens.h"
+#include "app/setup/ClassScreens.h"
 
-#include "shell/Widgets.h"
+#include "app/shell/Widgets.h"
 
 #include <QComboBox>
 #include <QGridLayout>

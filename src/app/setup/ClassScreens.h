@@ -1,7 +1,7 @@
 #pragma once
 
-#include "setup/ClassSetup.h"
-#include "shell/AppContext.h"
+#include "core/setup/ClassSetup.h"
+#include "app/shell/AppContext.h"
 
 #include <QWidget>
 #include <array>

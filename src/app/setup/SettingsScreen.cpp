@@ -1,7 +1,7 @@
-#include "setup/SettingsScreen.h"
+#include "app/setup/SettingsScreen.h"
 
-#include "setup/ScoreChain.h"
-#include "shell/Widgets.h"
+#include "core/setup/ScoreChain.h"
+#include "app/shell/Widgets.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "setup/Settings.h"
-#include "shell/AppContext.h"
+#include "core/setup/Settings.h"
+#include "app/shell/AppContext.h"
 
 #include <QWidget>
 #include <array>

@@ -1,6 +1,6 @@
-#include "setup/ClassScreens.h"
-#include "setup/SettingsScreen.h"
-#include "shell/AppContext.h"
+#include "app/setup/ClassScreens.h"
+#include "app/setup/SettingsScreen.h"
+#include "app/shell/AppContext.h"
 
 namespace ginrei::app {
 

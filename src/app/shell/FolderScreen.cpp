@@ -1,8 +1,8 @@
-#include "shell/FolderScreen.h"
+#include "app/shell/FolderScreen.h"
 
-#include "shell/Shell.h"
-#include "shell/Widgets.h"
-#include "store/EventFolder.h"
+#include "core/shell/Shell.h"
+#include "app/shell/Widgets.h"
+#include "core/store/EventFolder.h"
 
 #include <QComboBox>
 #include <QDir>

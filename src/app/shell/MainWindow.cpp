@@ -1,6 +1,6 @@
-#include "shell/MainWindow.h"
+#include "app/shell/MainWindow.h"
 
-#include "shell/Widgets.h"
+#include "app/shell/Widgets.h"
 
 #include <QCoreApplication>
 #include <QStackedWidget>

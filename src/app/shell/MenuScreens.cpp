@@ -1,8 +1,8 @@
-#include "shell/MenuScreens.h"
+#include "app/shell/MenuScreens.h"
 
-#include "shell/Menus.h"
-#include "shell/Widgets.h"
-#include "store/SessionStore.h"
+#include "core/shell/Menus.h"
+#include "app/shell/Widgets.h"
+#include "core/store/SessionStore.h"
 
 #include <QCheckBox>
 #include <QLabel>

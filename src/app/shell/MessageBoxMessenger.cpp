@@ -1,4 +1,4 @@
-#include "shell/MessageBoxMessenger.h"
+#include "app/shell/MessageBoxMessenger.h"
 
 #include <QMessageBox>
 

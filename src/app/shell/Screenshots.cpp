@@ -1,8 +1,8 @@
-#include "shell/Screenshots.h"
+#include "app/shell/Screenshots.h"
 
-#include "shell/MainWindow.h"
-#include "shell/Shell.h"
-#include "store/SessionStore.h"
+#include "app/shell/MainWindow.h"
+#include "core/shell/Shell.h"
+#include "core/store/SessionStore.h"
 
 #include <QApplication>
 #include <QDir>

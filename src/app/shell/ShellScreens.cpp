@@ -1,7 +1,7 @@
-#include "shell/AppContext.h"
-#include "shell/FolderScreen.h"
-#include "shell/MenuScreens.h"
-#include "shell/StartScreen.h"
+#include "app/shell/AppContext.h"
+#include "app/shell/FolderScreen.h"
+#include "app/shell/MenuScreens.h"
+#include "app/shell/StartScreen.h"
 
 namespace ginrei::app {
 

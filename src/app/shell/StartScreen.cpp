@@ -1,8 +1,8 @@
-#include "shell/StartScreen.h"
+#include "app/shell/StartScreen.h"
 
-#include "shell/Menus.h"
-#include "shell/Shell.h"
-#include "shell/Widgets.h"
+#include "core/shell/Menus.h"
+#include "core/shell/Shell.h"
+#include "app/shell/Widgets.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

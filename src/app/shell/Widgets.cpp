@@ -1,4 +1,4 @@
-#include "shell/Widgets.h"
+#include "app/shell/Widgets.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

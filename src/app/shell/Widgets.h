@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Messenger.h"
-#include "store/StoreError.h"
+#include "core/Messenger.h"
+#include "core/store/StoreError.h"
 
 #include <QLineEdit>
 #include <QPushButton>

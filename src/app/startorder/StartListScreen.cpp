@@ -1,9 +1,9 @@
-#include "startorder/StartListScreen.h"
+#include "app/startorder/StartListScreen.h"
 
-#include "startorder/StartList.h"
-#include "shell/Widgets.h"
-#include "store/SessionStore.h"
-#include "store/StoreError.h"
+#include "core/startorder/StartList.h"
+#include "app/shell/Widgets.h"
+#include "core/store/SessionStore.h"
+#include "core/store/StoreError.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
-#include "shell/AppContext.h"
-#include "startorder/StartListScreen.h"
+#include "app/shell/AppContext.h"
+#include "app/startorder/StartListScreen.h"
 
 namespace ginrei::app {
 

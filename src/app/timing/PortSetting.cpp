@@ -1,6 +1,6 @@
-#include "timing/PortSetting.h"
+#include "app/timing/PortSetting.h"
 
-#include "timing/TimerLink.h"
+#include "core/timing/TimerLink.h"
 
 #include <QSettings>
 

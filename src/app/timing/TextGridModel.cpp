@@ -1,4 +1,4 @@
-#include "timing/TextGridModel.h"
+#include "app/timing/TextGridModel.h"
 
 namespace ginrei::app {
 

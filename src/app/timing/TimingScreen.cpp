@@ -1,9 +1,9 @@
-#include "timing/TimingScreen.h"
+#include "app/timing/TimingScreen.h"
 
-#include "store/SessionStore.h"
-#include "store/StoreError.h"
-#include "timing/Correction.h"
-#include "timing/TextGridModel.h"
+#include "core/store/SessionStore.h"
+#include "core/store/StoreError.h"
+#include "core/timing/Correction.h"
+#include "app/timing/TextGridModel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "shell/AppContext.h"
-#include "timing/Correction.h"
-#include "timing/TimerLink.h"
-#include "timing/TimingEngine.h"
-#include "timing/TimingView.h"
+#include "app/shell/AppContext.h"
+#include "core/timing/Correction.h"
+#include "core/timing/TimerLink.h"
+#include "core/timing/TimingEngine.h"
+#include "core/timing/TimingView.h"
 
 #include <QWidget>
 #include <array>

@@ -2,12 +2,12 @@
 // with the gate, storing a correction, the time sheet button, re-reading
 // the time grid and the ranking grids.
 
-#include "timing/TimingScreen.h"
+#include "app/timing/TimingScreen.h"
 
-#include "store/Numbers.h"
-#include "store/StoreError.h"
-#include "timing/Correction.h"
-#include "timing/TextGridModel.h"
+#include "core/store/Numbers.h"
+#include "core/store/StoreError.h"
+#include "core/timing/Correction.h"
+#include "app/timing/TextGridModel.h"
 
 #include <QButtonGroup>
 #include <QLabel>

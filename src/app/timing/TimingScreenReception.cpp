@@ -1,10 +1,10 @@
 // The reception side of the timing screen: the port, the reception button,
 // the state frame and its lamp, the frames handed to the engine, closing.
 
-#include "timing/TimingScreen.h"
+#include "app/timing/TimingScreen.h"
 
-#include "timing/PortSetting.h"
-#include "timing/TimingSettingsScreen.h"
+#include "app/timing/PortSetting.h"
+#include "app/timing/TimingSettingsScreen.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

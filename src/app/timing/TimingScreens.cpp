@@ -1,6 +1,6 @@
-#include "shell/AppContext.h"
-#include "timing/TimingScreen.h"
-#include "timing/TimingSettingsScreen.h"
+#include "app/shell/AppContext.h"
+#include "app/timing/TimingScreen.h"
+#include "app/timing/TimingSettingsScreen.h"
 
 namespace ginrei::app {
 

@@ -1,7 +1,7 @@
-#include "timing/TimingSettingsScreen.h"
+#include "app/timing/TimingSettingsScreen.h"
 
-#include "timing/PortSetting.h"
-#include "timing/TimerLink.h"
+#include "app/timing/PortSetting.h"
+#include "core/timing/TimerLink.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "competitors/CompetitorList.h"
+#include "core/competitors/CompetitorList.h"
 
-#include "store/Cp932.h"
+#include "core/store/Cp932.h"
 
 namespace ginrei::competitors {
 

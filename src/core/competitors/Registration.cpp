@@ -1,7 +1,7 @@
-#include "competitors/Registration.h"
+#include "core/competitors/Registration.h"
 
-#include "store/Numbers.h"
-#include "store/SessionStore.h"
+#include "core/store/Numbers.h"
+#include "core/store/SessionStore.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
-#include "results/RaceField.h"
+#include "core/results/RaceField.h"
 
-#include "results/TimeValues.h"
-#include "store/CompetitorRecords.h"
-#include "store/Cp932.h"
-#include "store/Numbers.h"
-#include "store/RaceRecords.h"
+#include "core/results/TimeValues.h"
+#include "core/store/CompetitorRecords.h"
+#include "core/store/Cp932.h"
+#include "core/store/Numbers.h"
+#include "core/store/RaceRecords.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "results/Ranking.h"
-#include "store/EventFolder.h"
+#include "core/results/Ranking.h"
+#include "core/store/EventFolder.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

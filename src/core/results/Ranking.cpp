@@ -1,9 +1,9 @@
-#include "results/Ranking.h"
+#include "core/results/Ranking.h"
 
-#include "results/RaceField.h"
-#include "results/TimeValues.h"
-#include "store/Cp932.h"
-#include "store/Numbers.h"
+#include "core/results/RaceField.h"
+#include "core/results/TimeValues.h"
+#include "core/store/Cp932.h"
+#include "core/store/Numbers.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "results/TimeValues.h"
+#include "core/results/TimeValues.h"
 
-#include "store/Numbers.h"
+#include "core/store/Numbers.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "setup/ClassSetup.h"
+#include "core/setup/ClassSetup.h"
 
-#include "store/RecordCodec.h"
+#include "core/store/RecordCodec.h"
 
 namespace ginrei::setup {
 

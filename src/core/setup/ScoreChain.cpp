@@ -1,6 +1,6 @@
-#include "setup/ScoreChain.h"
+#include "core/setup/ScoreChain.h"
 
-#include "store/Numbers.h"
+#include "core/store/Numbers.h"
 
 namespace ginrei::setup {
 

@@ -1,6 +1,6 @@
-#include "setup/Settings.h"
+#include "core/setup/Settings.h"
 
-#include "store/SessionStore.h"
+#include "core/store/SessionStore.h"
 
 namespace ginrei::setup {
 

@@ -1,6 +1,6 @@
-#include "shell/Menus.h"
+#include "core/shell/Menus.h"
 
-#include "store/SessionStore.h"
+#include "core/store/SessionStore.h"
 
 namespace ginrei::shell {
 

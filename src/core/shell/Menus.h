@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Messenger.h"
-#include "Session.h"
+#include "core/Messenger.h"
+#include "core/Session.h"
 
 #include <QString>
 

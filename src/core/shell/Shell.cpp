@@ -1,6 +1,6 @@
-#include "shell/Shell.h"
+#include "core/shell/Shell.h"
 
-#include "store/SessionStore.h"
+#include "core/store/SessionStore.h"
 
 namespace ginrei::shell {
 

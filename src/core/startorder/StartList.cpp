@@ -1,7 +1,7 @@
-#include "startorder/StartList.h"
+#include "core/startorder/StartList.h"
 
-#include "competitors/CompetitorList.h"
-#include "store/SessionStore.h"
+#include "core/competitors/CompetitorList.h"
+#include "core/store/SessionStore.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/RecordCodec.h"
+#include "core/store/RecordCodec.h"
 
 namespace ginrei::store {
 

@@ -1,6 +1,6 @@
-#include "store/Cp932.h"
+#include "core/store/Cp932.h"
 
-#include "store/StoreError.h"
+#include "core/store/StoreError.h"
 
 #include <QList>
 #include <QStringDecoder>

@@ -1,7 +1,7 @@
-#include "store/EventFolder.h"
+#include "core/store/EventFolder.h"
 
-#include "store/Platform.h"
-#include "store/StoreError.h"
+#include "core/store/Platform.h"
+#include "core/store/StoreError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "store/Numbers.h"
+#include "core/store/Numbers.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "store/Platform.h"
+#include "core/store/Platform.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/Cp932.h"
-#include "store/Numbers.h"
+#include "core/store/Cp932.h"
+#include "core/store/Numbers.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,7 +1,7 @@
-#include "store/RecordFile.h"
+#include "core/store/RecordFile.h"
 
-#include "store/Platform.h"
-#include "store/StoreError.h"
+#include "core/store/Platform.h"
+#include "core/store/StoreError.h"
 
 #include <QDir>
 #include <QFile>

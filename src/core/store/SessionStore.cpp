@@ -1,4 +1,4 @@
-#include "store/SessionStore.h"
+#include "core/store/SessionStore.h"
 
 #include <QDir>
 #include <QFileInfo>

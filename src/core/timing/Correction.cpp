@@ -1,8 +1,8 @@
-#include "timing/Correction.h"
+#include "core/timing/Correction.h"
 
-#include "results/RaceField.h"
-#include "results/TimeValues.h"
-#include "store/RecordCodec.h"
+#include "core/results/RaceField.h"
+#include "core/results/TimeValues.h"
+#include "core/store/RecordCodec.h"
 
 namespace ginrei::timing {
 

@@ -1,4 +1,4 @@
-#include "timing/FrameDecoder.h"
+#include "core/timing/FrameDecoder.h"
 
 namespace ginrei::timing {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "timing/FrameDecoder.h"
-#include "timing/TimingView.h"
+#include "core/timing/FrameDecoder.h"
+#include "core/timing/TimingView.h"
 
 #include <QByteArray>
 #include <QIODevice>

@@ -1,9 +1,9 @@
-#include "timing/TimingEngine.h"
+#include "core/timing/TimingEngine.h"
 
-#include "results/TimeValues.h"
-#include "timing/Correction.h"
-#include "store/Numbers.h"
-#include "store/StoreError.h"
+#include "core/results/TimeValues.h"
+#include "core/timing/Correction.h"
+#include "core/store/Numbers.h"
+#include "core/store/StoreError.h"
 
 namespace ginrei::timing {
 

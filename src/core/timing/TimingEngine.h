@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Messenger.h"
-#include "Session.h"
-#include "results/Ranking.h"
-#include "timing/FrameDecoder.h"
-#include "timing/TimingView.h"
+#include "core/Messenger.h"
+#include "core/Session.h"
+#include "core/results/Ranking.h"
+#include "core/timing/FrameDecoder.h"
+#include "core/timing/TimingView.h"
 
 #include <QStringListModel>
 

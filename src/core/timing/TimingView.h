@@ -1,6 +1,6 @@
 #pragma once
 
-#include "results/Ranking.h"
+#include "core/results/Ranking.h"
 
 #include <QString>
 

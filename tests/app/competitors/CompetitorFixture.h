@@ -4,12 +4,12 @@
 // and a fake navigator, for the competitor and start list screen tests,
 // and the screen under test made over them.
 
-#include "FakeNavigator.h"
+#include "../FakeNavigator.h"
 #include "RecordingMessenger.h"
-#include "ScreenTest.h"
+#include "../ScreenTest.h"
 #include "TempFolder.h"
-#include "shell/AppContext.h"
-#include "store/SessionStore.h"
+#include "app/shell/AppContext.h"
+#include "core/store/SessionStore.h"
 
 #include <QString>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "competitors/CompetitorFixture.h"
+#include "CompetitorFixture.h"
 #include "TempFolder.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 // The two class setup screens: what they show and the records they write.
 
-#include "shell/ShellHarness.h"
+#include "../shell/ShellHarness.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // The basic settings screen: the exact bytes it stores, the form it shows
 // again, the bib-offset check, the score chain and the option actions.
 
-#include "shell/ShellHarness.h"
+#include "../shell/ShellHarness.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

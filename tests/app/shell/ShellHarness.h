@@ -7,9 +7,9 @@
 
 #include "RecordingMessenger.h"
 #include "TempFolder.h"
-#include "shell/AppContext.h"
-#include "shell/MainWindow.h"
-#include "store/SessionStore.h"
+#include "app/shell/AppContext.h"
+#include "app/shell/MainWindow.h"
+#include "core/store/SessionStore.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // The six menus: where each button leads, the menuMode it sets, the gates of
 // the workflow with their messages, the 強制 box and the enabled states.
 
-#include "shell/ShellHarness.h"
+#include "ShellHarness.h"
 
 #include <QCheckBox>
 #include <QTest>

@@ -1,8 +1,8 @@
 // The program's way in: the data folder screen, the start screen, the file
 // initialisation and the main window that moves between the screens.
 
-#include "shell/ShellHarness.h"
-#include "shell/FolderScreen.h"
+#include "ShellHarness.h"
+#include "app/shell/FolderScreen.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "competitors/CompetitorFixture.h"
+#include "../competitors/CompetitorFixture.h"
 #include "TempFolder.h"
 
 #include <QLabel>

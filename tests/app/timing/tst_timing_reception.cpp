@@ -4,12 +4,12 @@
 // labels and the ranking grid; the reception button stops and restarts.
 
 #include "EventRecords.h"
-#include "FakeNavigator.h"
+#include "../FakeNavigator.h"
 #include "RecordingMessenger.h"
-#include "ScreenTest.h"
+#include "../ScreenTest.h"
 #include "TempFolder.h"
-#include "store/SessionStore.h"
-#include "timing/TimingScreen.h"
+#include "core/store/SessionStore.h"
+#include "app/timing/TimingScreen.h"
 
 #include <QAbstractItemModel>
 #include <QGroupBox>

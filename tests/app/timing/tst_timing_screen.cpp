@@ -3,12 +3,12 @@
 // correction, the correction-only mode, a port that cannot be opened.
 
 #include "EventRecords.h"
-#include "FakeNavigator.h"
+#include "../FakeNavigator.h"
 #include "RecordingMessenger.h"
-#include "ScreenTest.h"
+#include "../ScreenTest.h"
 #include "TempFolder.h"
-#include "store/SessionStore.h"
-#include "timing/TimingScreen.h"
+#include "core/store/SessionStore.h"
+#include "app/timing/TimingScreen.h"
 
 #include <QAbstractItemModel>
 #include <QAction>

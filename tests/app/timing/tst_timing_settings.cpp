@@ -1,12 +1,12 @@
 // The timing settings screen: the reception and time-sheet choices, where
 // its buttons lead, and the remembered port.
 
-#include "FakeNavigator.h"
+#include "../FakeNavigator.h"
 #include "RecordingMessenger.h"
-#include "ScreenTest.h"
-#include "timing/PortSetting.h"
-#include "timing/TimerLink.h"
-#include "timing/TimingSettingsScreen.h"
+#include "../ScreenTest.h"
+#include "app/timing/PortSetting.h"
+#include "core/timing/TimerLink.h"
+#include "app/timing/TimingSettingsScreen.h"
 
 #include <QCheckBox>
 #include <QComboBox>

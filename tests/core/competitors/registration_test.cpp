@@ -1,6 +1,6 @@
-#include "competitors/Registration.h"
-#include "store/SessionStore.h"
-#include "store/StoreError.h"
+#include "core/competitors/Registration.h"
+#include "core/store/SessionStore.h"
+#include "core/store/StoreError.h"
 #include "FailOnMessage.h"
 #include "TempFolder.h"
 

@@ -3,9 +3,9 @@
 // included.
 #include "ranking_fixture.h"
 
-#include "results/RaceField.h"
-#include "results/TimeValues.h"
-#include "store/RecordCodec.h"
+#include "core/results/RaceField.h"
+#include "core/results/TimeValues.h"
+#include "core/store/RecordCodec.h"
 
 namespace ginrei::results::test {
 namespace {

@@ -2,10 +2,10 @@
 
 #include "EventRecords.h"
 #include "FailOnMessage.h"
-#include "Session.h"
+#include "core/Session.h"
 #include "TempFolder.h"
-#include "results/Ranking.h"
-#include "store/SessionStore.h"
+#include "core/results/Ranking.h"
+#include "core/store/SessionStore.h"
 
 #include <gtest/gtest.h>
 #include <utility>

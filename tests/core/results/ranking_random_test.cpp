@@ -4,7 +4,7 @@
 // classes and competitors outside every class.
 #include "ranking_fixture.h"
 
-#include "results/TimeValues.h"
+#include "core/results/TimeValues.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "results/TimeValues.h"
+#include "core/results/TimeValues.h"
 
 #include "FailOnMessage.h"  // QString printing
 

@@ -1,6 +1,6 @@
 // The score-parameter chain of the basic settings, as a table of edits.
 
-#include "setup/ScoreChain.h"
+#include "core/setup/ScoreChain.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // records.
 
 #include "TempFolder.h"
-#include "shell/Menus.h"
-#include "store/SessionStore.h"
+#include "core/shell/Menus.h"
+#include "core/store/SessionStore.h"
 
 #include <gtest/gtest.h>
 

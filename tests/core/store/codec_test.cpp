@@ -1,8 +1,8 @@
 // Text and number codecs of the data files, against bytes written by hand.
 
-#include "store/Cp932.h"
-#include "store/Numbers.h"
-#include "store/StoreError.h"
+#include "core/store/Cp932.h"
+#include "core/store/Numbers.h"
+#include "core/store/StoreError.h"
 #include "FailOnMessage.h"
 
 #include <gtest/gtest.h>

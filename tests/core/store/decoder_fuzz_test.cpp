@@ -2,11 +2,11 @@
 // fixed seed so a failure repeats. Run once more under AddressSanitizer by
 // scripts/test: nothing may crash or read outside its bytes.
 
-#include "store/CompetitorRecords.h"
-#include "store/RaceRecords.h"
-#include "store/SettingsRecords.h"
-#include "store/ShellRecords.h"
-#include "store/StoreError.h"
+#include "core/store/CompetitorRecords.h"
+#include "core/store/RaceRecords.h"
+#include "core/store/SettingsRecords.h"
+#include "core/store/ShellRecords.h"
+#include "core/store/StoreError.h"
 #include "FailOnMessage.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 // clearing, deletion and insertion, the master replacement), the name
 // lists and the place lists.
 
-#include "store/EventFolder.h"
-#include "store/Platform.h"
-#include "store/SessionStore.h"
-#include "store/StoreError.h"
+#include "core/store/EventFolder.h"
+#include "core/store/Platform.h"
+#include "core/store/SessionStore.h"
+#include "core/store/StoreError.h"
 #include "FailOnMessage.h"
-#include "Session.h"
+#include "core/Session.h"
 #include "TempFolder.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // The record file: creation, reads past the end, in-place writes, and every
 // failure reported with the file's name.
 
-#include "store/RecordFile.h"
-#include "store/StoreError.h"
+#include "core/store/RecordFile.h"
+#include "core/store/StoreError.h"
 #include "FailOnMessage.h"
 #include "TempFolder.h"
 

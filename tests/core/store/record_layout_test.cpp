@@ -4,10 +4,10 @@
 // never from the record code; each record must decode the fixture to the
 // values and encode the values back to exactly the fixture.
 
-#include "store/CompetitorRecords.h"
-#include "store/RaceRecords.h"
-#include "store/SettingsRecords.h"
-#include "store/ShellRecords.h"
+#include "core/store/CompetitorRecords.h"
+#include "core/store/RaceRecords.h"
+#include "core/store/SettingsRecords.h"
+#include "core/store/ShellRecords.h"
 #include "FailOnMessage.h"
 #include "TempFolder.h"
 

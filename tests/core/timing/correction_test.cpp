@@ -1,6 +1,6 @@
-#include "timing/Correction.h"
+#include "core/timing/Correction.h"
 
-#include "store/SessionStore.h"
+#include "core/store/SessionStore.h"
 #include "EventRecords.h"
 #include "FailOnMessage.h"
 #include "RecordingMessenger.h"

@@ -1,4 +1,4 @@
-#include "timing/TimerLink.h"
+#include "core/timing/TimerLink.h"
 #include "CoreApplication.h"
 #include "MemoryLine.h"
 

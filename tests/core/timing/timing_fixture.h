@@ -2,10 +2,10 @@
 
 #include "EventRecords.h"
 #include "RecordingMessenger.h"
-#include "Session.h"
+#include "core/Session.h"
 #include "TempFolder.h"
-#include "store/SessionStore.h"
-#include "timing/TimingEngine.h"
+#include "core/store/SessionStore.h"
+#include "core/timing/TimingEngine.h"
 
 #include <gtest/gtest.h>
 #include <map>
