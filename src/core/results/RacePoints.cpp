@@ -1,0 +1,33 @@
+#include "core/results/RacePoints.h"
+
+#include "core/results/Hundredths.h"
+
+namespace ginrei::results {
+
+namespace {
+
+// The greatest integer not above a / b, for b > 0.
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    if (a % b != 0 && a < 0)
+        --q;
+    return q;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> racePoints(int time, int winnerTime, int fValue) {
+    if (winnerTime <= 0 || time <= 0)
+        return std::nullopt;
+    // P in hundredths of a point is (T − T0) × F × 100 / T0. Rounding half
+    // up is the floor of that plus one half: floor((2n + d) / 2d).
+    const std::int64_t n = (std::int64_t{time} - winnerTime) * fValue * 100;
+    const std::int64_t d = winnerTime;
+    return floorDiv(2 * n + d, 2 * d);
+}
+
+QString racePointsText(std::int64_t hundredths) {
+    return decimalText(hundredths, 2);
+}
+
+}  // namespace ginrei::results
