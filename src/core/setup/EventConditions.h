@@ -29,7 +29,7 @@ constexpr int SetterRun1 = 10;        // 11..20: forerunners A..J of run 1
 constexpr int SetterRun2 = 21;        // 22..31: forerunners A..J of run 2
 constexpr int Forerunners = 10;       // rows A..J of each run
 constexpr int StoredForerunners = 8;  // A..H are stored; I and J have no field
-constexpr int CourseBoxes = 17;       // コースプロ (1..16), 0 unused
+constexpr int CourseBoxes = 17;       // コースプロ (1..5, 9..16); 0 and 6..8 unused
 constexpr int RaceDate = 1;
 // コースプロ of each run: gates, start time, end time, turns.
 constexpr std::array<int, 4> Run1Course = {10, 11, 12, 9};
