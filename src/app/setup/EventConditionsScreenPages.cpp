@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,8 +64,12 @@ QComboBox* EventConditionsScreen::pickBox(QWidget* parent, const QString& name, 
 void EventConditionsScreen::addPersonRow(QWidget* page, QGridLayout* grid, int gridRow, int column,
                                          int row, const QString& label) {
     const bool unstored = isUnstoredRow(row);
-    auto* caption = new QLabel(label, page);
-    grid->addWidget(caption, gridRow, column);
+    // The forerunner labels carry leading blanks that lined them up in a
+    // fixed font; right-aligned without them, the "- B -" parts line up.
+    QString text = label;
+    while (!text.isEmpty() && text.at(0).isSpace()) text.remove(0, 1);
+    auto* caption = new QLabel(text, page);
+    grid->addWidget(caption, gridRow, column, Qt::AlignRight);
     // Rows I and J have no field: they show what the forms of the start
     // list name, and take no typing that would be lost.
     QLineEdit* name = fieldBox(page, indexedName(QStringLiteral("役員名"), row),
@@ -140,8 +145,11 @@ QWidget* EventConditionsScreen::buildCoursePage() {
         e->setMaximumWidth(i == RaceDate ? 140 : 90);
         course_[i] = e;
         grid->addWidget(new QLabel(labels[i - 1], page), i + 1, 0);
-        grid->addWidget(e, i + 1, 1);
-        grid->addWidget(new QLabel(units[i - 1], page), i + 1, 2);
+        auto* withUnit = new QHBoxLayout;
+        withUnit->addWidget(e);
+        withUnit->addWidget(new QLabel(units[i - 1], page));
+        withUnit->addStretch();
+        grid->addLayout(withUnit, i + 1, 1);
     }
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(7, 1);
