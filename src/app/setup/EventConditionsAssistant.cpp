@@ -110,7 +110,7 @@ QWidget* ForerunnerAssistant::buildPage(int which, const QString& prefix, const 
         new QLabel(QStringLiteral("上記一覧の名前をクリックすると設定が出来ます。"), page), 5, 0, 1,
         2);
 
-    p.text = fieldBox(page, textName, lists::nameWidth());
+    p.text = namedFieldBox(page, textName, lists::nameWidth());
     p.text->setToolTip(QStringLiteral("名前を記入後、追加ボタンを押してください。"));
     grid->addWidget(p.text, 1, 1);
     auto button = [&](const QString& caption, const QString& name, const QString& hint) {

@@ -1,22 +1,23 @@
 #pragma once
 
+#include "app/shell/FieldBoxes.h"
+
 #include <QString>
 
 class QComboBox;
-class QTabWidget;
 class QLineEdit;
+class QTabWidget;
 class QWidget;
 
 namespace ginrei::app {
 
-// The text boxes of the event conditions screen and its assistant stop at
-// the byte width (code page 932) of the field they are stored in, so that
-// nothing typed is cut off unseen when it is stored.
-
-// A text box named `objectName` for a field of `width` bytes.
-QLineEdit* fieldBox(QWidget* parent, const QString& objectName, int width);
+// A text box named `objectName` for a field of `width` bytes. Boxes of
+// counts, heights, times, dates and temperatures take full-width digits as
+// the same digits (Narrow), so that they fit their narrow fields.
+QLineEdit* namedFieldBox(QWidget* parent, const QString& objectName, int width,
+                         FullWidthDigits digits = FullWidthDigits::Keep);
 // Makes an editable combo box stop at a field of `width` bytes.
-void limitToField(QComboBox* box, int width);
+void limitComboToField(QComboBox* box, int width);
 
 // Ctrl+Tab and Ctrl+Shift+Tab move to the next and the previous tab from
 // any control of `scope`; the focus then goes to the first control of the

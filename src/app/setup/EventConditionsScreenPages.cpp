@@ -56,7 +56,7 @@ QComboBox* EventConditionsScreen::pickBox(QWidget* parent, const QString& name, 
     box->setInsertPolicy(QComboBox::NoInsert);
     box->addItems(items);
     box->setCurrentIndex(-1);
-    limitToField(box, width);
+    limitComboToField(box, width);
     enterMovesOnFrom(box);
     return box;
 }
@@ -72,10 +72,10 @@ void EventConditionsScreen::addPersonRow(QWidget* page, QGridLayout* grid, int g
     grid->addWidget(caption, gridRow, column, Qt::AlignRight);
     // Rows I and J have no field: they show what the forms of the start
     // list name, and take no typing that would be lost.
-    QLineEdit* name = fieldBox(page, indexedName(QStringLiteral("役員名"), row),
-                               unstored ? 14 : widths().names[row]);
-    QLineEdit* place = fieldBox(page, indexedName(QStringLiteral("NA"), row),
-                                unstored ? 8 : widths().prefectures[row]);
+    QLineEdit* name = namedFieldBox(page, indexedName(QStringLiteral("役員名"), row),
+                                    unstored ? 14 : widths().names[row]);
+    QLineEdit* place = namedFieldBox(page, indexedName(QStringLiteral("NA"), row),
+                                     unstored ? 8 : widths().prefectures[row]);
     name->setMinimumWidth(150);
     place->setMaximumWidth(row == SetterRun2 ? 150 : 100);
     if (unstored) {
@@ -140,8 +140,8 @@ QWidget* EventConditionsScreen::buildCoursePage() {
     const QStringList units = {QString(), QStringLiteral("ｍ"), QStringLiteral("ｍ"),
                                QStringLiteral("ｍ"), QStringLiteral("ｍ")};
     for (int i = 1; i <= 5; ++i) {
-        QLineEdit* e =
-            fieldBox(page, indexedName(QStringLiteral("コースプロ"), i), widths().course[i]);
+        QLineEdit* e = namedFieldBox(page, indexedName(QStringLiteral("コースプロ"), i),
+                                     widths().course[i], FullWidthDigits::Narrow);
         e->setMaximumWidth(i == RaceDate ? 140 : 90);
         course_[i] = e;
         grid->addWidget(new QLabel(labels[i - 1], page), i + 1, 0);
@@ -220,8 +220,8 @@ QWidget* EventConditionsScreen::buildTimesPage() {
         const std::array<int, 4>& boxes = run == 1 ? Run1Course : Run2Course;
         for (int r = 0; r < 4; ++r) {
             const int i = boxes[r];
-            QLineEdit* e = fieldBox(timesFrame_, indexedName(QStringLiteral("コースプロ"), i),
-                                    widths().course[i]);
+            QLineEdit* e = namedFieldBox(timesFrame_, indexedName(QStringLiteral("コースプロ"), i),
+                                         widths().course[i], FullWidthDigits::Narrow);
             e->setMaximumWidth(110);
             course_[i] = e;
             grid->addWidget(e, r + 1, c);
@@ -238,8 +238,9 @@ QWidget* EventConditionsScreen::buildTimesPage() {
         grid->addWidget(weather_[w + 1], 6, c);
         inputs << weather_[w] << weather_[w + 1];
         for (int t = w; t < w + 2; ++t) {
-            temperatures_[t] = fieldBox(timesFrame_, indexedName(QStringLiteral("気温条件"), t),
-                                        widths().temperatures[t]);
+            temperatures_[t] =
+                namedFieldBox(timesFrame_, indexedName(QStringLiteral("気温条件"), t),
+                              widths().temperatures[t], FullWidthDigits::Narrow);
             temperatures_[t]->setMaximumWidth(80);
             grid->addWidget(temperatures_[t], 7 + t - w, c);
             inputs << temperatures_[t];

@@ -368,6 +368,8 @@ void EventConditionsScreenTest::boxesStopAtTheirFieldWidth_data() {
         << QStringLiteral("ｱｲｳｴｵｶｷｸｹｺｻｼｽｾ");
     QTest::newRow("gates, 2 bytes")
         << name("コースプロ", 10) << QStringLiteral("123") << QStringLiteral("12");
+    QTest::newRow("gates typed full-width are the same digits")
+        << name("コースプロ", 13) << QStringLiteral("４５６") << QStringLiteral("45");
     QTest::newRow("temperature, 5 bytes")
         << name("気温条件", 0) << QStringLiteral("-12.55") << QStringLiteral("-12.5");
 }
