@@ -164,10 +164,9 @@ bool EventConditionsScreen::eventFilter(QObject* watched, QEvent* event) {
         closePrefecturePicker();
         return true;
     }
-    const int row = prefectures_.size() > 0
-                        ? int(std::find(prefectures_.begin(), prefectures_.end(), watched) -
-                              prefectures_.begin())
-                        : PersonRows;
+    // Which prefecture box, if any, the event is for.
+    const int row =
+        int(std::find(prefectures_.begin(), prefectures_.end(), watched) - prefectures_.begin());
     if (row < PersonRows && !isUnstoredRow(row)) {
         const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
         const bool f4 = event->type() == QEvent::KeyPress &&
