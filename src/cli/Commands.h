@@ -11,5 +11,6 @@ int runShow(const QStringList& args);
 int runRank(const QStringList& args);
 int runReceive(const QStringList& args);
 int runMakeDemo(const QStringList& args);
+int runRun2(const QStringList& args);
 
 }  // namespace ginrei::cli

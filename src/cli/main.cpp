@@ -20,6 +20,8 @@ const char kHelp[] =
     "                             record the race timer on DEVICE into the folder\n"
     "  make-demo FOLDER           set up a demo event (settings, 60 competitors in\n"
     "                             three classes, start list registered)\n"
+    "  run2 FOLDER (--class K | --overall) --limit L --reverse R [--same-order]\n"
+    "                             build the second-run start order and print it\n"
     "\n"
     "  --help                     this text\n";
 
@@ -43,6 +45,8 @@ int main(int argc, char** argv) {
         return ginrei::cli::runReceive(args);
     if (command == QLatin1String("make-demo"))
         return ginrei::cli::runMakeDemo(args);
+    if (command == QLatin1String("run2"))
+        return ginrei::cli::runRun2(args);
     std::fprintf(stderr, "ginrei-cli: unknown command '%s' (see ginrei-cli --help)\n",
                  command.toLocal8Bit().constData());
     return 2;

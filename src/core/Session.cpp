@@ -42,6 +42,7 @@ void Session::resetToStartup() {
     workingRace = {};
     ranking = {};
     receive = {};
+    runTwo = {};
 }
 
 }  // namespace ginrei

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/startorder/RunTwoOrderState.h"
 #include "core/store/CompetitorRecords.h"
 #include "core/store/EventFolder.h"
 #include "core/store/RaceRecords.h"
@@ -110,6 +111,7 @@ struct Session {
     store::RaceRecord workingRace;
     RankingState ranking;
     ReceiveState receive;
+    startorder::RunTwoState runTwo;  // the last second-run order built
 };
 
 }  // namespace ginrei

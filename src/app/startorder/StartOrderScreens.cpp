@@ -1,4 +1,5 @@
 #include "app/shell/AppContext.h"
+#include "app/startorder/RunTwoOrderScreen.h"
 #include "app/startorder/StartListScreen.h"
 
 namespace ginrei::app {
@@ -6,6 +7,8 @@ namespace ginrei::app {
 void registerStartOrderScreens(ScreenRegistry& registry) {
     registry.add(ScreenId::StartList,
                  [](AppContext& context) -> QWidget* { return new StartListScreen(context); });
+    registry.add(ScreenId::SecondRunOrder,
+                 [](AppContext& context) -> QWidget* { return new RunTwoOrderScreen(context); });
 }
 
 }  // namespace ginrei::app

@@ -1,5 +1,6 @@
 #include "core/startorder/RunTwoOrder.h"
 
+#include "core/Session.h"
 #include "core/results/Hundredths.h"
 #include "core/store/RecordCodec.h"
 
@@ -185,7 +186,9 @@ RunTwoBuild planRunTwoOrder(RunOneOrders orders, const RunTwoRequest& request, L
     int limit = request.startLimit;
     int reverse = request.reverseCount;
     if (limits == Limits::Refuse) {
-        if (limit < 1 || limit > n) {
+        // An empty limit box would cut everyone: the official fills it in.
+        // R is checked against L as typed, before either is cut to n.
+        if (limit < 1) {
             b.refusal = RunTwoRefusal::CheckLimit;
             return b;
         }
@@ -193,10 +196,10 @@ RunTwoBuild planRunTwoOrder(RunOneOrders orders, const RunTwoRequest& request, L
             b.refusal = RunTwoRefusal::CheckReverse;
             return b;
         }
-    } else {
-        limit = std::clamp(limit, 0, n);
-        reverse = std::clamp(reverse, 0, limit);
     }
+    // A limit or a reversal beyond the list covers the whole list.
+    limit = std::clamp(limit, 0, n);
+    reverse = std::clamp(reverse, 0, limit);
 
     // Admission: the first L, and everyone tied with the L-th. Reversal:
     // the first R, and everyone admitted tied with the R-th. (0-based: the
@@ -405,6 +408,27 @@ QString refusalMessage(const RunTwoBuild& build) {
             return QStringLiteral("逆数の人数確認をしてください。");
     }
     return {};
+}
+
+void keepRunTwoBuild(RunTwoState& state, const RunTwoBuild& build) {
+    if (build.refused())
+        return;
+    state.scope = build.scope;
+    state.runTwoSequence = build.runTwoSequence;
+    state.runTwoOrder = build.runTwoOrder;
+    state.cutCount = build.cutCount;
+    state.sameOrderAsRunOne = build.sameOrderAsRunOne;
+}
+
+void keepClassRunOneOrder(RankingState& ranking, const RunOneOrders& orders) {
+    for (int c = 1; c <= MaxOrderClasses; ++c) {
+        const std::vector<RunOneEntry>& list = orders.byClass[c];
+        auto& table = ranking.classRankTable[c];
+        table.fill(0);
+        const int n = std::min(static_cast<int>(list.size()), RankingState::MaxPositions - 1);
+        for (int k = 1; k <= n; ++k) table[k] = static_cast<int16_t>(list[k - 1].bib);
+        ranking.classRankCount[c] = n;
+    }
 }
 
 }  // namespace ginrei::startorder

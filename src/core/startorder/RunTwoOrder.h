@@ -1,10 +1,15 @@
 #pragma once
 
+#include "core/startorder/RunTwoOrderState.h"
 #include "core/store/EventFolder.h"
 
 #include <QString>
 #include <array>
 #include <vector>
+
+namespace ginrei {
+struct RankingState;
+}
 
 namespace ginrei::startorder {
 
@@ -19,8 +24,6 @@ namespace ginrei::startorder {
 // Times are compared as whole hundredths of a second. Equal first-run times
 // are ordered by descending bib (15, 12, 7), in every list built here.
 
-inline constexpr int MaxOrderClasses = 10;
-
 // How the field divides into classes. With classes in use (the event's
 // class option is on and classes are active) a competitor belongs to the
 // class of his class number when it lies in 1..classCount, and to no class
@@ -32,15 +35,6 @@ struct ClassDivision {
     // The classes an order is built for: classCount (at most 10) with
     // classes in use, else 1.
     int groupCount() const;
-};
-
-// One class or the whole field.
-struct RunTwoScope {
-    int classNo = 0;  // 1..10; 0 is the whole field
-
-    static constexpr RunTwoScope wholeField() { return {0}; }
-    static constexpr RunTwoScope ofClass(int classNo) { return {classNo}; }
-    bool isWholeField() const { return classNo == 0; }
 };
 
 // A competitor of the start list as his first run left him.
@@ -101,18 +95,9 @@ enum class RunTwoRefusal {
     None,
     ClassNotSelected,  // the class is outside the class table
     Unprocessed,       // a competitor of the scope has neither time nor status
-    CheckLimit,        // L is 0 (or less) or above the eligible count
+    CheckLimit,        // L is 0 (or less)
     CheckReverse,      // R is below 0 or above L
 };
-
-struct RunTwoStarter {
-    int bib = 0;
-    int classNo = 0;  // as in RunOneEntry
-};
-
-// Bibs by position: column 0 is the whole field, column c class c; entry i
-// is position i + 1.
-using OrderColumns = std::array<std::vector<int>, MaxOrderClasses + 1>;
 
 struct RunTwoBuild {
     RunTwoRefusal refusal = RunTwoRefusal::None;
@@ -153,8 +138,10 @@ struct RunTwoBuild {
 //   written, and the race file is flushed;
 // - secondRunState 1 in the progress record, last.
 // Checks, in this order: the class, unprocessed competitors, and (unless
-// the same order is asked for) L in 1..eligible count and R in 0..L. The
-// folder must be open. Throws store::StoreError.
+// the same order is asked for) L at least 1 and R in 0..L as typed; L and
+// R above the eligible count are then taken as the eligible count. The
+// parameters files keep them as typed. The folder must be open. Throws
+// store::StoreError.
 RunTwoBuild buildRunTwoOrder(store::EventFolder& folder, const ClassDivision& classes,
                              const RunTwoRequest& request);
 
@@ -168,5 +155,13 @@ RunTwoBuild previewRunTwoOrder(const store::EventFolder& folder, const ClassDivi
 
 // The message a refused build shows, empty when it was not refused.
 QString refusalMessage(const RunTwoBuild& build);
+
+// Keeps a build that was not refused as the last one.
+void keepRunTwoBuild(RunTwoState& state, const RunTwoBuild& build);
+
+// The class ranking table as the first-run order of each class: position k
+// of class c is byClass[c][k - 1]. The second-run order works from this
+// table, and the reports printed between the runs read it.
+void keepClassRunOneOrder(RankingState& ranking, const RunOneOrders& orders);
 
 }  // namespace ginrei::startorder

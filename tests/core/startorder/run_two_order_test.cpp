@@ -94,6 +94,10 @@ TEST_F(RunTwoOrderTest, AdmitsTheBestAndReversesTheLeadersWideningByTies) {
         {"no reversal", 0, 8, 0, {1, 2, 3, 4, 5, 6, 7, 8}, {9, 10}},
         {"limit equal to the eligible count", 0, 10, 3, {3, 2, 1, 4, 5, 6, 7, 8, 9, 10}, {}},
         {"everyone reversed", 0, 4, 4, {4, 3, 2, 1}, {5, 6, 7, 8, 9, 10}},
+        // Beyond the eligible count a limit admits everyone and a reversal
+        // reverses everyone admitted.
+        {"limit beyond the eligible count", 0, 15, 3, {3, 2, 1, 4, 5, 6, 7, 8, 9, 10}, {}},
+        {"both beyond the eligible count", 0, 12, 11, {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,9 +185,10 @@ TEST_F(RunTwoOrderTest, RefusalsNameTheProblemAndWriteNothing) {
     } cases[] = {
         {"empty limit box", false, field(0, 0), RunTwoRefusal::CheckLimit,
          QStringLiteral("制限の人数確認をしてください。")},
-        {"limit above the eligible count", false, field(12, 3), RunTwoRefusal::CheckLimit,
-         QStringLiteral("制限の人数確認をしてください。")},
         {"reverse above the limit", false, field(8, 9), RunTwoRefusal::CheckReverse,
+         QStringLiteral("逆数の人数確認をしてください。")},
+        // Checked as typed, before both are cut to the eligible count.
+        {"reverse above a limit beyond the list", false, field(11, 12), RunTwoRefusal::CheckReverse,
          QStringLiteral("逆数の人数確認をしてください。")},
         {"negative reverse", false, field(8, -1), RunTwoRefusal::CheckReverse,
          QStringLiteral("逆数の人数確認をしてください。")},

@@ -1,0 +1,138 @@
+#include "cli/Commands.h"
+
+#include "core/Session.h"
+#include "core/startorder/RunTwoOrder.h"
+#include "core/store/SessionStore.h"
+#include "core/store/StoreError.h"
+
+#include <QFileInfo>
+#include <cstdio>
+#include <optional>
+
+namespace ginrei::cli {
+namespace {
+
+const char kRun2Usage[] =
+    "usage: ginrei-cli run2 FOLDER (--class K | --overall) --limit L --reverse R [--same-order]\n"
+    "\n"
+    "Builds the second-run start order of class K or of the whole field from\n"
+    "the first-run results in FOLDER, as the second-run order screen does:\n"
+    "the best L finishers of run 1 are admitted (with everyone tied with the\n"
+    "L-th), the best R of them start in reverse order (with everyone tied\n"
+    "with the R-th); the others of the class or field are not admitted.\n"
+    "Writes the first-run order, the parameters, the run-1 statuses and the\n"
+    "progress record, and prints the order, one \"position<TAB>bib\" line each.\n"
+    "  --same-order   the second run starts in the first run's order; nobody\n"
+    "                 is cut and L and R may be left out\n"
+    "A refused build (its message on stderr) writes nothing and exits 2.\n";
+
+void put(std::FILE* out, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), out);
+}
+
+int usage(const char* why) {
+    std::fprintf(stderr, "ginrei-cli run2: %s (see ginrei-cli run2 --help)\n", why);
+    return 2;
+}
+
+// The session as the program has it in the run-1 menu: the folder open,
+// the settings read, the class table built.
+void setUpSession(Session& session, const QString& folderPath) {
+    store::openEventFolder(session, folderPath);
+    session.settings = session.folder.loadEventSettings();
+    session.activeClassMode = session.settings.classOption;
+    store::buildClassTable(session);
+    session.eventRuns = session.settings.runsOption + 1;
+}
+
+// A count typed after an option: a whole number, or nullopt.
+std::optional<int> number(const QStringList& args, int& i) {
+    if (i + 1 >= args.size())
+        return std::nullopt;
+    bool ok = false;
+    const int value = args[++i].toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+}  // namespace
+
+int runRun2(const QStringList& args) {
+    QString folderPath;
+    std::optional<int> classNo, limit, reverse;
+    bool overall = false, sameOrder = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == u"--help" || a == u"-h") {
+            std::fputs(kRun2Usage, stdout);
+            return 0;
+        } else if (a == u"--class") {
+            if (!(classNo = number(args, i)))
+                return usage("--class needs a class number");
+        } else if (a == u"--limit") {
+            if (!(limit = number(args, i)))
+                return usage("--limit needs a number");
+        } else if (a == u"--reverse") {
+            if (!(reverse = number(args, i)))
+                return usage("--reverse needs a number");
+        } else if (a == u"--overall") {
+            overall = true;
+        } else if (a == u"--same-order") {
+            sameOrder = true;
+        } else if (a.startsWith(u"--") || !folderPath.isEmpty()) {
+            return usage("unknown argument");
+        } else {
+            folderPath = a;
+        }
+    }
+    if (folderPath.isEmpty())
+        return usage("no folder given");
+    if (overall == classNo.has_value())
+        return usage("give either --class K or --overall");
+    if (classNo && (*classNo < 1 || *classNo > startorder::MaxOrderClasses))
+        return usage("--class must be 1 to 10");
+    if (!sameOrder && (!limit || !reverse))
+        return usage("--limit and --reverse are needed unless --same-order is given");
+    // A folder that is not there is a mistake, not a new event.
+    if (!QFileInfo(folderPath).isDir()) {
+        put(stderr, QStringLiteral("ginrei-cli run2: no such folder: %1\n").arg(folderPath));
+        return 2;
+    }
+
+    Session session;
+    try {
+        setUpSession(session, folderPath);
+    } catch (const store::StoreError& e) {
+        put(stderr, QStringLiteral("ginrei-cli run2: %1\n").arg(e.message()));
+        return 2;
+    }
+    startorder::ClassDivision classes;
+    classes.classesInUse = session.settings.classOption != 0 && session.activeClassMode != 0;
+    classes.classCount = classes.classesInUse ? session.classes.classCount : 1;
+
+    startorder::RunTwoRequest request;
+    request.scope = overall ? startorder::RunTwoScope::wholeField()
+                            : startorder::RunTwoScope::ofClass(*classNo);
+    request.startLimit = limit.value_or(0);
+    request.reverseCount = reverse.value_or(0);
+    request.sameOrderAsRunOne = sameOrder;
+
+    startorder::RunTwoBuild build;
+    try {
+        build = startorder::buildRunTwoOrder(session.folder, classes, request);
+    } catch (const store::StoreError& e) {
+        put(stderr, QStringLiteral("ginrei-cli run2: %1\n").arg(e.message()));
+        return 1;
+    }
+    if (build.refused()) {
+        put(stderr, startorder::refusalMessage(build) + u'\n');
+        return 2;
+    }
+    QString out;
+    for (int k = 0; k < build.admittedCount(); ++k)
+        out += QStringLiteral("%1\t%2\n").arg(k + 1).arg(build.runTwoSequence[size_t(k)].bib);
+    put(stdout, out);
+    return 0;
+}
+
+}  // namespace ginrei::cli
