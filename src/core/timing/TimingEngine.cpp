@@ -392,7 +392,7 @@ UnorderedFinishes finishesWithoutOrder(Session& session) {
             if (field.regNo(bib) == 0 || ordered[bib])
                 continue;
             const results::RaceValues v = field.race(bib);
-            if ((run == 1 ? v.t1 : v.t2) != 0)
+            if ((run == 1 ? v.h1 : v.h2) != 0)
                 (run == 1 ? missing.run1 : missing.run2).push_back(bib);
         }
     }
