@@ -285,17 +285,27 @@ TEST_F(ReceiveEndToEnd, BadArgumentsAndPortsAreRefused) {
 }
 
 TEST_F(ReceiveEndToEnd, StopsCleanlyOnSigterm) {
-    Timer timer({QStringLiteral("-")});  // an idle timer: no impulses
-    QProcess p;
-    p.start(QStringLiteral(GINREI_CLI_PATH),
-            {QStringLiteral("receive"), tmp.path(), QStringLiteral("--phase"), QStringLiteral("4"),
-             QStringLiteral("--port"), timer.device});
-    ASSERT_TRUE(p.waitForStarted());
-    QThread::msleep(300);
-    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-    ASSERT_TRUE(p.waitForFinished(5000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0);
+    // An idle timer (no impulses), and one that answers no poll: the silent
+    // one is reported on stderr, nothing on stdout.
+    for (const bool silent : {false, true}) {
+        Timer timer(silent ? QStringList{QStringLiteral("--silent"), QStringLiteral("1"),
+                                         QStringLiteral("-")}
+                           : QStringList{QStringLiteral("-")});
+        QProcess p;
+        p.start(QStringLiteral(GINREI_CLI_PATH),
+                {QStringLiteral("receive"), tmp.path(), QStringLiteral("--phase"),
+                 QStringLiteral("4"), QStringLiteral("--port"), timer.device});
+        ASSERT_TRUE(p.waitForStarted());
+        QThread::msleep(500);
+        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+        ASSERT_TRUE(p.waitForFinished(5000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(err.contains(QStringLiteral("計時器が応答しません。")), silent)
+            << err.toStdString();
+    }
 }
 
 // Every impulse the timer saw acknowledged (a poll after its frame) must be

@@ -85,8 +85,14 @@ void TimerLink::closePort() {
 }
 
 void TimerLink::start() {
-    if (!device_ || state_ != State::Idle)
+    if (!device_)
         return;
+    if (state_ != State::Idle) {
+        // Started again while a stop waits for the answer in flight: the
+        // stop is called off and polling simply goes on.
+        stopRequested_ = false;
+        return;
+    }
     stopRequested_ = false;
     frame_.clear();
     // What arrived while reception was off answers no poll of ours; left in

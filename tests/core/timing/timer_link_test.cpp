@@ -204,6 +204,15 @@ TEST_F(TimerLinkTest, StopWaitsForTheAnswerToThePollInFlight) {
     link.stop();
     ASSERT_TRUE(waitFor([&] { return stopped == 3; }));
     EXPECT_EQ(line.polls(), 3);
+
+    // Started again before the stop took effect: polling goes on.
+    link.start();
+    link.stop();
+    link.start();
+    line.deliver(kIdle);
+    EXPECT_EQ(stopped, 3);
+    EXPECT_TRUE(link.isRunning());
+    EXPECT_EQ(line.polls(), 5);
 }
 
 TEST_F(TimerLinkTest, StopDuringAFrameAppliesItFirst) {
