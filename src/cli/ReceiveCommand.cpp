@@ -1,6 +1,7 @@
 // ginrei-cli receive: the timer link and the timing engine without a
 // screen. It records the race timer into an event folder, exactly as the
-// timing screen applies the frames, and prints one line per frame.
+// timing screen applies the frames, and prints one line per frame stored;
+// frames not stored, alarms and a silent timer go to stderr.
 #include "cli/Commands.h"
 
 #include "core/Messenger.h"
@@ -24,9 +25,11 @@ const char kUsage[] =
     "\n"
     "Polls the race timer on DEVICE (default: the first serial port) and applies\n"
     "every frame to the event in FOLDER as the timing screen does. P is 2 (a\n"
-    "one-run event), 4 (run 1) or 5 (run 2). Prints one line per frame:\n"
-    "S<TAB>bib, 1<TAB>bib<TAB>time, 2<TAB>bib<TAB>time, D<TAB>bib. Messages go\n"
-    "to stderr. Stops on SIGINT or SIGTERM, or after N frames.\n";
+    "one-run event), 4 (run 1) or 5 (run 2). Prints one line per frame taken:\n"
+    "S<TAB>bib, 1<TAB>bib<TAB>time, 2<TAB>bib<TAB>time, D<TAB>bib. Frames not\n"
+    "stored (with the reason), alarms for frames that cannot be trusted, a\n"
+    "silent timer and messages go to stderr. Stops on SIGINT or SIGTERM, or\n"
+    "after N frames (alarms included).\n";
 
 int usage(const char* problem = nullptr) {
     if (problem)
@@ -48,6 +51,29 @@ public:
         return false;
     }
 };
+
+// Why a frame handed to the engine was not stored.
+const char* notStoredReason(timing::FrameOutcome outcome) {
+    switch (outcome) {
+        case timing::FrameOutcome::NoBib:
+            return "bib 0";
+        case timing::FrameOutcome::NotInStartList:
+            return "bib not in the start list";
+        case timing::FrameOutcome::OtherRun:
+            return "a finish of the other run";
+        case timing::FrameOutcome::OutAfterRunOne:
+            return "DS, DF or DQ in run 1";
+        case timing::FrameOutcome::NotAdmittedToRunTwo:
+            return "not admitted to run 2";
+        case timing::FrameOutcome::UnknownChannel:
+            return "unknown channel";
+        case timing::FrameOutcome::StoreFailed:
+            return "the event folder could not be written";
+        case timing::FrameOutcome::Applied:
+            break;
+    }
+    return "";
+}
 
 volatile std::sig_atomic_t stopSignal = 0;
 extern "C" void onStopSignal(int) {
@@ -106,6 +132,8 @@ int runReceive(const QStringList& args) {
         session.eventRuns = session.settings.runsOption + 1;
         session.prefectureMode = session.settings.prefectureOption + 1;
         session.bibOffset = session.settings.bibOffsetSetting;
+        StderrMessenger opening;
+        timing::reportFinishesWithoutOrder(session, opening);
     } catch (const store::StoreError& e) {
         printErr(QStringLiteral("ginrei-cli receive: ") + e.message());
         return 2;
@@ -132,18 +160,37 @@ int runReceive(const QStringList& args) {
 
     int exitCode = 0;
     int frames = 0;
+    const auto counted = [&] {
+        if (maxFrames > 0 && ++frames >= maxFrames)
+            link.stop();
+    };
     link.setFrameHandler([&](const timing::DecodedFrame& frame) {
         if (!engine.applyFrame(frame)) {
             exitCode = 1;
             link.stop();
             return;
         }
-        // The line is printed once the frame is stored, so a recorder
-        // reading it knows the frame is on the disk.
-        std::fprintf(stdout, "%s\n", timing::describeFrame(frame).toLocal8Bit().constData());
-        std::fflush(stdout);
-        if (maxFrames > 0 && ++frames >= maxFrames)
-            link.stop();
+        // A line on stdout means the frame is on the disk, so a recorder
+        // reading it can rely on it; what was not stored says why on stderr.
+        const QString text = timing::describeFrame(frame);
+        if (engine.lastOutcome() == timing::FrameOutcome::Applied) {
+            std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
+            std::fflush(stdout);
+        } else {
+            printErr(QStringLiteral("not stored: %1 (%2)")
+                         .arg(QString(text).replace(u'\t', u' '),
+                              QString::fromLatin1(notStoredReason(engine.lastOutcome()))));
+        }
+        counted();
+    });
+    QObject::connect(&link, &timing::TimerLink::frameDropped, [&](const QByteArray& raw) {
+        printErr(QStringLiteral("not stored: frame \"%1\" (unknown channel)")
+                     .arg(timing::escapedFrame(raw)));
+        counted();
+    });
+    QObject::connect(&link, &timing::TimerLink::frameAlarm, [&](const timing::FrameAlarm& a) {
+        printErr(timing::describeAlarm(a));
+        counted();
     });
     QObject::connect(&link, &timing::TimerLink::conditionChanged,
                      [&](timing::LinkCondition c, const QString& detail) {
@@ -151,6 +198,8 @@ int runReceive(const QStringList& args) {
                              printErr(detail);
                              exitCode = 1;
                              link.stop();
+                         } else if (c == timing::LinkCondition::NotAnswering) {
+                             printErr(QStringLiteral("%1: 計時器が応答しません。").arg(portName));
                          }
                      });
     QObject::connect(&link, &timing::TimerLink::stopped, qApp, &QCoreApplication::quit);

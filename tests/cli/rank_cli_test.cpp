@@ -119,6 +119,47 @@ TEST(RankCli, OverallRankingOfTheWholeField) {
     EXPECT_EQ(r.out, lines({"1\t1\t41", "1\t2\t12", "1\t3\t5", "1\t4\t30", "1\t5\t7"}));
 }
 
+// Two-run totals equal to the hundredth from different run times share
+// the rank in every form, the higher bib first.
+TEST(RankCli, TotalsEqualToTheHundredthShareTheRank) {
+    TempFolder tmp;
+    {
+        ginrei::store::EventFolder folder(tmp.path());
+        folder.openFolderFiles();
+        ginrei::store::EventSettings settings;
+        settings.runsOption = 1;
+        folder.saveEventSettings(settings);
+        const struct {
+            int bib;
+            const char* run1;
+            const char* run2;
+        } field[] = {
+            {3, "040.00 ", "100.01 "}, {8, "040.02 ", "059.99 "}, {5, "040.00 ", "100.02 "}};
+        int regNo = 0;
+        for (const auto& f : field) {
+            ginrei::store::CompetitorRecord c;
+            c.nameKanji = QStringLiteral("選手%1").arg(f.bib);
+            folder.saveCompetitor(++regNo, c);
+            folder.saveStartSlot(f.bib, QString::number(regNo));
+            ginrei::store::RaceRecord r;
+            r.run1Time = QString::fromLatin1(f.run1);
+            r.run2Time = QString::fromLatin1(f.run2);
+            r.run1Status = r.run2Status = QStringLiteral("0");
+            folder.saveRace(f.bib, r);
+        }
+        folder.closeFolderFiles();
+    }
+    const QStringList phase5{tmp.path(), QStringLiteral("--phase"), QStringLiteral("5")};
+    CliRun r = rank(phase5 + QStringList{QStringLiteral("--grid")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, lines({"1\t1\t8\t1：40.01\t選手8\t", "1\t1\t3\t1：40.01\t選手3\t",
+                            "1\t3\t5\t1：40.02\t選手5\t"}));
+    r = rank(phase5 + QStringList{QStringLiteral("--overall")});
+    EXPECT_EQ(r.out, lines({"1\t1\t8", "1\t2\t3", "1\t3\t5"}));
+    r = rank(phase5);
+    EXPECT_EQ(r.out, lines({"1\t1\t8", "1\t2\t3", "1\t3\t5"}));
+}
+
 TEST(RankCli, FolderWithoutCompetitorsPrintsNothing) {
     TempFolder tmp;
     for (const char* extra : {"", "--grid", "--overall"}) {

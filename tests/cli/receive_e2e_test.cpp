@@ -87,9 +87,16 @@ QByteArray rankList(std::initializer_list<std::pair<int, int>> entries) {
 const char kRun1Script[] =
     "S 1\nS 2\n1 1 0:58.12\nS 3\nD 2\nS 4\n1 3 0:58.12\n1 4 0:58.12\nS 5\n"
     "1 5 0:57.00\n2 5 0:50.00\nS 9\nS 0\nD 0\n";
+// Only what was stored; the rest goes to stderr with the reason.
 const char kRun1Lines[] =
     "S\t1\nS\t2\n1\t1\t0:58.12\nS\t3\nD\t2\nS\t4\n1\t3\t0:58.12\n1\t4\t0:58.12\nS\t5\n"
-    "1\t5\t0:57.00\n2\t5\t0:50.00\nS\t9\nS\t0\nD\t0\n";
+    "1\t5\t0:57.00\n";
+const char kRun1Refused[] =
+    "not stored: 2 5 0:50.00 (a finish of the other run)\n"
+    "該当する選手はいません。\n"
+    "not stored: S 9 (bib not in the start list)\n"
+    "not stored: S 0 (bib 0)\n"
+    "not stored: D 0 (bib 0)\n";
 const char kRun2Script[] =
     "S 5\n2 5 1:00.00\nS 2\n2 2 1:05.00\nS 3\nD 3\nS 1\n2 1 0:59.00\n1 4 0:55.00\nS 4\n"
     "2 4 0:58.50\nD 6\n";
@@ -131,7 +138,7 @@ TEST_F(ReceiveEndToEnd, TwoRunRaceStoresExactlyWhatTheFramesSay) {
         const Outcome r = receive(tmp.path(), 4, timer.device, 14);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_EQ(r.out, QString::fromLatin1(kRun1Lines));
-        EXPECT_EQ(r.err, QStringLiteral("該当する選手はいません。\n"));
+        EXPECT_EQ(r.err, QString::fromUtf8(kRun1Refused));
     }
     expectRun1Files(tmp.path());
 
@@ -139,8 +146,12 @@ TEST_F(ReceiveEndToEnd, TwoRunRaceStoresExactlyWhatTheFramesSay) {
         Timer timer({script("run2.txt")});
         const Outcome r = receive(tmp.path(), 5, timer.device, 12);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-        EXPECT_EQ(r.out.count(u'\n'), 12);
-        EXPECT_EQ(r.err, QStringLiteral("１本目で棄権しています。\n１本目で棄権しています。\n"));
+        EXPECT_EQ(r.out.count(u'\n'), 9);
+        EXPECT_EQ(r.err, QStringLiteral("１本目で棄権しています。\n"
+                                        "not stored: S 2 (DS, DF or DQ in run 1)\n"
+                                        "１本目で棄権しています。\n"
+                                        "not stored: 2 2 1:05.00 (DS, DF or DQ in run 1)\n"
+                                        "not stored: 1 4 0:55.00 (a finish of the other run)\n"));
     }
     EXPECT_EQ(readFile(tmp.path(), "Racefile.dat"),
               QByteArray("058.12 059.00 0   0   "
@@ -169,6 +180,101 @@ TEST_F(ReceiveEndToEnd, LineFaultsNeverApplyAFrameWronglyNorLoseAWholeOne) {
     expectRun1Files(tmp.path());
 }
 
+// Frames as a timer may send them, through the line: what is stored and
+// what the operator is told.
+TEST_F(ReceiveEndToEnd, EveryReadableFrameIsStoredAndTheRestRaiseAnAlarm) {
+    const struct {
+        const char* what;
+        const char* raw;     // the frame after "raw "
+        const char* stored;  // run-1 time text of bib 1 afterwards ("" none)
+        const char* err;     // start of stderr ("" nothing)
+    } cases[] = {
+        {"digit fillers", "9913001777718239456\\x03", "123.45 ", ""},
+        {"blank minute", "T 10001 000 :58.12 \\x03", "058.12 ", ""},
+        {"left-aligned bib", "T 101   0001:02.03 \\x03", "102.03 ", ""},
+        {"a lost character", "T 10001 001:02.03 \\x03", "", "alarm"},  // position 12 holds ':'
+        {"a damaged time", "T 10001 0001:0x.03 \\x03", "", "alarm"},
+    };
+    for (const auto& c : cases) {
+        TempFolder event;
+        makeEvent(event.path());
+        // A good frame first: the timer's frames are 20 positions long.
+        event.write(QStringLiteral("s.txt"), QByteArray("S 2\nraw ") + c.raw + "\n");
+        Timer timer({event.file(QStringLiteral("s.txt"))});
+        const Outcome r = receive(event.path(), 4, timer.device, 2);
+        ASSERT_EQ(r.exitCode, 0) << c.what << r.err.toStdString();
+        EXPECT_EQ(readFile(event.path(), "Racefile.dat").left(7),
+                  QByteArray(c.stored).leftJustified(*c.stored ? 7 : 0, ' '))
+            << c.what;
+        if (*c.err) {
+            EXPECT_TRUE(r.err.startsWith(QString::fromLatin1(c.err))) << c.what;
+            EXPECT_TRUE(r.err.contains(QStringLiteral("bib 1 time"))) << c.what;
+        } else {
+            EXPECT_TRUE(r.err.isEmpty()) << c.what << r.err.toStdString();
+        }
+    }
+}
+
+// A timer that sends each event once, with line faults and pauses inside
+// its answers: every event is stored with its right time or raises an
+// alarm.
+TEST_F(ReceiveEndToEnd, SendOnceWithFaultsAndPausesLosesNoEventWithoutAnAlarm) {
+    for (const char* pause : {"300", "1000"}) {
+        TempFolder event;
+        makeEvent(event.path(), 12);
+        const QString log = event.file(QStringLiteral("timer.log"));
+        Timer timer({QStringLiteral("--race"),
+                     QStringLiteral("12"),
+                     QStringLiteral("--interval"),
+                     QStringLiteral("1"),
+                     QStringLiteral("--mean-run"),
+                     QStringLiteral("4"),
+                     QStringLiteral("--speed"),
+                     QStringLiteral("20"),
+                     QStringLiteral("--df-rate"),
+                     QStringLiteral("0.1"),
+                     QStringLiteral("--send-once"),
+                     QStringLiteral("--drop-char"),
+                     QStringLiteral("0.15"),
+                     QStringLiteral("--truncate"),
+                     QStringLiteral("0.08"),
+                     QStringLiteral("--garbage"),
+                     QStringLiteral("0.3"),
+                     QStringLiteral("--pause"),
+                     QString::fromLatin1(pause),
+                     QStringLiteral("--pause-rate"),
+                     QStringLiteral("0.3"),
+                     QStringLiteral("--seed"),
+                     QStringLiteral("5"),
+                     QStringLiteral("--log"),
+                     log});
+        ASSERT_FALSE(timer.device.isEmpty());
+        const Outcome r = receive(event.path(), 4, timer.device, 24);
+        ASSERT_EQ(r.exitCode, 0) << pause << r.err.toStdString();
+
+        // Each impulse of the race, as the receiver prints it when stored.
+        QSet<QString> impulses;
+        int damaged = 0;
+        for (const QString& line :
+             QString::fromUtf8(readFile(event.path(), "timer.log")).split(u'\n')) {
+            QStringList w = line.split(u' ');
+            if (w.size() < 3 || (w[0] != u"sent" && w[0] != u"damaged"))
+                continue;
+            damaged += w[0] == u"damaged";
+            impulses.insert(w.mid(1).join(u'\t'));
+        }
+        EXPECT_EQ(impulses.size(), 24) << pause;
+        EXPECT_GT(damaged, 0) << pause;
+        const QStringList stored = r.out.split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& line : stored)
+            EXPECT_TRUE(impulses.contains(line)) << pause << " stored " << line.toStdString();
+        EXPECT_EQ(QSet<QString>(stored.begin(), stored.end()).size(), stored.size());
+        const int alarms = static_cast<int>(r.err.count(QStringLiteral("alarm ")));
+        EXPECT_GE(alarms, static_cast<int>(impulses.size() - stored.size()))
+            << pause << r.err.toStdString();
+    }
+}
+
 TEST_F(ReceiveEndToEnd, BadArgumentsAndPortsAreRefused) {
     EXPECT_EQ(receive(tmp.path(), 2, QStringLiteral("/dev/null"), 1).exitCode, 2);  // two-run event
     EXPECT_EQ(receive(tmp.path(), 3, QStringLiteral("/dev/null"), 1).exitCode, 2);
@@ -179,17 +285,27 @@ TEST_F(ReceiveEndToEnd, BadArgumentsAndPortsAreRefused) {
 }
 
 TEST_F(ReceiveEndToEnd, StopsCleanlyOnSigterm) {
-    Timer timer({QStringLiteral("-")});  // an idle timer: no impulses
-    QProcess p;
-    p.start(QStringLiteral(GINREI_CLI_PATH),
-            {QStringLiteral("receive"), tmp.path(), QStringLiteral("--phase"), QStringLiteral("4"),
-             QStringLiteral("--port"), timer.device});
-    ASSERT_TRUE(p.waitForStarted());
-    QThread::msleep(300);
-    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-    ASSERT_TRUE(p.waitForFinished(5000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0);
+    // An idle timer (no impulses), and one that answers no poll: the silent
+    // one is reported on stderr, nothing on stdout.
+    for (const bool silent : {false, true}) {
+        Timer timer(silent ? QStringList{QStringLiteral("--silent"), QStringLiteral("1"),
+                                         QStringLiteral("-")}
+                           : QStringList{QStringLiteral("-")});
+        QProcess p;
+        p.start(QStringLiteral(GINREI_CLI_PATH),
+                {QStringLiteral("receive"), tmp.path(), QStringLiteral("--phase"),
+                 QStringLiteral("4"), QStringLiteral("--port"), timer.device});
+        ASSERT_TRUE(p.waitForStarted());
+        QThread::msleep(500);
+        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+        ASSERT_TRUE(p.waitForFinished(5000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(err.contains(QStringLiteral("計時器が応答しません。")), silent)
+            << err.toStdString();
+    }
 }
 
 // Every impulse the timer saw acknowledged (a poll after its frame) must be

@@ -33,6 +33,8 @@ TEST(SimScript, ParsesEveryLineForm) {
         {"S 1000", std::nullopt, true},
         {"S 12 1:00.00", std::nullopt, true},
         {"wait soon", std::nullopt, true},
+        {"raw T 10042 0001:23.45 \\x03", ScriptItem::rawFrame("T 10042 0001:23.45 \x03"), false},
+        {"raw T 1\\x0", std::nullopt, true},
     };
     for (const auto& c : cases) {
         QString error;
@@ -157,6 +159,43 @@ TEST(TimerSimulator, DamagedFramesAreSentAgain) {
     }
     EXPECT_EQ(logText.count(QStringLiteral("damaged S 5")), 3);
     EXPECT_FALSE(logText.contains(QStringLiteral("sent")));
+}
+
+TEST(TimerSimulator, SendOnceNeverRepeatsADamagedFrame) {
+    test::coreApplication();
+    PcEnd line;
+    FaultOptions faults;
+    faults.truncate = 1.0;
+    faults.sendOnce = true;
+    QString logText;
+    QTextStream log(&logText);
+    TimerSimulator sim(&line, faults, &log);
+    sim.add(ScriptItem::impulse('S', 5));
+    line.poll();
+    const QByteArray a = line.takeAnswer();
+    EXPECT_TRUE(a.startsWith("\xC1\x60"));
+    EXPECT_FALSE(a.endsWith('\x03'));
+    EXPECT_EQ(sim.pending(), 0);
+    line.poll();
+    EXPECT_EQ(line.takeAnswer(), QByteArray("\xC1\x20"));
+    EXPECT_EQ(logText, QStringLiteral("damaged S 5\n"));
+}
+
+TEST(TimerSimulator, APauseSplitsTheAnswerAfterTheEcho) {
+    test::coreApplication();
+    PcEnd line;
+    FaultOptions faults;
+    faults.pause = 1.0;
+    faults.pauseMs = 50;
+    TimerSimulator sim(&line, faults, nullptr);
+    sim.add(ScriptItem::rawFrame(QByteArray("T 10042 0001:23.45 \x03")));
+    line.poll();
+    const QByteArray first = line.takeAnswer();
+    EXPECT_TRUE(first.startsWith("\xC1"));
+    EXPECT_LT(first.size(), 22);
+    QThread::msleep(70);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first + line.takeAnswer(), QByteArray("\xC1\x60T 10042 0001:23.45 \x03"));
 }
 
 TEST(TimerSimulator, WaitsHoldImpulsesBack) {

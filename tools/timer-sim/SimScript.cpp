@@ -18,9 +18,56 @@ int parseRunTime(const QString& text) {
     return (minutes * 60 + seconds) * 100 + m.captured(3).toInt();
 }
 
+namespace {
+
+// The text after "raw " with its \xHH escapes decoded; empty when an
+// escape is broken.
+QByteArray unescapeRaw(const QString& text) {
+    const QByteArray in = text.toLatin1();
+    QByteArray out;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in[i] != '\\') {
+            out += in[i];
+            continue;
+        }
+        bool ok = false;
+        const int v = i + 3 < in.size() && in[i + 1] == 'x' ? in.mid(i + 2, 2).toInt(&ok, 16) : 0;
+        if (!ok)
+            return {};
+        out += static_cast<char>(v);
+        i += 3;
+    }
+    return out;
+}
+
+QString escapeRaw(const QByteArray& raw) {
+    QString text;
+    for (char c : raw) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7F && c != '\\')
+            text += QChar::fromLatin1(c);
+        else
+            text += QStringLiteral("\\x%1").arg(u, 2, 16, QChar(u'0'));
+    }
+    return text;
+}
+
+}  // namespace
+
 std::optional<ScriptItem> parseScriptLine(const QString& line, QString* error) {
     if (error)
         error->clear();
+    if (line.startsWith(QStringLiteral("raw "))) {
+        QString text = line.mid(4);
+        while (text.endsWith(u'\n') || text.endsWith(u'\r')) text.chop(1);
+        const QByteArray raw = unescapeRaw(text);
+        if (raw.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("not a frame: %1").arg(line.trimmed());
+            return std::nullopt;
+        }
+        return ScriptItem::rawFrame(raw);
+    }
     const QString trimmed = line.trimmed();
     if (trimmed.isEmpty() || trimmed.startsWith(u'#'))
         return std::nullopt;
@@ -61,6 +108,8 @@ std::optional<ScriptItem> parseScriptLine(const QString& line, QString* error) {
 QString scriptLine(const ScriptItem& item) {
     if (item.kind == ScriptItem::Kind::Wait)
         return QStringLiteral("wait %1").arg(item.waitSeconds);
+    if (item.kind == ScriptItem::Kind::Raw)
+        return QStringLiteral("raw ") + escapeRaw(item.raw);
     QString text = QChar::fromLatin1(item.channel) + u' ' + QString::number(item.bib);
     if (item.channel == '1' || item.channel == '2') {
         const int h = item.hundredths;

@@ -10,12 +10,13 @@ namespace ginrei::timersim {
 
 // One line of a simulator script: an impulse to hand out, or a pause.
 struct ScriptItem {
-    enum class Kind { Impulse, Wait };
+    enum class Kind { Impulse, Wait, Raw };
     Kind kind = Kind::Impulse;
     char channel = 'S';  // 'S', '1', '2', 'D'
     int bib = 0;
     int hundredths = 0;      // run time of a finish, in 1/100 s
     double waitSeconds = 0;  // for Wait
+    QByteArray raw;          // for Raw: the frame sent as it is
 
     static ScriptItem impulse(char channel, int bib, int hundredths = 0) {
         ScriptItem i;
@@ -30,13 +31,20 @@ struct ScriptItem {
         i.waitSeconds = seconds;
         return i;
     }
+    static ScriptItem rawFrame(const QByteArray& frame) {
+        ScriptItem i;
+        i.kind = Kind::Raw;
+        i.raw = frame;
+        return i;
+    }
     friend bool operator==(const ScriptItem&, const ScriptItem&) = default;
 };
 
 // Parses one script line: "S 12", "1 12 1:23.45", "2 12 0:59.50", "D 12",
-// "wait 2.5". Blank lines and lines starting with '#' give an empty item
-// with `error` left empty; a line that fits no form gives an empty item and
-// an error text.
+// "wait 2.5", or "raw " and a frame sent exactly as written after it, with
+// \xHH for any byte ("raw T 10042 0001:23.45 \x03"). Blank lines and lines starting with '#' give
+// an empty item with `error` left empty; a line that fits no form gives an empty item and an error
+// text.
 std::optional<ScriptItem> parseScriptLine(const QString& line, QString* error);
 
 // A run time "M:SS.hh", "MM:SS.hh" or "SS.hh" in hundredths; -1 when the

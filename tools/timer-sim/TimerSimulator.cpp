@@ -78,38 +78,56 @@ void TimerSimulator::answer() {
     QByteArray out;
     out += static_cast<char>(timing::PollChar);
     out += due ? kStatusEvent : kStatusIdle;
-    device_->write(out);
     if (due)
-        sendFrame(queue_.front());
+        out += nextFrame();
+    if (faults_.pauseMs > 0 && chance(faults_.pause)) {
+        // A slow timer: the answer stops after the echo or inside the
+        // frame and goes on pauseMs later.
+        const int cut = 1 + static_cast<int>(rng_() % static_cast<unsigned>(out.size() - 1));
+        device_->write(out.left(cut));
+        QTimer::singleShot(faults_.pauseMs, this, [this, rest = out.mid(cut)] {
+            if (device_)
+                device_->write(rest);
+        });
+    } else {
+        device_->write(out);
+    }
     if (chance(faults_.garbage)) {
         // Noise never holds the poll character (it would pass for an echo),
         // ETX or digits, so that it cannot complete or fill a frame.
         QByteArray noise;
         const int n = 1 + static_cast<int>(rng_() % 8);
         for (int i = 0; i < n; ++i) noise += static_cast<char>(0x80 + rng_() % 0x40);
-        device_->write(noise);
+        if (faults_.pauseMs > 0)
+            QTimer::singleShot(faults_.pauseMs + 1, this, [this, noise] {
+                if (device_)
+                    device_->write(noise);
+            });
+        else
+            device_->write(noise);
     }
     checkFinished();
 }
 
-void TimerSimulator::sendFrame(const Queued& q) {
-    const ScriptItem item = q.item;
+QByteArray TimerSimulator::nextFrame() {
+    const ScriptItem item = queue_.front().item;
     int hundredths = item.hundredths;
     if (item.channel == 'S' || item.channel == 'D')
         hundredths = QTime::currentTime().msecsSinceStartOfDay() / 10;
-    const QByteArray frame = encodeFrame(item.channel, item.bib, hundredths);
+    const QByteArray frame = item.kind == ScriptItem::Kind::Raw
+                                 ? item.raw
+                                 : encodeFrame(item.channel, item.bib, hundredths);
     QByteArray sent = frame;
     bool whole = true;
     if (chance(faults_.truncate)) {
         sent = frame.left(1 + static_cast<int>(rng_() % (frame.size() - 1)));
         whole = false;
     } else if (chance(faults_.dropChar)) {
+        // Even with every read position intact a shortened frame is not
+        // taken (its length gives it away): it is damaged like any other.
         sent.remove(static_cast<int>(rng_() % (frame.size() - 1)), 1);
-        const timing::FrameDecodeResult a = timing::decodeFrame(frame);
-        const timing::FrameDecodeResult b = timing::decodeFrame(sent);
-        whole = b.ok() && a.frame == b.frame;
+        whole = false;
     }
-    device_->write(sent);
     if (whole) {
         queue_.pop_front();
         ++framesSent_;
@@ -118,7 +136,12 @@ void TimerSimulator::sendFrame(const Queued& q) {
         logLine(QStringLiteral("sent ") + lastSent_);
     } else {
         logLine(QStringLiteral("damaged ") + scriptLine(item));
+        if (faults_.sendOnce) {
+            queue_.pop_front();
+            awaitingAck_ = false;
+        }
     }
+    return sent;
 }
 
 void TimerSimulator::checkFinished() {

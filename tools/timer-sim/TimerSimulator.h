@@ -19,6 +19,13 @@ struct FaultOptions {
     double truncate = 0;  // a frame cut off before its ETX
     double silent = 0;    // a poll left unanswered
     int slowMs = 0;       // delay before every answer
+    // A pause of pauseMs inside an answer (between the echo and the status,
+    // or inside the frame), with probability `pause` per answer.
+    double pause = 0;
+    int pauseMs = 0;
+    // Send each impulse once, as a real timer does: a damaged frame is not
+    // sent again.
+    bool sendOnce = false;
     uint32_t seed = 1;
 };
 
@@ -29,7 +36,8 @@ struct FaultOptions {
 // An impulse leaves the queue when its frame has been sent whole. A frame
 // that the fault injection damaged is sent again at the next poll, unless
 // the damage left every position the program reads intact (then it counts
-// as sent). Every poll that follows a whole frame is logged as that
+// as sent), or the simulator sends once (then it is gone, logged as
+// damaged). Every poll that follows a whole frame is logged as that
 // frame's delivery: the program polls only after it has stored the frame.
 class TimerSimulator : public QObject {
     Q_OBJECT
@@ -60,7 +68,9 @@ private:
     };
     void onReadyRead();
     void answer();
-    void sendFrame(const Queued& q);
+    // The frame of the impulse at the front of the queue, as it goes out
+    // (damaged or not); takes the impulse off the queue when it is done.
+    QByteArray nextFrame();
     void checkFinished();
     qint64 nowMs() const;
     bool chance(double p);

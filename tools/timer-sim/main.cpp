@@ -87,6 +87,13 @@ int main(int argc, char** argv) {
     const auto truncate = opt("truncate", "P", "probability of a frame cut before its ETX");
     const auto silent = opt("silent", "P", "probability of a poll left unanswered");
     const auto slow = opt("slow", "MS", "delay before every answer");
+    const auto pause =
+        opt("pause", "MS", "a pause inside answers (after the echo or in the frame)");
+    const auto pauseRate = opt("pause-rate", "P", "probability of a pause inside an answer (1)");
+    const QCommandLineOption sendOnce(
+        QStringLiteral("send-once"),
+        QStringLiteral("send every impulse once; a damaged frame is not sent again"));
+    p.addOption(sendOnce);
     const auto logFile = opt("log", "FILE", "log sent and delivered impulses (- for stderr)");
     const QCommandLineOption exitWhenDone(QStringLiteral("exit-when-done"),
                                           QStringLiteral("exit once every impulse is delivered"));
@@ -102,6 +109,9 @@ int main(int argc, char** argv) {
     faults.truncate = number(truncate, 0);
     faults.silent = number(silent, 0);
     faults.slowMs = static_cast<int>(number(slow, 0));
+    faults.pauseMs = static_cast<int>(number(pause, 0));
+    faults.pause = number(pauseRate, 1);
+    faults.sendOnce = p.isSet(sendOnce);
     faults.seed = static_cast<uint32_t>(number(seed, 1));
 
     QIODevice* line = nullptr;

@@ -3,6 +3,7 @@
 #include "core/shell/Shell.h"
 #include "app/shell/Widgets.h"
 #include "core/store/EventFolder.h"
+#include "core/timing/TimingEngine.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -175,8 +176,13 @@ void FolderScreen::execute() {
     const bool opened = runGuarded(context_.messenger, [&] {
         shell::chooseDataFolder(session, folder, QDir::toNativeSeparators(folder));
     });
-    if (opened)
+    if (opened) {
+        // A time stored without its finish-order record (a program stopped
+        // between the two writes) is told before anything else happens.
+        runGuarded(context_.messenger,
+                   [&] { timing::reportFinishesWithoutOrder(session, context_.messenger); });
         context_.navigator.show(ScreenId::Start);
+    }
 }
 
 }  // namespace ginrei::app

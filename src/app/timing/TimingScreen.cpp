@@ -233,6 +233,7 @@ QWidget* TimingScreen::buildControlSide() {
     courseList_->setMaximumHeight(110);
     f3->addWidget(courseList_);
     layout->addWidget(frame3_);
+    layout->addWidget(buildAlarmFrame(side));
 
     // Corrections and time sheets.
     frame5_ = new QGroupBox(QStringLiteral("修正登録・個票印刷"), side);

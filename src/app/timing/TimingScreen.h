@@ -17,6 +17,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListView;
+class QListWidget;
 class QMenu;
 class QModelIndex;
 class QPushButton;
@@ -57,6 +58,7 @@ public:
                      const QString& name) override;
     void showRanking(const results::RankingGrids& grids) override;
     void showLinkCondition(timing::LinkCondition condition, const QString& detail) override;
+    void showSecondFinish(const timing::SecondFinish& finish) override;
 
     // The time sheet printer of this screen (button 個票印刷 and automatic
     // printing after a finish); null restores the one that does nothing.
@@ -95,6 +97,22 @@ private:
     void applyFrame(const timing::DecodedFrame& frame);
     void closeScreen();
     void showAnnouncerDisplays();
+
+    // Alarms and second finishes (TimingScreenAlarm.cpp).
+    struct AlarmEntry {
+        bool isSecondFinish = false;
+        bool handled = false;
+        timing::FrameAlarm alarm;
+        timing::SecondFinish secondFinish;
+    };
+    QWidget* buildAlarmFrame(QWidget* parent);
+    void showFrameAlarm(const timing::FrameAlarm& alarm);
+    void addAlarmEntry(AlarmEntry entry, const QString& text);
+    void updateAlarmCount();
+    int alarmEntryFor(bool secondFinish) const;
+    void markAlarmHandled(int index);
+    void takeOverAlarm();
+    void keepEarlierTime();
 
     // Corrections (TimingScreenCorrection.cpp).
     void correctionNumberChanged();
@@ -169,6 +187,12 @@ private:
     std::array<QRadioButton*, 2> sizeOptions_;  // zaisu_0, zaisu_1
     QLabel* sizeLabel_;                         // saizul
     QMenu* menu_;                               // m
+    QGroupBox* alarmFrame_;
+    QListWidget* alarmList_;
+    QLabel* badFrameCount_;
+    QPushButton* takeOverButton_;
+    QPushButton* keepEarlierButton_;
+    std::vector<AlarmEntry> alarmEntries_;
 };
 
 }  // namespace ginrei::app

@@ -192,7 +192,8 @@ void TimingScreen::enterCorrectionMode(bool enableFrame2) {
         frame2_->setEnabled(true);
     for (QWidget* w : {static_cast<QWidget*>(frame6_), static_cast<QWidget*>(frame8_),
                        static_cast<QWidget*>(receptionButton_), static_cast<QWidget*>(frame7_),
-                       static_cast<QWidget*>(sheetCheck_), static_cast<QWidget*>(frame3_)}) {
+                       static_cast<QWidget*>(sheetCheck_), static_cast<QWidget*>(frame3_),
+                       static_cast<QWidget*>(alarmFrame_)}) {
         w->hide();
     }
     session_.receptionOff = 1;

@@ -1,5 +1,6 @@
 #include "core/results/RaceField.h"
 
+#include "core/results/Hundredths.h"
 #include "core/results/TimeValues.h"
 #include "core/store/CompetitorRecords.h"
 #include "core/store/Cp932.h"
@@ -70,11 +71,49 @@ double fieldNumber(const char* p, int n) {
     return store::leadingNumber(store::cp932::decode(QByteArrayView(p, n)));
 }
 
-double timeSeconds(const char* p) {
+// The leading decimal number of an ASCII field in whole hundredths, the way
+// timeTextHundredths reads it: blanks (and NUL bytes) skipped, an optional
+// sign, digits, a point and digits; past the second decimal half up.
+int64_t asciiLeadingHundredths(const char* p, int n) {
+    int i = 0;
+    while (i < n && (p[i] == ' ' || p[i] == '\t' || p[i] == '\0')) ++i;
+    bool negative = false;
+    if (i < n && (p[i] == '-' || p[i] == '+')) {
+        negative = p[i] == '-';
+        ++i;
+    }
+    int64_t magnitude = 0;
+    while (i < n && isDigit(p[i])) magnitude = magnitude * 10 + (p[i++] - '0');
+    magnitude *= 100;
+    bool roundUp = false, beyondHalf = false;
+    if (i < n && p[i] == '.') {
+        ++i;
+        for (int place = 0; i < n && isDigit(p[i]); ++i, ++place) {
+            const int d = p[i] - '0';
+            if (place == 0)
+                magnitude += d * 10;
+            else if (place == 1)
+                magnitude += d;
+            else if (place == 2) {
+                roundUp = d >= 5;
+                beyondHalf = d > 5;
+            } else if (d != 0) {
+                beyondHalf = beyondHalf || roundUp;
+            }
+        }
+    }
+    if (negative)
+        return -(magnitude + (beyondHalf ? 1 : 0));
+    return magnitude + (roundUp ? 1 : 0);
+}
+
+// A stored time text in whole hundredths (timeTextHundredths).
+int timeHundredths(const char* p) {
     constexpr int Width = 7;
     if (isAscii(p, Width))
-        return asciiLeadingNumber(p, 1) * 60 + asciiLeadingNumber(p + 1, 5);
-    return timeTextSeconds(store::cp932::decode(QByteArrayView(p, Width)));
+        return static_cast<int>(asciiLeadingHundredths(p, 1) * 60 +
+                                asciiLeadingHundredths(p + 1, 5));
+    return timeTextHundredths(store::cp932::decode(QByteArrayView(p, Width)));
 }
 
 // A text field without its trailing blanks, cut at the byte level: blank
@@ -125,8 +164,8 @@ void RaceField::readCompetitors(store::EventFolder& folder) {
 RaceValues RaceField::parseRace(int bib) const {
     const char* r = race_.constData() + (bib - 1) * store::RaceRecord::Size;
     RaceValues v;
-    v.t1 = timeSeconds(r + Run1TimeAt);
-    v.t2 = timeSeconds(r + Run2TimeAt);
+    v.h1 = timeHundredths(r + Run1TimeAt);
+    v.h2 = timeHundredths(r + Run2TimeAt);
     v.s1 = static_cast<int>(fieldNumber(r + Run1StatusAt, 2));
     v.s2 = static_cast<int>(fieldNumber(r + Run2StatusAt, 2));
     return v;

@@ -6,6 +6,7 @@
 #include "core/store/Numbers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <string_view>
 #include <unordered_map>
@@ -38,7 +39,7 @@ int rankedClassCount(const Session& session) {
 struct ListEntry {
     int16_t entryClass = 0;
     int16_t bib = 0;
-    float tie = 0;
+    RankKey tie = 0;
 };
 
 // Puts every maximal run of equal tie values into descending bib order;
@@ -75,12 +76,6 @@ int writeList(store::RecordFile& file, Messenger& messenger, std::span<const Lis
     return static_cast<int>(n);
 }
 
-RaceValues toHundredths(RaceValues v) {
-    v.t1 = nearestHundredth(v.t1);
-    v.t2 = nearestHundredth(v.t2);
-    return v;
-}
-
 // The class lists after sorting and the tie pass, in list-file order.
 struct ClassRanking {
     std::vector<ListEntry> entries;
@@ -103,8 +98,7 @@ ClassRanking buildClassRanking(const Session& session, RaceField& field) {
             if (c < 1 || c > classCount)
                 continue;  // in no class: not ranked
         }
-        lists[c].push_back(
-            {rankingKey(runTwo, bib, toHundredths(field.race(bib))), static_cast<int16_t>(bib)});
+        lists[c].push_back({rankingKey(runTwo, bib, field.race(bib)), static_cast<int16_t>(bib)});
     }
 
     ClassRanking r;
@@ -139,7 +133,7 @@ void fillGrids(const Session& session, const RaceField& field, const ClassRankin
         grids.classRows[c].clear();
         grids.classRows[c].reserve(r.counts[c]);
     }
-    std::array<float, MaxClasses + 1> previousTie{};
+    std::array<RankKey, MaxClasses + 1> previousTie{};
     // Clubs repeat across a field: each distinct affiliation is decoded once
     // per refresh.
     std::unordered_map<std::string_view, QString> clubs;
@@ -149,16 +143,16 @@ void fillGrids(const Session& session, const RaceField& field, const ClassRankin
         if (!shown)
             continue;
         auto& rows = grids.classRows[e.entryClass];
-        // Equal shortest texts of two floats mean equal floats, so the
-        // tie texts are compared as values.
-        const float tie = tieValue(runTwo, v);
+        // Equal times to the hundredth share the rank.
+        const RankKey tie = tieValue(runTwo, v);
         RankingGridRow row;
         const int position = static_cast<int>(rows.size()) + 1;
         row.rank =
             (position == 1 || tie != previousTie[e.entryClass]) ? position : rows.back().rank;
         previousTie[e.entryClass] = tie;
         row.bib = e.bib;
-        row.time = runTwo ? formatSeconds(tie) : showTimeText(field.run1Time(e.bib));
+        row.time = runTwo ? formatSeconds(static_cast<double>(tie) / 100)
+                          : showTimeText(field.run1Time(e.bib));
         const int reg = field.regNo(e.bib);
         row.name = field.nameKanji(reg);
         const QByteArrayView club = field.affiliationBytes(reg);
@@ -172,9 +166,9 @@ void fillGrids(const Session& session, const RaceField& field, const ClassRankin
 
 // A run's part of a ranking key: a DS, DF or DQ (statuses 1 to 3) keys at
 // its base plus the bib, behind every time; any other status keeps `time`.
-float statusKey(int status, const std::array<float, 3>& dsDfDqBases, float bib, float time) {
+RankKey statusKey(int status, const std::array<RankKey, 3>& dsDfDqBases, int bib, RankKey time) {
     if (status >= 1 && status <= 3)
-        return dsDfDqBases[static_cast<std::size_t>(status - 1)] + bib;
+        return dsDfDqBases[static_cast<std::size_t>(status - 1)] + RankKey{bib} * 100;
     return time;
 }
 
@@ -184,31 +178,29 @@ bool ranksRunTwo(int menuMode) {
     return menuMode == 5;
 }
 
-float rankingKey(bool runTwo, int bib, const RaceValues& race) {
-    const auto t1 = static_cast<float>(race.t1);
-    const auto t2 = static_cast<float>(race.t2);
-    const auto b = static_cast<float>(bib);
+RankKey rankingKey(bool runTwo, int bib, const RaceValues& race) {
+    const RankKey t1 = race.h1;
+    const RankKey t2 = race.h2;
     if (!runTwo) {
-        if (race.t1 == 0 && (race.s1 < 1 || race.s1 > 3))
+        if (t1 == 0 && (race.s1 < 1 || race.s1 > 3))
             return NoTimeKey;
         // A time, also beside status 99.
-        return statusKey(race.s1, {RunOneDsKey, RunOneDfKey, RunOneDqKey}, b, t1);
+        return statusKey(race.s1, {RunOneDsKey, RunOneDfKey, RunOneDqKey}, bib, t1);
     }
     // No "not timed" case: a missing run 1 keys as 0.
-    const float run1 =
-        statusKey(race.s1, {TotalRunOneDsKey, TotalRunOneDfKey, TotalRunOneDqKey}, b, t1);
-    // Not timed whatever the status, until a time is there.
-    const float run2 = race.t2 != 0
-                           ? statusKey(race.s2, {RunTwoDsKey, RunTwoDfKey, RunTwoDqKey}, b, t2)
-                           : NoTimeKey;
-    return run1 + run2;  // single precision, like the keys
+    const RankKey run1 =
+        statusKey(race.s1, {TotalRunOneDsKey, TotalRunOneDfKey, TotalRunOneDqKey}, bib, t1);
+    // Not timed whatever the status, until a time is there. Those waiting
+    // for run 2 are thus ordered by their exact run-1 time.
+    const RankKey run2 =
+        t2 != 0 ? statusKey(race.s2, {RunTwoDsKey, RunTwoDfKey, RunTwoDqKey}, bib, t2) : NoTimeKey;
+    return run1 + run2;
 }
 
-float tieValue(bool runTwo, const RaceValues& race) {
-    const auto t1 = static_cast<float>(race.t1);
+RankKey tieValue(bool runTwo, const RaceValues& race) {
     if (!runTwo)
-        return t1;
-    return static_cast<float>(race.t2) + t1;
+        return race.h1;
+    return RankKey{race.h1} + race.h2;
 }
 
 void selectionSortByKey(std::span<KeyedBib> entries) {
@@ -252,20 +244,23 @@ void selectionSortByKey(std::span<KeyedBib> entries) {
     }
 }
 
-void tieOrder(std::span<int16_t> bibs, std::span<const float> ties) {
+void tieOrder(std::span<int16_t> bibs, std::span<const RankKey> ties) {
     std::vector<ListEntry> entries(bibs.size());
     for (size_t i = 0; i < bibs.size(); ++i) entries[i] = {0, bibs[i], ties[i]};
     orderTieRuns(entries);
     for (size_t i = 0; i < bibs.size(); ++i) bibs[i] = entries[i].bib;
 }
 
-int ReportRanks::next(float time) {
+int ReportRanks::nextHundredths(RankKey hundredths) {
     ++position_;
-    // Equal shortest texts are equal floats (0 and -0 both read "0").
-    if (position_ == 1 || time != previous_)
+    if (position_ == 1 || hundredths != previous_)
         rank_ = position_;
-    previous_ = time;
+    previous_ = hundredths;
     return rank_;
+}
+
+int ReportRanks::next(double seconds) {
+    return nextHundredths(static_cast<RankKey>(std::llround(seconds * 100)));
 }
 
 void refreshRanking(Session& session, Messenger& messenger, RankingGrids* grids) {
@@ -329,7 +324,7 @@ void classTiePass(Session& session, Messenger& messenger) {
         e.bib = store::readInt16(bytes.constData() + n * 4 + 2);
         // A bib outside the race file has no time.
         e.tie =
-            (e.bib >= 1 && e.bib <= RaceField::MaxBib) ? tieValue(runTwo, field.race(e.bib)) : 0.0f;
+            (e.bib >= 1 && e.bib <= RaceField::MaxBib) ? tieValue(runTwo, field.race(e.bib)) : 0;
     }
     int first = 0;
     for (int c = 1; c <= classCount; ++c) {

@@ -45,42 +45,46 @@ void classTiePass(Session& session, Messenger& messenger);
 // The pieces the rankings are made of, for the screens and the second-run
 // order that rank by the same rules.
 
-// Ranking keys are 32-bit floats; a run time in seconds or a sentinel.
-inline constexpr float NoTimeKey = 888888.0f;     // run not timed yet
-inline constexpr float RunOneDsKey = 1000000.0f;  // + bib, run-1 ranking
-inline constexpr float RunOneDfKey = 1010000.0f;
-inline constexpr float RunOneDqKey = 1020000.0f;
-inline constexpr float TotalRunOneDsKey = 950000.0f;  // + bib, run-2 ranking
-inline constexpr float TotalRunOneDfKey = 960000.0f;
-inline constexpr float TotalRunOneDqKey = 970000.0f;
-inline constexpr float RunTwoDsKey = 920000.0f;  // + bib, run-2 ranking
-inline constexpr float RunTwoDfKey = 930000.0f;
-inline constexpr float RunTwoDqKey = 940000.0f;
+// Ranking keys are exact integers: a run time in whole hundredths of a
+// second, or a sentinel (its value in seconds, times 100). Single-precision
+// sums split equal totals now and then (40.00 + 1:00.01 against
+// 40.02 + 59.99); integers never do, and the keys keep the order of the
+// sentinels (DS, DF, DQ behind every time, bib order among them).
+using RankKey = std::int64_t;
+inline constexpr RankKey NoTimeKey = 88888800;     // run not timed yet (888888 s)
+inline constexpr RankKey RunOneDsKey = 100000000;  // + bib × 100, run-1 ranking
+inline constexpr RankKey RunOneDfKey = 101000000;
+inline constexpr RankKey RunOneDqKey = 102000000;
+inline constexpr RankKey TotalRunOneDsKey = 95000000;  // + bib × 100, run-2 ranking
+inline constexpr RankKey TotalRunOneDfKey = 96000000;
+inline constexpr RankKey TotalRunOneDqKey = 97000000;
+inline constexpr RankKey RunTwoDsKey = 92000000;  // + bib × 100, run-2 ranking
+inline constexpr RankKey RunTwoDfKey = 93000000;
+inline constexpr RankKey RunTwoDqKey = 94000000;
 
 // menuMode 5 ranks the total of both runs; every other phase ranks run 1
 // (2 single run, 4 run 1 of two).
 bool ranksRunTwo(int menuMode);
 
-// What the ranking reads of one race record: the run times in seconds
-// (timeTextSeconds) and the status codes.
+// What the ranking reads of one race record: the run times in whole
+// hundredths (timeTextHundredths, 0 for none) and the status codes.
 struct RaceValues {
-    double t1 = 0;
-    double t2 = 0;
+    int h1 = 0;
+    int h2 = 0;
     int s1 = 0;
     int s2 = 0;
 };
 
-// The sort key of one competitor. The class ranking passes times already
-// brought to the hundredth (nearestHundredth), the overall ranking as read.
-float rankingKey(bool runTwo, int bib, const RaceValues& race);
+// The sort key of one competitor, for the class and the overall ranking.
+RankKey rankingKey(bool runTwo, int bib, const RaceValues& race);
 
-// The value that decides ties: run 1 the run-1 time, run 2 the float sum
-// of both times; 0 without a time.
-float tieValue(bool runTwo, const RaceValues& race);
+// The value that decides ties: run 1 the run-1 time, run 2 the sum of both
+// times, in hundredths; 0 without a time.
+RankKey tieValue(bool runTwo, const RaceValues& race);
 
 // An entry of a list being ranked.
 struct KeyedBib {
-    float key = 0;
+    RankKey key = 0;
     int16_t bib = 0;
 };
 
@@ -91,20 +95,23 @@ void selectionSortByKey(std::span<KeyedBib> entries);
 
 // Orders every maximal run of consecutive equal tie values by descending
 // bib; `ties[i]` belongs to `bibs[i]`. Entries of other values stay put.
-void tieOrder(std::span<int16_t> bibs, std::span<const float> ties);
+void tieOrder(std::span<int16_t> bibs, std::span<const RankKey> ties);
 
 // Rank numbers of a printed report: positions count the rows printed; a
-// row whose time equals the previous printed row's (as the shortest text
-// of the 32-bit value) shares that row's rank.
+// row whose time equals the previous printed row's to the hundredth shares
+// that row's rank.
 class ReportRanks {
 public:
-    // The rank of the next printed row with time `time`.
-    int next(float time);
+    // The rank of the next printed row with time `hundredths`.
+    int nextHundredths(RankKey hundredths);
+    // The same for a time in seconds, brought to the nearest hundredth
+    // first, so that float sums equal to the hundredth rank alike.
+    int next(double seconds);
 
 private:
     int position_ = 0;
     int rank_ = 0;
-    float previous_ = 0;
+    RankKey previous_ = 0;
 };
 
 }  // namespace ginrei::results

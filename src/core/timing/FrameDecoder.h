@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QChar>
 #include <QString>
+#include <QTime>
 
 namespace ginrei::timing {
 
@@ -19,7 +20,7 @@ struct DecodedFrame {
     QChar channel;    // 'S' start, '1' finish run 1, '2' finish run 2, 'D' did not finish
     QChar code;       // position 4, kept but not used
     int bib = 0;      // positions 5 to 7
-    QString minute;   // position 12 (finish frames only, else empty)
+    QString minute;   // position 12 (finish frames only, else empty); a blank reads "0"
     QString seconds;  // positions 14, 15, '.', 17, 18 (finish frames only, else empty)
 
     bool isFinish() const { return channel == u'1' || channel == u'2'; }
@@ -29,10 +30,12 @@ struct DecodedFrame {
 // Why a frame was not turned into an event.
 enum class FrameRejection {
     None,            // decoded
-    NoEtx,           // the frame does not end with ETX
-    TooLong,         // more than MaxFramePositions positions
+    NoEtx,           // no ETX came: the frame was given up after a silence
+    TooLong,         // more than MaxFramePositions positions before the ETX
     UnknownChannel,  // position 3 is not S, 1, 2 or D (dropped silently)
-    Malformed,       // a position that is read does not hold what it must
+    BadBib,          // positions 5 to 7 hold no number
+    BadTime,         // a time position is not a digit (nor, for the minute, a blank)
+    LengthChanged,   // not as long as the frames this timer sends (judged by the link)
 };
 
 struct FrameDecodeResult {
@@ -45,16 +48,41 @@ struct FrameDecodeResult {
 // Decodes the characters of one frame: position 1 first (the character
 // after the status character), ETX last. Pure: no state, no I/O.
 //
-// Only the positions that carry the event are read. Because a character
-// lost on the line moves every later character up one position, the read
-// positions are checked before anything is believed: the bib must be three
-// digits (leading blanks allowed), and a finish frame must hold digits at
-// positions 12, 14, 15, 17 and 18 and separators (non-digits) at 13 and
-// 16. A frame that fails is Malformed and changes nothing.
+// Only the positions that carry the event are read; whatever the timer puts
+// in the others (8 to 11, 13, 16, 19 on) is ignored. The bib is a number of
+// up to three digits anywhere in positions 5 to 7 with blanks around it
+// ("042", " 42", "42 "); a finish needs digits at positions 14, 15, 17 and 18
+// and a digit or a blank (0 minutes) at position 12. A frame that fails is
+// BadBib or BadTime: it cannot be trusted and changes nothing.
 FrameDecodeResult decodeFrame(QByteArrayView frame);
 
 // The text used for a frame in logs and on the command line: "S", "1", "2"
 // or "D", the bib, and for a finish the time as M:SS.hh.
 QString describeFrame(const DecodedFrame& frame);
+
+// A frame that arrived but cannot be trusted: what was received and what
+// the read positions hold, for the operator to judge and, if it was a
+// finish, to enter the time by hand.
+struct FrameAlarm {
+    FrameRejection reason = FrameRejection::None;
+    QByteArray raw;   // the characters received, ETX included when it came
+    QString channel;  // position 3 as read (empty when missing)
+    int bib = 0;      // the number in positions 5 to 7, 0 when there is none
+    QString minute;   // position 12 as read, a blank as "0"
+    QString seconds;  // positions 14, 15, '.', 17, 18 as read
+    QTime timeOfDay;  // when the frame was given up or read
+};
+
+// The alarm for `frame`, its positions read as far as they go; characters
+// that cannot be shown read as '?'.
+FrameAlarm frameAlarm(QByteArrayView frame, FrameRejection reason, QTime timeOfDay);
+
+// The received characters as printable text: bytes outside 0x20..0x7E as
+// \xHH (ETX is \x03).
+QString escapedFrame(QByteArrayView frame);
+
+// The alarm on one line for the command line: time of day, reason, the
+// bib and time as read, the raw frame.
+QString describeAlarm(const FrameAlarm& alarm);
 
 }  // namespace ginrei::timing

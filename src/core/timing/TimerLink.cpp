@@ -1,8 +1,14 @@
 #include "core/timing/TimerLink.h"
 
 #include <QSerialPort>
+#include <QTime>
 
 namespace ginrei::timing {
+
+namespace {
+// Characters read into a frame before it is given up for want of an ETX.
+constexpr int MaxOverlongFrame = 256;
+}  // namespace
 
 TimerLink::TimerLink(QObject* parent) : QObject(parent) {
     timer_.setSingleShot(true);
@@ -57,6 +63,7 @@ void TimerLink::setDevice(QIODevice* device) {
     if (device_)
         disconnect(device_, &QIODevice::readyRead, this, &TimerLink::onReadyRead);
     device_ = device;
+    frameLengths_.clear();  // another line may lead to another timer
     if (device_)
         connect(device_, &QIODevice::readyRead, this, &TimerLink::onReadyRead);
 }
@@ -78,8 +85,14 @@ void TimerLink::closePort() {
 }
 
 void TimerLink::start() {
-    if (!device_ || state_ != State::Idle)
+    if (!device_)
         return;
+    if (state_ != State::Idle) {
+        // Started again while a stop waits for the answer in flight: the
+        // stop is called off and polling simply goes on.
+        stopRequested_ = false;
+        return;
+    }
     stopRequested_ = false;
     frame_.clear();
     // What arrived while reception was off answers no poll of ours; left in
@@ -95,11 +108,10 @@ void TimerLink::start() {
 void TimerLink::stop() {
     if (state_ == State::Idle)
         return;
+    // The answer to the poll in flight is read to its end first: poll()
+    // ends in Idle instead of polling (after an idle status, after a frame
+    // is applied, or once the timer stays silent).
     stopRequested_ = true;
-    // Waiting for an echo or a status is a safe point; a frame being read
-    // or applied is finished first (finishFrame / onTimeout end there).
-    if (state_ == State::AwaitingEcho || state_ == State::AwaitingStatus)
-        enterIdle();
 }
 
 void TimerLink::poll() {
@@ -120,6 +132,7 @@ void TimerLink::poll() {
 }
 
 void TimerLink::armTimer() {
+    silence_.start();
     timer_.start(replyTimeoutMs_);
 }
 
@@ -166,18 +179,22 @@ void TimerLink::feed(unsigned char c) {
             }
             break;
         case State::ReadingFrame:
+            if (condition_ == LinkCondition::NotAnswering)
+                setCondition(LinkCondition::Receiving);
             frame_.append(static_cast<char>(c));
             if (c == Etx) {
                 timer_.stop();
                 finishFrame();
-            } else if (frame_.size() >= MaxFramePositions) {
-                // The buffer is full and no ETX came: the frame is dropped and
-                // the rest of it is discarded while the link waits for the
-                // echo of the next poll.
+            } else if (frame_.size() >= MaxOverlongFrame) {
+                // Far past any frame and still no ETX: not a frame of this
+                // timer. Given up without waiting for a silence that a
+                // chattering line never leaves.
                 timer_.stop();
-                dropFrame(FrameRejection::TooLong);
+                raiseAlarm(FrameRejection::TooLong);
                 poll();
             } else {
+                // A frame longer than the buffer is still read to its ETX:
+                // polling in its middle would tell the timer it arrived.
                 armTimer();
             }
             break;
@@ -189,8 +206,32 @@ void TimerLink::feed(unsigned char c) {
 
 void TimerLink::finishFrame() {
     const FrameDecodeResult decoded = decodeFrame(frame_);
-    if (!decoded.ok()) {
+    const int length = static_cast<int>(frame_.size());
+    if (decoded.rejection == FrameRejection::UnknownChannel && lengthIsUsual(length)) {
+        // A frame of the usual shape on a channel the program does not use.
         dropFrame(decoded.rejection);
+        poll();
+        return;
+    }
+    if (decoded.rejection == FrameRejection::UnknownChannel) {
+        // A character lost before position 3 moves the channel away: the
+        // frame is shorter than this timer's frames.
+        raiseAlarm(FrameRejection::LengthChanged);
+        poll();
+        return;
+    }
+    if (!decoded.ok()) {
+        raiseAlarm(decoded.rejection);
+        poll();
+        return;
+    }
+    const bool usual = lengthIsUsual(length);
+    countLength(length);
+    if (!usual) {
+        // A character lost (or added) in a position that is not read leaves
+        // the read positions looking right, but it may as well have moved
+        // a digit: such a frame is not believed.
+        raiseAlarm(FrameRejection::LengthChanged);
         poll();
         return;
     }
@@ -209,11 +250,60 @@ void TimerLink::dropFrame(FrameRejection reason) {
     emit frameDropped(dropped, reason);
 }
 
+// Reports the frame in hand as an alarm. The receivers run with the link in
+// Applying, as a frame handler does: a stop asked for meanwhile is kept for
+// the poll that follows.
+void TimerLink::raiseAlarm(FrameRejection reason) {
+    ++framesAlarmed_;
+    const FrameAlarm alarm = timing::frameAlarm(frame_, reason, QTime::currentTime());
+    frame_.clear();
+    setState(State::Applying);
+    emit frameAlarm(alarm);
+}
+
+// With no trusted frame yet every length is taken; after that the usual
+// length is the one this timer has sent most often (the first on a tie).
+bool TimerLink::lengthIsUsual(int length) const {
+    if (frameLengths_.empty())
+        return true;
+    auto usual = frameLengths_.front();
+    for (const auto& l : frameLengths_) {
+        if (l.second > usual.second)
+            usual = l;
+    }
+    return usual.first == length;
+}
+
+void TimerLink::countLength(int length) {
+    for (auto& l : frameLengths_) {
+        if (l.first == length) {
+            ++l.second;
+            return;
+        }
+    }
+    frameLengths_.emplace_back(length, 1);
+}
+
 void TimerLink::onTimeout() {
     if (state_ == State::Idle || state_ == State::Applying)
         return;
+    if (state_ == State::AwaitingEcho) {
+        // No echo: the poll was not heard. Asking again loses nothing.
+        setCondition(LinkCondition::NotAnswering);
+        poll();
+        return;
+    }
+    // Inside an answer: the timer is slow, not gone. Polling now would
+    // acknowledge the frame it is still sending, so the link only says so
+    // and waits on, up to the silence limit.
+    const qint64 remaining = answerSilenceMs_ - silence_.elapsed();
+    if (remaining > 0) {
+        setCondition(LinkCondition::NotAnswering);
+        timer_.start(static_cast<int>(remaining));
+        return;
+    }
     if (state_ == State::ReadingFrame)
-        dropFrame(FrameRejection::NoEtx);
+        raiseAlarm(FrameRejection::NoEtx);
     setCondition(LinkCondition::NotAnswering);
     poll();
 }

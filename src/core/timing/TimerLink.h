@@ -4,6 +4,7 @@
 #include "core/timing/TimingView.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QIODevice>
 #include <QList>
 #include <QObject>
@@ -12,6 +13,8 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QSerialPort;
 
@@ -26,6 +29,14 @@ namespace ginrei::timing {
 // The frame handler runs synchronously in the Applying state; the next poll
 // is written only after it returns, so whatever it shows (a message box) or
 // stores is finished before the timer is asked for the next event.
+//
+// The timer takes the next poll as the receipt of the frame it sent last.
+// So once the echo of a poll has come, the link never polls again until
+// the answer is complete (an idle status, or a frame to its ETX) or the
+// line has been silent for answerSilenceLimit: a slow timer is shown as
+// not answering, but its frame is waited for. A frame that cannot be
+// trusted, or one given up half-read, is never dropped silently: it is
+// reported by frameAlarm with what was received.
 class TimerLink : public QObject {
     Q_OBJECT
 public:
@@ -41,9 +52,12 @@ public:
     // Called with every decoded frame, in the Applying state.
     using FrameHandler = std::function<void(const DecodedFrame&)>;
 
-    // How long the link waits for the echo, the status, or the next frame
-    // character before it polls again (and reports NotAnswering).
+    // How long the link waits for the echo before it polls again, and for
+    // the next character of an answer before it reports NotAnswering.
     static constexpr int DefaultReplyTimeoutMs = 200;
+    // How long the line may stay silent inside an answer (between echo and
+    // status, or inside a frame) before the answer is given up.
+    static constexpr int DefaultAnswerSilenceMs = 2000;
 
     explicit TimerLink(QObject* parent = nullptr);
     ~TimerLink() override;
@@ -70,30 +84,38 @@ public:
 
     void setFrameHandler(FrameHandler handler) { handler_ = std::move(handler); }
     void setReplyTimeout(int ms) { replyTimeoutMs_ = ms; }
+    void setAnswerSilenceLimit(int ms) { answerSilenceMs_ = ms; }
 
     // Starts polling (no effect without a device or while running).
     void start();
-    // Ends the exchange at the next safe point: at once while waiting for
-    // an echo or a status; after the frame has been read to its ETX (or
-    // given up) and applied while a frame is being read or applied.
+    // Ends the exchange at the next safe point: once the answer to the poll
+    // already written is complete (an idle status, or its frame read to the
+    // ETX and applied) or given up after the silence limits. Ending sooner
+    // would leave a frame on the line that the next poll, after a restart,
+    // would acknowledge unread.
     void stop();
 
     State state() const { return state_; }
     bool isRunning() const { return state_ != State::Idle; }
     LinkCondition condition() const { return condition_; }
 
-    // Frames decoded and handed to the handler, and frames dropped, since
-    // the link was made.
+    // Frames decoded and handed to the handler, frames dropped silently (an
+    // unknown channel) and frames raised as alarms, since the link was made.
     int framesApplied() const { return framesApplied_; }
     int framesDropped() const { return framesDropped_; }
+    int framesAlarmed() const { return framesAlarmed_; }
 
 signals:
     void stateChanged(ginrei::timing::TimerLink::State state);
     // Receiving / NotAnswering / Stopped / PortError, with the detail of a
     // port error.
     void conditionChanged(ginrei::timing::LinkCondition condition, const QString& detail);
-    // A frame that was read but not applied, with the reason.
+    // A frame with a channel the program does not know, dropped as the
+    // timing rules say.
     void frameDropped(const QByteArray& frame, ginrei::timing::FrameRejection reason);
+    // A frame that cannot be trusted (unreadable bib or time, a length this
+    // timer does not send, cut off or too long): not applied, to be shown.
+    void frameAlarm(const ginrei::timing::FrameAlarm& alarm);
     // The link has become Idle after start().
     void stopped();
 
@@ -106,6 +128,9 @@ private:
     void poll();
     void finishFrame();
     void dropFrame(FrameRejection reason);
+    void raiseAlarm(FrameRejection reason);
+    bool lengthIsUsual(int length) const;
+    void countLength(int length);
     void enterIdle(bool reportStopped = true);
     void setState(State s);
     void setCondition(LinkCondition c, const QString& detail = QString());
@@ -117,6 +142,8 @@ private:
     FrameHandler handler_;
     QTimer timer_;
     int replyTimeoutMs_ = DefaultReplyTimeoutMs;
+    int answerSilenceMs_ = DefaultAnswerSilenceMs;
+    QElapsedTimer silence_;  // since the last character of the answer
     State state_ = State::Idle;
     LinkCondition condition_ = LinkCondition::Stopped;
     bool stopRequested_ = false;
@@ -124,6 +151,10 @@ private:
     QByteArray frame_;
     int framesApplied_ = 0;
     int framesDropped_ = 0;
+    int framesAlarmed_ = 0;
+    // Lengths of the trusted frames of this timer with how often each came,
+    // in the order first seen: the usual length is the most frequent.
+    std::vector<std::pair<int, int>> frameLengths_;
 };
 
 }  // namespace ginrei::timing

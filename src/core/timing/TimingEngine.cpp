@@ -1,9 +1,13 @@
 #include "core/timing/TimingEngine.h"
 
+#include "core/results/Hundredths.h"
+#include "core/results/RaceField.h"
 #include "core/results/TimeValues.h"
 #include "core/timing/Correction.h"
 #include "core/store/Numbers.h"
 #include "core/store/StoreError.h"
+
+#include <array>
 
 namespace ginrei::timing {
 
@@ -13,6 +17,12 @@ using store::EventFolder;
 
 const QString kNoSuchCompetitor = QStringLiteral("該当する選手はいません。");
 const QString kRetiredInRun1 = QStringLiteral("１本目で棄権しています。");
+const QString kNotAdmittedToRun2 = QStringLiteral("２本目の出場ができない選手です。");
+
+// A time text that holds a time (a blank or zero text is none).
+bool holdsTime(const QString& timeText) {
+    return results::timeTextHundredths(timeText) != 0;
+}
 
 bool isRetired(int status) {
     return status >= 1 && status <= 3;
@@ -52,6 +62,7 @@ bool TimingEngine::applyFrame(const DecodedFrame& frame) {
         handleFrame(frame);
         return true;
     } catch (const store::StoreError& e) {
+        lastOutcome_ = FrameOutcome::StoreFailed;
         messenger_.inform(QStringLiteral("計時データを保存できませんでした（%1）。\n%2")
                               .arg(describeFrame(frame).replace(u'\t', u' '), e.message()));
         return false;
@@ -61,20 +72,27 @@ bool TimingEngine::applyFrame(const DecodedFrame& frame) {
 void TimingEngine::handleFrame() {
     const ReceiveState& r = session_.receive;
     const int bib = r.frameBib;
+    lastOutcome_ = FrameOutcome::Applied;
     if (r.lastChannel == u"S") {
         handleStart(bib);
     } else if (r.lastChannel == u"1") {
-        if (session_.menuMode == 5)
+        if (session_.menuMode == 5) {
+            lastOutcome_ = FrameOutcome::OtherRun;
             refreshRanking();  // a run-1 finish during run 2 changes nothing
-        else
+        } else {
             handleRun1Finish(bib);
+        }
     } else if (r.lastChannel == u"2") {
-        if (session_.menuMode == 5)
+        if (session_.menuMode == 5) {
             handleRun2Finish(bib);
-        else
+        } else {
+            lastOutcome_ = FrameOutcome::OtherRun;
             refreshRanking();  // a run-2 finish outside run 2 changes nothing
+        }
     } else if (r.lastChannel == u"D") {
         handleDidNotFinish(bib);
+    } else {
+        lastOutcome_ = FrameOutcome::UnknownChannel;
     }
 }
 
@@ -98,9 +116,12 @@ void TimingEngine::saveRaceDurably(int bib) {
 }
 
 void TimingEngine::handleStart(int bib) {
-    if (bib == 0)
+    if (bib == 0) {
+        lastOutcome_ = FrameOutcome::NoBib;
         return;
+    }
     if (!inStartList(session_, bib)) {
+        lastOutcome_ = FrameOutcome::NotInStartList;
         messenger_.inform(kNoSuchCompetitor);
         return;
     }
@@ -111,6 +132,7 @@ void TimingEngine::handleStart(int bib) {
     if (session_.menuMode == 5) {
         session_.workingRace = session_.folder.loadRace(bib);
         if (isRetired(session_.workingRace.status1())) {
+            lastOutcome_ = FrameOutcome::OutAfterRunOne;
             messenger_.inform(kRetiredInRun1);
             setCell(bib, 2, QStringLiteral("----"));
             return;
@@ -125,10 +147,13 @@ void TimingEngine::handleStart(int bib) {
 void TimingEngine::handleRun1Finish(int bib) {
     ReceiveState& r = session_.receive;
     r.eventBib = bib;
-    if (!inStartList(session_, bib))
+    if (!inStartList(session_, bib)) {
+        lastOutcome_ = bib == 0 ? FrameOutcome::NoBib : FrameOutcome::NotInStartList;
         return;
+    }
     store::RaceRecord& race = session_.workingRace;
     race = session_.folder.loadRace(bib);
+    const store::RaceRecord before = race;
     const bool twoRunEvent = session_.menuMode == 4;
     if (twoRunEvent)
         r.run2Seconds = static_cast<float>(results::timeTextSeconds(race.run2Time));
@@ -139,6 +164,7 @@ void TimingEngine::handleRun1Finish(int bib) {
     if (twoRunEvent)
         race.run2Status = QStringLiteral("0");
     finishArrived();
+    noteSecondFinish(1, before, race.run1Time);
     refreshRanking();
 }
 
@@ -146,21 +172,68 @@ void TimingEngine::handleRun2Finish(int bib) {
     ReceiveState& r = session_.receive;
     r.eventBib = bib;
     if (!inStartList(session_, bib)) {
+        lastOutcome_ = bib == 0 ? FrameOutcome::NoBib : FrameOutcome::NotInStartList;
         messenger_.inform(kNoSuchCompetitor);
         return;
     }
     store::RaceRecord& race = session_.workingRace;
     race = session_.folder.loadRace(bib);
-    if (isRetired(race.status1())) {
-        messenger_.inform(kRetiredInRun1);
+    // Out after run 1, or not admitted to run 2: a run-2 time would sit
+    // where no ranking expects one. The operator is told, nothing is stored.
+    const int s1 = race.status1();
+    if (isRetired(s1) || s1 == store::StatusNotAdmitted) {
+        const bool retired = isRetired(s1);
+        lastOutcome_ = retired ? FrameOutcome::OutAfterRunOne : FrameOutcome::NotAdmittedToRunTwo;
+        messenger_.inform(retired ? kRetiredInRun1 : kNotAdmittedToRun2);
         setCell(bib, 2, QStringLiteral("----"));
         return;
     }
+    const store::RaceRecord before = race;
     r.run1Seconds = static_cast<float>(results::timeTextSeconds(race.run1Time));
     r.lastRun = 2;
     r.run2Seconds = frameRunSeconds();
     race.run2Time = r.frameMinute + r.frameSeconds;
     finishArrived();
+    noteSecondFinish(2, before, race.run2Time);
+    refreshRanking();
+}
+
+// A bib that already had a time in this run has finished again (a repeated
+// impulse, a wrong bib keyed at the timer): the operator sees both times.
+void TimingEngine::noteSecondFinish(int run, const store::RaceRecord& before,
+                                    const QString& newTime) {
+    const QString& previousTime = run == 2 ? before.run2Time : before.run1Time;
+    if (!view_ || !holdsTime(previousTime))
+        return;
+    SecondFinish f;
+    f.bib = session_.receive.eventBib;
+    f.run = run;
+    f.previousTime = previousTime;
+    f.newTime = newTime;
+    f.previous = before;
+    view_->showSecondFinish(f);
+}
+
+void TimingEngine::keepEarlierTime(const SecondFinish& finish) {
+    if (finish.bib < 1 || finish.bib > EventFolder::MaxBib)
+        return;
+    store::RaceRecord& race = session_.workingRace;
+    race = session_.folder.loadRace(finish.bib);
+    const store::RaceRecord& p = finish.previous;
+    if (finish.run == 2) {
+        race.run2Time = p.run2Time;
+    } else {
+        // The finish set the run-1 status (and, in run 1 of two, the run-2
+        // status) to 0: the earlier marks come back with the earlier time.
+        race.run1Time = p.run1Time;
+        race.run1Status = p.run1Status;
+        race.run2Status = p.run2Status;
+    }
+    saveRaceDurably(finish.bib);
+    const int status = finish.run == 2 ? race.status2() : race.status1();
+    const QString& time = finish.run == 2 ? race.run2Time : race.run1Time;
+    setCell(finish.bib, finish.run,
+            status >= 1 && status <= 3 ? results::statusMark(status) : results::showTimeText(time));
     refreshRanking();
 }
 
@@ -169,9 +242,12 @@ void TimingEngine::handleDidNotFinish(int bib) {
     // (record numbers start at 1), and a bib outside the start list has no
     // competitor: neither is stored; the second is reported like an unknown
     // start or finish.
-    if (bib == 0)
+    if (bib == 0) {
+        lastOutcome_ = FrameOutcome::NoBib;
         return;
+    }
     if (!inStartList(session_, bib)) {
+        lastOutcome_ = FrameOutcome::NotInStartList;
         messenger_.inform(kNoSuchCompetitor);
         return;
     }
@@ -195,38 +271,58 @@ void TimingEngine::handleDidNotFinish(int bib) {
 void TimingEngine::finishArrived() {
     ReceiveState& r = session_.receive;
     const int bib = r.eventBib;
+    const int run = session_.menuMode == 5 ? 2 : 1;
     removeFromCourse(bib);
     setCell(bib, r.lastRun, r.frameMinute + QStringLiteral("：") + r.frameSeconds);
-    saveRaceDurably(bib);
-    refreshRanking();
+
+    // The time and its place in the finish order are written one after the
+    // other and only then flushed, before anything slow (the ranking, the
+    // time sheet): a program stopped in between loses neither, or at worst
+    // the order record of a time, which opening the folder reports.
+    session_.folder.saveRace(bib, session_.workingRace);
+    const bool ordered = writeFinishOrder(run, bib);
+    session_.folder.sync(EventFolder::FolderFile::Race);
+    if (ordered) {
+        session_.folder.sync(run == 2 ? EventFolder::FolderFile::FinishOrder2
+                                      : EventFolder::FolderFile::FinishOrder1);
+    }
 
     r.lastFinishBib = bib;
     const store::StartSlotRecord slot = session_.folder.loadStartSlot(bib);
     const store::CompetitorRecord competitor = session_.folder.loadCompetitor(slot.regNumber());
+    countFinish(run, ordered, competitor);
+    refreshRanking();
+
     if (view_)
         view_->showArrival(bib, r.frameMinute, r.frameSeconds, competitor.nameKanji.trimmed());
-
     if (session_.timeSheetMode == 0)
         printer_->printTimeSheet(r.lastFinishBib);
-    appendFinishOrder(competitor);
+    if (!ordered)
+        messenger_.inform(finishOrderFullMessage(bib));
 }
 
-// The finish order of the run: the next record of tyakujyun1 / tyakujyun2,
-// flushed like the time, the per-class count and the finish display.
-// `competitor` wears the bib of the last finish.
-void TimingEngine::appendFinishOrder(const store::CompetitorRecord& competitor) {
-    const int bib = session_.receive.lastFinishBib;
-    finishDisplay_->appendUnannounced(bib);
-
-    const int run = session_.menuMode == 5 ? 2 : 1;
-    int& count = run == 2 ? session_.finishCountRun2 : session_.finishCountRun1;
+// Writes the next record of the run's finish order (tyakujyun1 or
+// tyakujyun2) without flushing it. The files hold records 1 to 999; a finish
+// beyond them is not written (record 1000 on may hold an older list that
+// must not be overwritten) and gives false.
+bool TimingEngine::writeFinishOrder(int run, int bib) {
+    const int count = run == 2 ? session_.finishCountRun2 : session_.finishCountRun1;
+    if (count < 0 || count >= EventFolder::MaxBib)
+        return false;
     store::FinishOrderRecord record;
     record.arrivalBib = QString::number(bib);
     record.announced = QStringLiteral("0");
     session_.folder.saveFinishOrder(run, count + 1, record);
-    session_.folder.sync(run == 2 ? EventFolder::FolderFile::FinishOrder2
-                                  : EventFolder::FolderFile::FinishOrder1);
-    ++count;
+    return true;
+}
+
+// The finish counted: the finish display's queue and count, the per-class
+// count. `competitor` wears the bib of the last finish.
+void TimingEngine::countFinish(int run, bool ordered, const store::CompetitorRecord& competitor) {
+    finishDisplay_->appendUnannounced(session_.receive.lastFinishBib);
+    int& count = run == 2 ? session_.finishCountRun2 : session_.finishCountRun1;
+    if (ordered)
+        ++count;
     // A class number outside 0..10 in the master has no counter.
     const int classNo = competitor.classNumber();
     if (classNo >= 0 && classNo <= 10)
@@ -236,11 +332,9 @@ void TimingEngine::appendFinishOrder(const store::CompetitorRecord& competitor) 
 
 void TimingEngine::removeFromCourse(int bib) {
     const QStringList entries = courseList_.stringList();
-    for (int i = 0; i < entries.size(); ++i) {
-        if (static_cast<int>(store::leadingNumber(entries[i])) == bib) {
+    for (int i = static_cast<int>(entries.size()) - 1; i >= 0; --i) {
+        if (static_cast<int>(store::leadingNumber(entries[i])) == bib)
             courseList_.removeRows(i, 1);
-            return;
-        }
     }
 }
 
@@ -270,6 +364,57 @@ void TimingEngine::refreshRanking() {
     results::refreshRanking(session_, messenger_, fillGrids ? &grids_ : nullptr);
     if (fillGrids)
         view_->showRanking(grids_);
+}
+
+}  // namespace ginrei::timing
+
+namespace ginrei::timing {
+
+QString finishOrderFullMessage(int bib) {
+    return QStringLiteral(
+               "着順の記録が999件に達しているため、ゼッケン%1の着順は記録できません。"
+               "タイムは記録しました。")
+        .arg(bib);
+}
+
+UnorderedFinishes finishesWithoutOrder(Session& session) {
+    const results::RaceField field(session.folder);
+    UnorderedFinishes missing;
+    for (int run : {1, 2}) {
+        std::array<bool, EventFolder::MaxBib + 1> ordered{};
+        const int count = session.folder.countFinishers(run);
+        for (int n = 1; n <= count; ++n) {
+            const int bib = session.folder.loadFinishOrder(run, n).bib();
+            if (bib >= 1 && bib <= EventFolder::MaxBib)
+                ordered[bib] = true;
+        }
+        for (int bib = 1; bib <= EventFolder::MaxBib; ++bib) {
+            if (field.regNo(bib) == 0 || ordered[bib])
+                continue;
+            const results::RaceValues v = field.race(bib);
+            if ((run == 1 ? v.h1 : v.h2) != 0)
+                (run == 1 ? missing.run1 : missing.run2).push_back(bib);
+        }
+    }
+    return missing;
+}
+
+void reportFinishesWithoutOrder(Session& session, Messenger& messenger) {
+    const UnorderedFinishes missing = finishesWithoutOrder(session);
+    if (missing.empty())
+        return;
+    const auto bibs = [](const std::vector<int>& list) {
+        QStringList texts;
+        for (int bib : list) texts << QString::number(bib);
+        return texts.join(QStringLiteral(", "));
+    };
+    QString text = QStringLiteral(
+        "着順の記録がないタイムがあります（記録中に終了したか、手入力で修正したタイムです）。");
+    if (!missing.run1.empty())
+        text += QStringLiteral("\n１本目 ゼッケン: ") + bibs(missing.run1);
+    if (!missing.run2.empty())
+        text += QStringLiteral("\n２本目 ゼッケン: ") + bibs(missing.run2);
+    messenger.inform(text);
 }
 
 }  // namespace ginrei::timing

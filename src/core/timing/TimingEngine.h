@@ -7,8 +7,21 @@
 #include "core/timing/TimingView.h"
 
 #include <QStringListModel>
+#include <vector>
 
 namespace ginrei::timing {
+
+// What became of the last frame handed to the engine.
+enum class FrameOutcome {
+    Applied,              // a start taken, a time or a DF stored
+    NoBib,                // bib 0: nothing to apply it to
+    NotInStartList,       // the bib names no competitor
+    OtherRun,             // a finish of the run not being timed: nothing stored
+    OutAfterRunOne,       // run 2 of a competitor with DS, DF or DQ in run 1
+    NotAdmittedToRunTwo,  // run 2 of a competitor cut after run 1 (status 99)
+    UnknownChannel,       // not S, 1, 2 or D
+    StoreFailed,          // a file could not be written (applyFrame has said so)
+};
 
 // Applies the events of the timer to the race data: the stored times and
 // marks, the finish order, the on-course list, the time grid and the
@@ -41,10 +54,19 @@ public:
     // events with the timer.
     bool applyFrame(const DecodedFrame& frame);
 
+    // What became of the last frame handled.
+    FrameOutcome lastOutcome() const { return lastOutcome_; }
+
+    // The operator keeps the earlier of two finishes of one bib: its time
+    // and marks go back into the race record (written and flushed), the
+    // time cell and the ranking follow. The finish order is not touched.
+    void keepEarlierTime(const SecondFinish& finish);
+
     // The finish step for eventBib in run lastRun (frames "1" and "2").
     void finishArrived();
 
-    // Removes the first entry of the on-course list whose value is `bib`.
+    // Removes every entry of the on-course list whose value is `bib` (a
+    // bib started twice is on it twice, and off the course all the same).
     void removeFromCourse(int bib);
 
     // Fills the start announcer display with `bib` (message when the bib
@@ -67,7 +89,9 @@ private:
     void handleRun1Finish(int bib);
     void handleRun2Finish(int bib);
     void handleDidNotFinish(int bib);
-    void appendFinishOrder(const store::CompetitorRecord& competitor);
+    bool writeFinishOrder(int run, int bib);
+    void countFinish(int run, bool ordered, const store::CompetitorRecord& competitor);
+    void noteSecondFinish(int run, const store::RaceRecord& before, const QString& newTime);
 
     Session& session_;
     Messenger& messenger_;
@@ -80,6 +104,25 @@ private:
     NoFinishDisplay noFinishDisplay_;
     QStringListModel courseList_;
     results::RankingGrids grids_;
+    FrameOutcome lastOutcome_ = FrameOutcome::Applied;
 };
+
+// The finish-order files hold 999 records; a finish beyond them is refused
+// with this message (its time is stored all the same).
+QString finishOrderFullMessage(int bib);
+
+// Times stored for a run without a record of that run's finish order: a
+// finish whose program was stopped between the two writes, or a time typed
+// as a correction. Reads the start list, the race file and both finish
+// orders (up to their first empty record).
+struct UnorderedFinishes {
+    std::vector<int> run1;  // bibs
+    std::vector<int> run2;
+    bool empty() const { return run1.empty() && run2.empty(); }
+};
+UnorderedFinishes finishesWithoutOrder(Session& session);
+
+// Tells the user of such times, if there are any (opening an event folder).
+void reportFinishesWithoutOrder(Session& session, Messenger& messenger);
 
 }  // namespace ginrei::timing

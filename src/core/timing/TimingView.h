@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/results/Ranking.h"
+#include "core/store/RaceRecords.h"
 
 #include <QString>
 
@@ -12,6 +13,18 @@ enum class LinkCondition {
     Receiving,     // polling, the timer answers
     NotAnswering,  // polling, but the timer gave no echo, no status or no ETX in time
     PortError,     // the port could not be opened or failed; the detail says why
+};
+
+// A finish from the timer for a bib that already had a time in the same
+// run. The new time is stored at once (reception never waits on the
+// operator); `previous` is the race record as it was, so that the operator
+// can keep the earlier time instead (TimingEngine::keepEarlierTime).
+struct SecondFinish {
+    int bib = 0;
+    int run = 1;           // 1 run 1 or single run, 2 run 2
+    QString previousTime;  // the time text that was replaced
+    QString newTime;       // the time text stored now
+    store::RaceRecord previous;
 };
 
 // The timing screen as the engine sees it. The engine calls these while it
@@ -35,6 +48,10 @@ public:
     // The link's state for the reception frame and indicator. `detail`
     // carries the port name and reason of a PortError, else it is empty.
     virtual void showLinkCondition(LinkCondition condition, const QString& detail) = 0;
+
+    // A second finish for the same bib has replaced a time; the view shows
+    // both times and offers the earlier one back.
+    virtual void showSecondFinish(const SecondFinish& finish) { (void)finish; }
 };
 
 // The on-course list is not part of this interface: the engine holds it as

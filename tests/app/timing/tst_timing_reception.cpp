@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListView>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -56,16 +57,17 @@ private:
 };
 
 // A one-run event in run 1, on the timing screen opened with reception on,
-// from a simulated timer that sends nothing.
+// from a simulated timer that sends nothing (or plays a script of the folder).
 struct IdleTimerScreen {
     // Starts the simulator with `options` and opens the screen on its
     // device; false when the simulator gave no device.
-    bool open(const QStringList& options = {}) {
+    bool open(const QStringList& options = {}, const QString& script = {}) {
         store::openEventFolder(session, dir.path());
         session.eventRuns = 1;
         session.menuMode = 2;
         dir.write(QStringLiteral("idle.txt"), "wait 60\n");
-        if (!sim.start(dir.file(QStringLiteral("idle.txt")), options))
+        const QString played = script.isEmpty() ? QStringLiteral("idle.txt") : script;
+        if (!sim.start(dir.file(played), options))
             return false;
         context.reset(new app::AppContext{session, messages, navigator, sim.device()});
         session.timingScreenMode = 0;
@@ -198,6 +200,29 @@ private slots:
         auto* frame6 = child<QGroupBox>(t.screen.get(), QStringLiteral("Frame6"));
         QTRY_COMPARE(frame6->title(), QStringLiteral("計時器が応答しません。"));
         QCOMPARE(t.session.stopReception, 0);  // still polling
+        QVERIFY(t.messages.messages.isEmpty());
+    }
+
+    // A damaged frame from the timer reaches the operator as an alarm with
+    // the bib and the time as read; nothing is stored for it.
+    void damagedFrameFromTheTimerRaisesAnAlarm() {
+        IdleTimerScreen t;
+        t.dir.write(QStringLiteral("bad.txt"), "S 2\nraw T 10001 0001:2x.45 \\x03\n1 2 0:59.00\n");
+        store::openEventFolder(t.session, t.dir.path());
+        for (int i = 1; i <= 2; ++i) test::enterCompetitor(t.session.folder, i, {}, {}, {});
+        QVERIFY(t.open({}, QStringLiteral("bad.txt")));
+        app::TimingScreen& screen = *t.screen;
+        screen.show();
+        QTRY_COMPARE_WITH_TIMEOUT(gridCell(&screen, QStringLiteral("グリッドタイム"), 1, 1),
+                                  QStringLiteral("0：59.00"), 20000);
+        auto* list = child<QListWidget>(&screen, QStringLiteral("アラームリスト"));
+        QCOMPARE(list->count(), 1);
+        QVERIFY2(list->item(0)->text().contains(QStringLiteral("ｾﾞｯｹﾝ1 1：2x.45")),
+                 qPrintable(list->item(0)->text()));
+        QCOMPARE(child<QLabel>(&screen, QStringLiteral("不良フレーム数"))->text(),
+                 QStringLiteral("不良データ 1件"));
+        QByteArray bib1 = t.dir.read(QStringLiteral("Racefile.dat")).left(7);
+        QCOMPARE(bib1.replace('\0', ' ').trimmed(), QByteArray());
         QVERIFY(t.messages.messages.isEmpty());
     }
 

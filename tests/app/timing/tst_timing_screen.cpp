@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -351,6 +352,66 @@ private slots:
         QCOMPARE(label->text(), QStringLiteral("A4横"));
         click(screen.get(), QStringLiteral("個票印刷チェック"));
         QCOMPARE(e.session.timeSheetMode, 0);
+    }
+
+    // A frame that cannot be trusted is listed and counted, never applied;
+    // F8 puts its bib and time into the correction boxes.
+    void alarmIsListedCountedAndTakenOverWithOneKey() {
+        Event e(1, 2);
+        e.race(12, "100.00 ", 0);
+        auto screen = openForTiming(e);
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        emit screen->link().frameAlarm(timing::frameAlarm(QByteArray("T 10012 0001:2x.45 \x03"),
+                                                          timing::FrameRejection::BadTime,
+                                                          QTime(10, 11, 12)));
+        auto* list = child<QListWidget>(screen.get(), QStringLiteral("アラームリスト"));
+        QCOMPARE(list->count(), 1);
+        const QString text = list->item(0)->text();
+        QVERIFY2(text.contains(QStringLiteral("10:11:12")) &&
+                     text.contains(QStringLiteral("ｾﾞｯｹﾝ12")) &&
+                     text.contains(QStringLiteral("1：2x.45")) &&
+                     text.contains(QStringLiteral("T 10012 0001:2x.45 \\x03")),
+                 qPrintable(text));
+        QCOMPARE(child<QLabel>(screen.get(), QStringLiteral("不良フレーム数"))->text(),
+                 QStringLiteral("不良データ 1件"));
+        QCOMPARE(e.raceBytes(12).left(7), QByteArray("100.00 "));  // nothing stored
+
+        QTest::keyClick(screen.get(), Qt::Key_F8);
+        QCOMPARE(child<QLineEdit>(screen.get(), QStringLiteral("修正番号"))->text(),
+                 QStringLiteral("12"));
+        QCOMPARE(child<QLineEdit>(screen.get(), QStringLiteral("タイム修正"))->text(),
+                 QStringLiteral("1"));
+        QCOMPARE(child<QLineEdit>(screen.get(), QStringLiteral("タイム修正2"))->text(),
+                 QStringLiteral("2x.45"));
+        QVERIFY(list->item(0)->text().startsWith(QStringLiteral("✔")));
+    }
+
+    // A second finish of one bib: the new time is stored at once, both are
+    // shown, and F7 puts the earlier one back.
+    void secondFinishShowsBothTimesAndKeepsTheEarlierOnRequest() {
+        Event e(1, 2);
+        auto screen = openForTiming(e);
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        timing::DecodedFrame f;
+        f.channel = u'1';
+        f.bib = 7;
+        f.minute = QStringLiteral("0");
+        f.seconds = QStringLiteral("58.30");
+        screen->engine().handleFrame(f);
+        f.seconds = QStringLiteral("59.10");
+        screen->engine().handleFrame(f);
+        QCOMPARE(e.raceBytes(7).left(7), QByteArray("059.10 "));
+        auto* list = child<QListWidget>(screen.get(), QStringLiteral("アラームリスト"));
+        QCOMPARE(list->count(), 1);
+        QVERIFY2(list->item(0)->text().contains(QStringLiteral("前 0：58.30 → 新 0：59.10")),
+                 qPrintable(list->item(0)->text()));
+        QCOMPARE(child<QLabel>(screen.get(), QStringLiteral("不良フレーム数"))->text(), QString());
+
+        QTest::keyClick(screen.get(), Qt::Key_F7);
+        QCOMPARE(e.raceBytes(7).left(7), QByteArray("058.30 "));
+        QCOMPARE(cell(screen.get(), 7, 1), QStringLiteral("0：58.30"));
+        QVERIFY(list->item(0)->text().contains(QStringLiteral("前を採用")));
+        QVERIFY(e.messages.messages.isEmpty());
     }
 
 private:

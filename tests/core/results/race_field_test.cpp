@@ -3,6 +3,7 @@
 // included.
 #include "ranking_fixture.h"
 
+#include "core/results/Hundredths.h"
 #include "core/results/RaceField.h"
 #include "core/results/TimeValues.h"
 #include "core/store/RecordCodec.h"
@@ -39,15 +40,15 @@ TEST_F(RaceFieldTest, ReadsFieldsAsTheRecordDecoderDoes) {
         const auto r = store::decodeRecord<store::RaceRecord>(
             QByteArrayView(file.constData() + (bib - 1) * 22, 22));
         const RaceValues v = field.race(bib);
-        EXPECT_EQ(v.t1, timeTextSeconds(r.run1Time)) << bib;
-        EXPECT_EQ(v.t2, timeTextSeconds(r.run2Time)) << bib;
+        EXPECT_EQ(v.h1, timeTextHundredths(r.run1Time)) << bib;
+        EXPECT_EQ(v.h2, timeTextHundredths(r.run2Time)) << bib;
         EXPECT_EQ(v.s1, r.status1()) << bib;
         EXPECT_EQ(v.s2, r.status2()) << bib;
         EXPECT_EQ(field.regNo(bib), bib);
     }
     // A bib outside the start list is read on demand just the same.
     EXPECT_EQ(field.regNo(count + 1), 0);
-    EXPECT_EQ(field.race(count + 1).t1, 0);
+    EXPECT_EQ(field.race(count + 1).h1, 0);
 }
 
 TEST_F(RaceFieldTest, CompetitorFieldsWithoutTrailingBlanks) {

@@ -7,6 +7,8 @@
 #include "core/results/TimeValues.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cmath>
 #include <numeric>
 #include <random>
@@ -25,66 +27,77 @@ struct Entrant {
     int s1 = 0, s2 = 0;
 };
 
-double seconds(const std::string& text) {
+// A time text in whole hundredths: the minutes digit, then the seconds with
+// up to three decimals, the third rounding half up; blank is 0.
+int64_t hundredths(const std::string& text) {
     if (text.find_first_not_of(' ') == std::string::npos)
         return 0;
-    return (text[0] - '0') * 60 + std::stod(text.substr(1, 5));
+    int64_t h = (text[0] - '0') * 6000;
+    size_t i = 1;
+    int64_t whole = 0;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+        whole = whole * 10 + (text[i++] - '0');
+    h += whole * 100;
+    if (i < text.size() && text[i] == '.') {
+        const std::string decimals = text.substr(i + 1, 3) + "000";
+        if (std::isdigit(static_cast<unsigned char>(decimals[0])))
+            h += (decimals[0] - '0') * 10;
+        if (std::isdigit(static_cast<unsigned char>(decimals[1])))
+            h += decimals[1] - '0';
+        if (std::isdigit(static_cast<unsigned char>(decimals[2])) && decimals[2] >= '5')
+            h += 1;
+    }
+    return h;
 }
 
-float hundredths(double t) {
-    return static_cast<float>(std::floor(t * 100 + 0.5) / 100);
-}
-
-float referenceKey(bool runTwo, const Entrant& e, bool rounded) {
-    const double r1 = seconds(e.run1), r2 = seconds(e.run2);
-    const float t1 = rounded ? hundredths(r1) : static_cast<float>(r1);
-    const float t2 = rounded ? hundredths(r2) : static_cast<float>(r2);
-    const float b = static_cast<float>(e.bib);
+// The rules' keys with every time in exact hundredths, sentinels included.
+int64_t referenceKey(bool runTwo, const Entrant& e) {
+    const int64_t t1 = hundredths(e.run1), t2 = hundredths(e.run2);
+    const int64_t b = e.bib * 100;
     if (!runTwo) {
         if (t1 == 0 && !(e.s1 >= 1 && e.s1 <= 3))
-            return 888888;
+            return 88888800;
         if (e.s1 == 1)
-            return 1000000 + b;
+            return 100000000 + b;
         if (e.s1 == 2)
-            return 1010000 + b;
+            return 101000000 + b;
         if (e.s1 == 3)
-            return 1020000 + b;
+            return 102000000 + b;
         return t1;
     }
-    float k1 = t1;
+    int64_t k1 = t1;
     if (e.s1 == 1)
-        k1 = 950000 + b;
+        k1 = 95000000 + b;
     if (e.s1 == 2)
-        k1 = 960000 + b;
+        k1 = 96000000 + b;
     if (e.s1 == 3)
-        k1 = 970000 + b;
-    float k2 = 888888;
+        k1 = 97000000 + b;
+    int64_t k2 = 88888800;
     if (t2 != 0) {
         k2 = t2;
         if (e.s2 == 1)
-            k2 = 920000 + b;
+            k2 = 92000000 + b;
         if (e.s2 == 2)
-            k2 = 930000 + b;
+            k2 = 93000000 + b;
         if (e.s2 == 3)
-            k2 = 940000 + b;
+            k2 = 94000000 + b;
     }
     return k1 + k2;
 }
 
-float referenceTie(bool runTwo, const Entrant& e) {
-    const float t1 = static_cast<float>(seconds(e.run1));
-    return runTwo ? static_cast<float>(seconds(e.run2)) + t1 : t1;
+int64_t referenceTie(bool runTwo, const Entrant& e) {
+    const int64_t t1 = hundredths(e.run1);
+    return runTwo ? hundredths(e.run2) + t1 : t1;
 }
 
 // Ranks `members` (in ascending bib order) as the rules say.
-std::vector<const Entrant*> referenceOrder(bool runTwo, bool rounded,
-                                           std::vector<const Entrant*> members) {
+std::vector<const Entrant*> referenceOrder(bool runTwo, std::vector<const Entrant*> members) {
     const int n = static_cast<int>(members.size());
-    std::vector<float> key(n + 1);
+    std::vector<int64_t> key(n + 1);
     std::vector<const Entrant*> who(n + 1);
     for (int k = 1; k <= n; ++k) {
         who[k] = members[k - 1];
-        key[k] = referenceKey(runTwo, *who[k], rounded);
+        key[k] = referenceKey(runTwo, *who[k]);
     }
     for (int i = 1; i <= n - 1; ++i) {
         int m = i;
@@ -116,8 +129,7 @@ protected:
             return "       ";
         char buf[16];
         if (pick(100) < 4) {
-            // A hand-made text with three decimals (the class ranking rounds
-            // it to the hundredth, the overall ranking does not).
+            // A hand-made text with three decimals, ranked to the hundredth.
             std::snprintf(buf, sizeof buf, "%d%d.%03d ", pick(2), pick(10), pick(20) * 5);
             return buf;
         }
@@ -190,12 +202,12 @@ protected:
                 if (!classes || e.classNo == c)
                     members.push_back(&e);
             }
-            const auto order = referenceOrder(runTwo, true, members);
+            const auto order = referenceOrder(runTwo, members);
             ASSERT_EQ(session.ranking.classRankCount[c], static_cast<int>(order.size()))
                 << what << " class " << c;
 
             std::vector<std::pair<int, int>> expectedRows;  // (bib, rank)
-            float previous = 0;
+            int64_t previous = 0;
             for (size_t k = 0; k < order.size(); ++k) {
                 const auto e = session.folder.loadRankEntry(List::ClassRanking, ++record);
                 ASSERT_EQ(e.entryClass, c) << what << " record " << record;
@@ -206,9 +218,9 @@ protected:
                 const bool shown = runTwo ? (x.s1 == 0 && x.s2 == 0) : (x.s1 == 0 || x.s1 == 99);
                 if (!shown)
                     continue;
-                const float tie = referenceTie(runTwo, x);
+                const int64_t tie = referenceTie(runTwo, x);
                 const int row = static_cast<int>(expectedRows.size()) + 1;
-                const bool same = row > 1 && store::numberText(tie) == store::numberText(previous);
+                const bool same = row > 1 && tie == previous;
                 expectedRows.emplace_back(x.bib, same ? expectedRows.back().second : row);
                 previous = tie;
             }
@@ -219,7 +231,7 @@ protected:
 
         std::vector<const Entrant*> everybody;
         for (const Entrant& e : field) everybody.push_back(&e);
-        const auto overall = referenceOrder(runTwo, false, everybody);
+        const auto overall = referenceOrder(runTwo, everybody);
         ASSERT_EQ(session.ranking.overallCount, static_cast<int>(overall.size())) << what;
         for (size_t k = 0; k < overall.size(); ++k) {
             const auto e = session.folder.loadRankEntry(List::Total, static_cast<int>(k) + 1);

@@ -14,31 +14,31 @@ TEST(RankingKey, SentinelsOfEachPhase) {
     const struct {
         bool runTwo;
         int bib;
-        RaceValues race;  // t1, t2, s1, s2
-        float key;
+        RaceValues race;  // h1, h2 (hundredths), s1, s2
+        RankKey key;      // in hundredths
     } cases[] = {
-        {false, 5, {59.87f, 0, 0, 0}, 59.87f},
-        {false, 5, {0, 0, 0, 0}, 888888},
-        {false, 7, {0, 0, 1, 0}, 1000007},
-        {false, 8, {50, 0, 2, 0}, 1010008},  // DF beside an earlier time
-        {false, 8, {50, 0, 3, 0}, 1020008},
-        {false, 8, {61.2f, 0, 99, 0}, 61.2f},  // 99 keeps the time
-        {false, 8, {0, 0, 99, 0}, 888888},
-        {true, 4, {62, 0, 0, 0}, 888950},  // waiting for run 2
-        {true, 4, {62, 0, 0, 2}, 888950},  // no run-2 time: status ignored
-        {true, 4, {60, 61, 0, 0}, 121},
-        {true, 4, {60, 61, 1, 0}, 950004 + 61},
-        {true, 4, {60, 61, 2, 0}, 960004 + 61},
-        {true, 4, {60, 61, 3, 0}, 970004 + 61},
-        {true, 4, {60, 61, 0, 1}, 920004 + 60},
-        {true, 4, {60, 61, 0, 2}, 930004 + 60},
-        {true, 4, {60, 61, 0, 3}, 940004 + 60},
-        {true, 4, {0, 61, 0, 0}, 61},  // no run-1 time keys as 0
-        {true, 4, {60, 0, 99, 0}, 888948},
+        {false, 5, {5987, 0, 0, 0}, 5987},
+        {false, 5, {0, 0, 0, 0}, 88888800},
+        {false, 7, {0, 0, 1, 0}, 100000700},
+        {false, 8, {5000, 0, 2, 0}, 101000800},  // DF beside an earlier time
+        {false, 8, {5000, 0, 3, 0}, 102000800},
+        {false, 8, {6120, 0, 99, 0}, 6120},  // 99 keeps the time
+        {false, 8, {0, 0, 99, 0}, 88888800},
+        {true, 4, {6200, 0, 0, 0}, 88895000},  // waiting for run 2
+        {true, 4, {6200, 0, 0, 2}, 88895000},  // no run-2 time: status ignored
+        {true, 4, {6000, 6100, 0, 0}, 12100},
+        {true, 4, {6000, 6100, 1, 0}, 95000400 + 6100},
+        {true, 4, {6000, 6100, 2, 0}, 96000400 + 6100},
+        {true, 4, {6000, 6100, 3, 0}, 97000400 + 6100},
+        {true, 4, {6000, 6100, 0, 1}, 92000400 + 6000},
+        {true, 4, {6000, 6100, 0, 2}, 93000400 + 6000},
+        {true, 4, {6000, 6100, 0, 3}, 94000400 + 6000},
+        {true, 4, {0, 6100, 0, 0}, 6100},  // no run-1 time keys as 0
+        {true, 4, {6000, 0, 99, 0}, 88894800},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(rankingKey(c.runTwo, c.bib, c.race), c.key)
-            << c.runTwo << " bib " << c.bib << " " << c.race.t1 << "/" << c.race.t2 << " s "
+            << c.runTwo << " bib " << c.bib << " " << c.race.h1 << "/" << c.race.h2 << " s "
             << c.race.s1 << "/" << c.race.s2;
     }
 }
@@ -70,10 +70,7 @@ TEST(SelectionSortByKey, GivesTheLiteralSortsOrderForManyEqualKeys) {
         for (int distinct : {1, 2, 7, 1000}) {
             std::vector<KeyedBib> e(size);
             for (int k = 0; k < size; ++k) {
-                const int v = static_cast<int>(rng() % distinct);
-                // 0 and -0 compare equal and must behave as equal keys.
-                e[k] = {v == 0 && rng() % 2 ? -0.0f : static_cast<float>(v),
-                        static_cast<int16_t>(k + 1)};
+                e[k] = {static_cast<RankKey>(rng() % distinct), static_cast<int16_t>(k + 1)};
             }
             auto expected = e;
             literalSelectionSort(expected);
@@ -294,17 +291,61 @@ TEST_F(RankOverall, RanksTheWholeFieldIntoTotalDat) {
     EXPECT_EQ(session.ranking.overallOrder[3], 1);
 }
 
-TEST_F(RankOverall, UsesTheTimesAsReadWhereTheClassRankingRounds) {
+TEST_F(RankOverall, BothRankingsRankToTheHundredth) {
     session.menuMode = 4;
     enter(1);
     enter(2);
-    race(1, "05.129 ");  // 5.129 s, a hand-edited text with three decimals
+    race(1, "05.129 ");  // hand-edited texts with three decimals: both 5.13
     race(2, "05.125 ");
     rankOverall(session, messenger);
     EXPECT_EQ(list(List::Total, 2), (Entries{{1, 2}, {1, 1}}));
-    // Both key 5.13 in the class ranking; their tie values differ.
     refreshRanking(session, messenger, nullptr);
-    EXPECT_EQ(list(List::ClassRanking, 2), (Entries{{1, 1}, {1, 2}}));
+    EXPECT_EQ(list(List::ClassRanking, 2), (Entries{{1, 2}, {1, 1}}));
+}
+
+// Totals equal to the hundredth from different run times, whose
+// single-precision sums differ in the last bit: one rank, descending bibs,
+// in the class lists, the grid, the overall list and a report's ranks.
+TEST_F(RankOverall, TotalsEqualToTheHundredthTieEverywhere) {
+    session.menuMode = 5;
+    useClasses(1);
+    enter(3, 1);
+    enter(8, 1);
+    enter(5, 1);
+    race(3, "040.00 ", 0, "100.01 ");             // 40.00 + 1:00.01
+    race(8, "040.02 ", 0, "059.99 ");             // 40.02 + 59.99
+    race(5, "040.00 ", 0, "100.02 ");             // a hundredth behind
+    ASSERT_NE(40.00f + 60.01f, 40.02f + 59.99f);  // the float sums differ
+
+    RankingGrids grids;
+    refreshRanking(session, messenger, &grids);
+    EXPECT_EQ(list(List::ClassRanking, 3), (Entries{{1, 8}, {1, 3}, {1, 5}}));
+    const auto& rows = grids.classRows[1];
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].rank, 1);
+    EXPECT_EQ(rows[1].rank, 1);
+    EXPECT_EQ(rows[2].rank, 3);
+    EXPECT_EQ(rows[1].time, QStringLiteral("1：40.01"));
+
+    rankOverall(session, messenger);
+    EXPECT_EQ(list(List::Total, 3), (Entries{{1, 8}, {1, 3}, {1, 5}}));
+
+    ReportRanks report;
+    EXPECT_EQ(report.next(40.02f + 59.99f), 1);
+    EXPECT_EQ(report.next(40.00f + 60.01f), 1);
+    EXPECT_EQ(report.next(40.00f + 60.02f), 3);
+}
+
+TEST_F(RankOverall, ThoseWaitingForRunTwoGoByTheirExactRunOneTime) {
+    // 62.01 and 62.03 key alike at the size of the "no time" sentinel in
+    // single precision; as hundredths they do not.
+    session.menuMode = 5;
+    enter(1);
+    enter(2);
+    race(1, "102.03 ");
+    race(2, "102.01 ");
+    rankOverall(session, messenger);
+    EXPECT_EQ(list(List::Total, 2), (Entries{{1, 2}, {1, 1}}));
 }
 
 class ClassTiePass : public RankingFixture {};

@@ -46,6 +46,29 @@ TEST(FrameDecoder, OnlyTheMinutesUnitIsRead) {
     EXPECT_EQ(r.frame.seconds, QStringLiteral("03.45"));
 }
 
+TEST(FrameDecoder, EveryFrameTheTimingRulesReadIsDecoded) {
+    // Positions that are not read may hold anything, digits too; the bib
+    // may stand anywhere in its three positions; a blank minute is 0.
+    const struct {
+        const char* positions;
+        int bib;
+        const char* minute;
+        const char* seconds;
+    } cases[] = {
+        {"9913042777718239456789|", 42, "1", "23.45"},  // digit fillers everywhere
+        {"T 10042 000 :23.45 |", 42, "0", "23.45"},     // blank minute
+        {"T 1042  0001:23.45 |", 42, "1", "23.45"},     // left-aligned bib
+        {"T 10 4  0001:23.45 |", 4, "1", "23.45"},     {"T 20999 0009:59.99 |", 999, "9", "59.99"},
+    };
+    for (const auto& c : cases) {
+        const FrameDecodeResult r = decodeFrame(frame(c.positions));
+        ASSERT_TRUE(r.ok()) << c.positions;
+        EXPECT_EQ(r.frame.bib, c.bib) << c.positions;
+        EXPECT_EQ(r.frame.minute, QString::fromLatin1(c.minute)) << c.positions;
+        EXPECT_EQ(r.frame.seconds, QString::fromLatin1(c.seconds)) << c.positions;
+    }
+}
+
 TEST(FrameDecoder, Rejections) {
     const struct {
         const char* positions;
@@ -56,14 +79,14 @@ TEST(FrameDecoder, Rejections) {
         {"", FrameRejection::NoEtx},
         {"T 10042 0001:23.45 ....|", FrameRejection::TooLong},  // 24 positions
         {"T 1004", FrameRejection::NoEtx},
-        {"T 104x 0001:23.45 |", FrameRejection::Malformed},       // bib not digits
-        {"T S|", FrameRejection::Malformed},                      // no bib at all
-        {"T 10042 0001:23|", FrameRejection::Malformed},          // time cut short
-        {"T 10042 000:23.45 |", FrameRejection::Malformed},       // lost char: ':' at 12
-        {"T 10042 0001:2345 |", FrameRejection::Malformed},       // lost '.': digit at 16
-        {"T 10042 000123.45 |", FrameRejection::Malformed},       // lost ':': digit at 13
-        {"T 10042 0001:23.4 |", FrameRejection::Malformed},       // lost hundredth
-        {"T 1042 0001:23.45 |", FrameRejection::Malformed},       // lost bib digit
+        {"T 104x 0001:23.45 |", FrameRejection::BadBib},          // bib not digits
+        {"T 104 2 0001:23.45 |", FrameRejection::BadBib},         // blank inside the bib
+        {"T S|", FrameRejection::BadBib},                         // no bib at all
+        {"T 10042 0001:23|", FrameRejection::BadTime},            // time cut short
+        {"T 10042 000:23.45 |", FrameRejection::BadTime},         // lost char: ':' at 12
+        {"T 10042 0001:2x.45 |", FrameRejection::BadTime},        // damaged seconds
+        {"T 10042 0001:23.4 |", FrameRejection::BadTime},         // lost hundredth
+        {"T 1042 0001:23.45 |", FrameRejection::BadTime},         // lost bib digit moves the time
         {"T \xc1\x60\xff\x80|", FrameRejection::UnknownChannel},  // noise
     };
     for (const auto& c : cases) {
@@ -71,6 +94,22 @@ TEST(FrameDecoder, Rejections) {
     }
     // 23 positions with ETX last is the longest frame taken.
     EXPECT_TRUE(decodeFrame(frame("T 10042 0001:23.45 ...|")).ok());
+}
+
+TEST(FrameDecoder, AnAlarmShowsWhatWasReadAndTheRawFrame) {
+    const QTime at(10, 11, 12);
+    const FrameAlarm a = frameAlarm(frame("T 10042 0001:2x.45 |"), FrameRejection::BadTime, at);
+    EXPECT_EQ(a.raw, frame("T 10042 0001:2x.45 |"));
+    EXPECT_EQ(a.channel, QStringLiteral("1"));
+    EXPECT_EQ(a.bib, 42);
+    EXPECT_EQ(a.minute, QStringLiteral("1"));
+    EXPECT_EQ(a.seconds, QStringLiteral("2x.45"));
+    EXPECT_EQ(describeAlarm(a), QStringLiteral("alarm 10:11:12 time unreadable: channel 1 bib 42 "
+                                               "time 1:2x.45 frame \"T 10042 0001:2x.45 \\x03\""));
+    // A frame cut off early: what came, nothing invented.
+    const FrameAlarm cut = frameAlarm(QByteArray("T 1004"), FrameRejection::NoEtx, at);
+    EXPECT_EQ(cut.bib, 4);
+    EXPECT_TRUE(cut.seconds.isEmpty());
 }
 
 TEST(FrameDecoder, DescribeFrameIsTheReceiverLine) {

@@ -35,6 +35,9 @@ protected:
         test::coreApplication();
         link.setDevice(&line);
         link.setReplyTimeout(40);
+        link.setAnswerSilenceLimit(300);
+        QObject::connect(&link, &TimerLink::frameAlarm,
+                         [this](const FrameAlarm& a) { alarms.push_back(a); });
         link.setFrameHandler([this](const DecodedFrame& f) {
             pollsWhenApplied.push_back(line.polls());
             frames.push_back(f);
@@ -47,6 +50,7 @@ protected:
     TimerLink link;
     std::vector<DecodedFrame> frames;
     std::vector<int> pollsWhenApplied;
+    std::vector<FrameAlarm> alarms;
     std::function<void()> onFrame;
 };
 
@@ -108,43 +112,107 @@ TEST_F(TimerLinkTest, SilentTimerIsPolledAgainAndReportedNotAnswering) {
     EXPECT_GE(conditionChanges, 3);  // Receiving, NotAnswering, Receiving
 }
 
-TEST_F(TimerLinkTest, DamagedFramesAreDroppedAndTheNextOneApplied) {
-    std::vector<FrameRejection> dropped;
-    QObject::connect(&link, &TimerLink::frameDropped,
-                     [&](const QByteArray&, FrameRejection why) { dropped.push_back(why); });
+TEST_F(TimerLinkTest, FramesThatCannotBeTrustedAreAlarmsAndTheNextOneIsApplied) {
     link.start();
-    // A frame without ETX: given up after the reply time, then polled again.
+    line.deliver(kEvent + kFrame);  // the timer's frames are 20 positions long
+    // A frame without ETX: given up after the silence limit, then polled again.
     line.deliver(kEvent + kFrame.left(12));
-    ASSERT_TRUE(waitFor([&] { return dropped.size() == 1; }));
-    EXPECT_EQ(dropped[0], FrameRejection::NoEtx);
-    EXPECT_EQ(line.polls(), 2);
-    // 23 positions and no ETX: dropped at once; the rest of it is discarded
-    // up to the next echo.
-    line.deliver(kEvent + QByteArray(23, '7') + QByteArray("777\x03", 4) + kEvent + kFrame);
-    ASSERT_EQ(dropped.size(), 2u);
-    EXPECT_EQ(dropped[1], FrameRejection::TooLong);
-    // A frame that lost a character is not applied.
+    ASSERT_TRUE(waitFor([&] { return alarms.size() == 1; }));
+    EXPECT_EQ(alarms[0].reason, FrameRejection::NoEtx);
+    EXPECT_EQ(alarms[0].raw, kFrame.left(12));
+    EXPECT_EQ(alarms[0].bib, 42);
+    EXPECT_EQ(line.polls(), 3);
+    // Longer than any frame: read to its ETX all the same, then an alarm.
+    line.deliver(kEvent + QByteArray(23, '7') + QByteArray("777\x03", 4));
+    ASSERT_EQ(alarms.size(), 2u);
+    EXPECT_EQ(alarms[1].reason, FrameRejection::TooLong);
+    EXPECT_EQ(alarms[1].raw.size(), 27);
+    // A lost character that moves a digit into the time.
     QByteArray shifted = kFrame;
-    shifted.remove(13, 1);
+    shifted.remove(10, 1);
     line.deliver(kEvent + shifted);
-    ASSERT_EQ(dropped.size(), 3u);
-    EXPECT_EQ(dropped[2], FrameRejection::Malformed);
-    ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(frames[0].bib, 42);
-    EXPECT_EQ(link.framesApplied(), 1);
+    ASSERT_EQ(alarms.size(), 3u);
+    EXPECT_EQ(alarms[2].reason, FrameRejection::BadTime);
+    // A lost filler: every read position looks right, the length does not.
+    QByteArray shorter = kFrame;
+    shorter.remove(18, 1);
+    line.deliver(kEvent + shorter);
+    ASSERT_EQ(alarms.size(), 4u);
+    EXPECT_EQ(alarms[3].reason, FrameRejection::LengthChanged);
+    EXPECT_EQ(alarms[3].seconds, QStringLiteral("23.45"));
+    // A lost header character moves the channel off: an alarm too, where a
+    // frame of the usual length with an unknown channel is dropped silently.
+    line.deliver(kEvent + kFrame.mid(1));
+    ASSERT_EQ(alarms.size(), 5u);
+    EXPECT_EQ(alarms[4].reason, FrameRejection::LengthChanged);
+    line.deliver(kEvent + QByteArray("T X0042 0001:23.45 \x03"));
+    EXPECT_EQ(alarms.size(), 5u);
+    EXPECT_EQ(link.framesDropped(), 1);
+
+    line.deliver(kEvent + kFrame);
+    EXPECT_EQ(frames.size(), 2u);
+    EXPECT_EQ(link.framesApplied(), 2);
+    EXPECT_EQ(link.framesAlarmed(), 5);
+    EXPECT_EQ(link.condition(), LinkCondition::Receiving);
 }
 
-TEST_F(TimerLinkTest, StopWhileWaitingEndsAtOnce) {
+TEST_F(TimerLinkTest, APauseInsideTheAnswerIsWaitedOutWithoutPolling) {
+    link.setReplyTimeout(20);
+    link.setAnswerSilenceLimit(1000);
+    link.start();
+    // Between the echo and the status, then inside the frame.
+    for (const QByteArray& first : {kEcho, kEvent + kFrame.left(9)}) {
+        const int polls = line.polls();
+        const size_t applied = frames.size();
+        line.deliver(first);
+        QElapsedTimer t;
+        t.start();
+        ASSERT_TRUE(waitFor([&] { return link.condition() == LinkCondition::NotAnswering; }));
+        while (t.elapsed() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_EQ(line.polls(), polls);  // nothing that would acknowledge the frame
+        line.deliver(first == kEcho ? QByteArray("\x60") + kFrame : kFrame.mid(9));
+        ASSERT_EQ(frames.size(), applied + 1);
+        EXPECT_EQ(frames.back().bib, 42);
+        EXPECT_EQ(line.polls(), polls + 1);
+        EXPECT_EQ(link.condition(), LinkCondition::Receiving);
+    }
+    EXPECT_TRUE(alarms.empty());
+}
+
+TEST_F(TimerLinkTest, StopWaitsForTheAnswerToThePollInFlight) {
     int stopped = 0;
     QObject::connect(&link, &TimerLink::stopped, [&] { ++stopped; });
     link.start();
     line.deliver(kEcho);
     link.stop();
+    // The status may yet announce a frame: it is read, not left on the line.
+    EXPECT_EQ(stopped, 0);
+    line.deliver(QByteArray("\x60") + kFrame);
+    EXPECT_EQ(frames.size(), 1u);
     EXPECT_EQ(link.state(), TimerLink::State::Idle);
     EXPECT_EQ(link.condition(), LinkCondition::Stopped);
     EXPECT_EQ(stopped, 1);
-    line.deliver(kIdle);
     EXPECT_EQ(line.polls(), 1);
+
+    // An idle status ends it at once; a silent timer after the reply time.
+    link.start();
+    line.deliver(kEcho);
+    link.stop();
+    line.deliver(QByteArray("\x20"));
+    EXPECT_EQ(stopped, 2);
+    link.start();
+    link.stop();
+    ASSERT_TRUE(waitFor([&] { return stopped == 3; }));
+    EXPECT_EQ(line.polls(), 3);
+
+    // Started again before the stop took effect: polling goes on.
+    link.start();
+    link.stop();
+    link.start();
+    line.deliver(kIdle);
+    EXPECT_EQ(stopped, 3);
+    EXPECT_TRUE(link.isRunning());
+    EXPECT_EQ(line.polls(), 5);
 }
 
 TEST_F(TimerLinkTest, StopDuringAFrameAppliesItFirst) {

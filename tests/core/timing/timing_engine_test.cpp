@@ -1,5 +1,7 @@
 #include "timing_fixture.h"
 
+#include <functional>
+
 namespace ginrei::timing::test {
 namespace {
 
@@ -118,6 +120,19 @@ TEST_F(TimingFixture, StartJoinsTheCourseAndFillsTheStartDisplay) {
     EXPECT_EQ(course(), (QStringList{QStringLiteral("12"), QStringLiteral("12")}));
 }
 
+TEST_F(TimingFixture, Run2FinishOfACompetitorNotAdmittedIsRefusedWithAWarning) {
+    session.menuMode = 5;
+    enter(8);
+    race(8, "100.00 ", 99);
+    const QByteArray before = tmp.read(QStringLiteral("Racefile.dat"));
+    engine.handleFrame(finish('2', 8, "0", "50.00"));
+    EXPECT_EQ(messenger.take(), QStringList{QStringLiteral("２本目の出場ができない選手です。")});
+    EXPECT_EQ(engine.lastOutcome(), FrameOutcome::NotAdmittedToRunTwo);
+    EXPECT_EQ(view.cells[std::make_pair(8, 2)], QStringLiteral("----"));
+    EXPECT_EQ(tmp.read(QStringLiteral("Racefile.dat")), before);
+    EXPECT_EQ(session.finishCountRun2, 0);
+}
+
 TEST_F(TimingFixture, Run2StartAndFinishOfACompetitorOutInRun1) {
     session.menuMode = 5;
     enter(5);
@@ -186,14 +201,16 @@ TEST_F(TimingFixture, DidNotFinishKeepsAnEarlierTime) {
     EXPECT_TRUE(messenger.messages.isEmpty());
 }
 
-TEST_F(TimingFixture, RemoveFromCourseTakesTheFirstMatchOnly) {
+TEST_F(TimingFixture, AFinishTakesEveryEntryOfItsBibOffTheCourse) {
+    // Bib 3 started twice (a false start repeated at the gate).
+    session.menuMode = 2;
+    enter(3);
     engine.courseList().setStringList(
         {QStringLiteral("3"), QStringLiteral("12"), QStringLiteral("3"), QStringLiteral("30")});
-    engine.removeFromCourse(3);
-    EXPECT_EQ(course(),
-              (QStringList{QStringLiteral("12"), QStringLiteral("3"), QStringLiteral("30")}));
+    engine.handleFrame(finish('1', 3, "0", "59.00"));
+    EXPECT_EQ(course(), (QStringList{QStringLiteral("12"), QStringLiteral("30")}));
     engine.removeFromCourse(99);
-    EXPECT_EQ(course().size(), 3);
+    EXPECT_EQ(course().size(), 2);
 }
 
 TEST_F(TimingFixture, RankingGridsOnlyWhileNotRankingForPrint) {
@@ -223,6 +240,115 @@ TEST_F(TimingFixture, AStoreFailureIsReportedWithItsFrameAndNotTakenForSuccess) 
         m[0].startsWith(QStringLiteral("計時データを保存できませんでした（1 42 1:23.45）。")))
         << m[0].toStdString();
     EXPECT_EQ(session.finishCountRun1, 0);
+}
+
+}  // namespace
+}  // namespace ginrei::timing::test
+
+namespace ginrei::timing::test {
+namespace {
+
+// A view that looks at the files whenever the ranking is shown.
+class FileWatchingView : public RecordingView {
+public:
+    std::function<void()> onRanking;
+    void showRanking(const results::RankingGrids& g) override {
+        RecordingView::showRanking(g);
+        if (onRanking)
+            onRanking();
+    }
+    void showSecondFinish(const SecondFinish& f) override { seconds.push_back(f); }
+    std::vector<SecondFinish> seconds;
+};
+
+class FinishOrderFixture : public TimingFixture {
+protected:
+    FileWatchingView watching;
+    TimingEngine watched{session, messenger, &watching};
+};
+
+TEST_F(FinishOrderFixture, TheFinishOrderIsOnDiskBeforeTheRankingAndTheTimeSheet) {
+    session.menuMode = 2;
+    enter(42);
+    QByteArray orderAtRanking, orderAtSheet;
+    watching.onRanking = [&] {
+        if (orderAtRanking.isEmpty())
+            orderAtRanking = tmp.read(QStringLiteral("tyakujyun1"));
+    };
+    struct Sheet : TimeSheetPrinter {
+        std::function<void()> f;
+        void printTimeSheet(int) override { f(); }
+    } sheet;
+    sheet.f = [&] { orderAtSheet = tmp.read(QStringLiteral("tyakujyun1")); };
+    watched.setTimeSheetPrinter(&sheet);
+    session.timeSheetMode = 0;
+    watched.handleFrame(finish('1', 42, "1", "23.45"));
+    EXPECT_EQ(orderAtRanking, QByteArray("42 0"));
+    EXPECT_EQ(orderAtSheet, QByteArray("42 0"));
+}
+
+TEST_F(FinishOrderFixture, ASecondFinishIsShownWithBothTimesAndCanBeUndone) {
+    session.menuMode = 4;
+    enter(5);
+    race(5, "101.00 ", 3, "", 0);  // a DQ with its time, from a correction
+    watched.handleFrame(finish('1', 5, "1", "02.50"));
+    EXPECT_EQ(record("Racefile.dat", 5, 22), QByteArray("102.50        0   0   "));
+    ASSERT_EQ(watching.seconds.size(), 1u);
+    const SecondFinish& f = watching.seconds[0];
+    EXPECT_EQ(f.bib, 5);
+    EXPECT_EQ(f.run, 1);
+    EXPECT_EQ(f.previousTime, QStringLiteral("101.00 "));
+    EXPECT_EQ(f.newTime, QStringLiteral("102.50"));
+
+    watched.keepEarlierTime(f);
+    EXPECT_EQ(record("Racefile.dat", 5, 22), QByteArray("101.00        3   0   "));
+    EXPECT_EQ(watching.cells[std::make_pair(5, 1)], QStringLiteral("DQ"));
+
+    // A first finish is no second one.
+    enter(6);
+    watched.handleFrame(finish('1', 6, "0", "59.00"));
+    EXPECT_EQ(watching.seconds.size(), 1u);
+}
+
+TEST_F(TimingFixture, TheNineHundredNinetyNinthFinishIsTheLastOrdered) {
+    session.menuMode = 2;
+    enter(1);
+    enter(2);
+    // A list of 1000 records left by an older program: record 1000 stays.
+    QByteArray list;
+    for (int n = 1; n <= 1000; ++n)
+        list += QByteArray::number(n % 999 + 1).leftJustified(3, ' ') + '1';
+    session.folder.file(store::EventFolder::FolderFile::FinishOrder1).writeRange(1, list);
+    store::countFinishers(session);
+    ASSERT_EQ(session.finishCountRun1, 999);
+
+    engine.handleFrame(finish('1', 1, "0", "59.00"));
+    EXPECT_EQ(messenger.take(), QStringList{finishOrderFullMessage(1)});
+    EXPECT_EQ(tmp.read(QStringLiteral("tyakujyun1")), list);
+    EXPECT_EQ(record("Racefile.dat", 1, 22).left(7), QByteArray("059.00 "));  // the time is kept
+    EXPECT_EQ(session.finishCountRun1, 999);
+}
+
+TEST_F(TimingFixture, TimesWithoutAFinishOrderRecordAreReported) {
+    enter(1);
+    enter(2);
+    enter(3);
+    race(1, "059.00 ", 0, "101.00 ", 0);
+    race(2, "058.00 ", 0);
+    race(3, "", 0);
+    session.folder.saveFinishOrder(1, 1, {QStringLiteral("2"), QStringLiteral("0")});
+    const UnorderedFinishes missing = finishesWithoutOrder(session);
+    EXPECT_EQ(missing.run1, std::vector<int>{1});
+    EXPECT_EQ(missing.run2, std::vector<int>{1});
+    reportFinishesWithoutOrder(session, messenger);
+    const QStringList m = messenger.take();
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_TRUE(m[0].contains(QStringLiteral("１本目 ゼッケン: 1"))) << m[0].toStdString();
+
+    session.folder.saveFinishOrder(1, 2, {QStringLiteral("1"), QStringLiteral("0")});
+    session.folder.saveFinishOrder(2, 1, {QStringLiteral("1"), QStringLiteral("0")});
+    reportFinishesWithoutOrder(session, messenger);
+    EXPECT_TRUE(messenger.take().isEmpty());
 }
 
 }  // namespace
