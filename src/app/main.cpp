@@ -1,9 +1,8 @@
 #include "app/shell/AppContext.h"
+#include "app/shell/DirectTiming.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MessageBoxMessenger.h"
 #include "app/shell/Screenshots.h"
-#include "core/shell/Menus.h"
-#include "core/shell/Shell.h"
 #include "core/store/SessionStore.h"
 #include "core/store/StoreError.h"
 
@@ -39,36 +38,6 @@ struct Options {
         parser.addOptions({port, folder, timing, screenshots});
     }
 };
-
-// The way the menus lead to the timing screen, without the menus: the
-// competition entered, the start list checked, run 1 (or the single run)
-// chosen and reception on, as the timing settings screen leaves it when
-// 受信開始 is ticked. A refusal is shown and leaves the start screen.
-void openTimingAtOnce(ginrei::Session& session, ginrei::Messenger& messenger,
-                      ginrei::app::MainWindow& window) {
-    using namespace ginrei;
-    shell::loadStartValues(session);
-    store::countCompetitors(session);
-    if (!shell::competitionAvailable(session)) {
-        messenger.inform(QStringLiteral("基本設定と時間データの初期化が済んでいません。"));
-        return;
-    }
-    const shell::CompetitionEntry entry = shell::enterCompetition(session, messenger);
-    if (entry == shell::CompetitionEntry::Stay)
-        return;
-    const bool oneRun = entry == shell::CompetitionEntry::SingleRunMenu;
-    if (!shell::requireStartList(
-            session, messenger,
-            oneRun ? shell::startListRefusalOneRun() : shell::startListRefusalRun1())) {
-        return;
-    }
-    session.menuMode = oneRun ? shell::menu_mode::OneRun : shell::menu_mode::Run1;
-    session.timingScreenMode = 0;
-    session.receptionSwitch = -1;
-    session.stopReception = 0;
-    session.receptionOff = 0;
-    window.show(app::ScreenId::Timing);
-}
 
 }  // namespace
 
@@ -112,7 +81,7 @@ int main(int argc, char** argv) {
             ginrei::store::openEventFolder(session, parser.value(options.folder));
             window.show(ginrei::app::ScreenId::Start);
             if (parser.isSet(options.timing))
-                openTimingAtOnce(session, messenger, window);
+                ginrei::app::openTimingAtOnce(session, messenger, window);
         } catch (const ginrei::store::StoreError& e) {
             QTextStream(stderr) << e.message() << Qt::endl;
             return 1;

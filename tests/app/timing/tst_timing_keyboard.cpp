@@ -7,6 +7,7 @@
 #include "../FakeNavigator.h"
 #include "RecordingMessenger.h"
 #include "../ScreenTest.h"
+#include "../SimulatedTimer.h"
 #include "TempFolder.h"
 #include "app/timing/TimingScreen.h"
 #include "app/timing/TimingSettingsScreen.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -30,29 +30,6 @@ using namespace ginrei;
 using test::child;
 
 namespace {
-
-// The simulated timer on a pseudo-terminal; the first line it prints is the
-// device to open.
-class Simulator {
-public:
-    bool start(const QString& scriptPath, const QStringList& options = {}) {
-        process_.start(QStringLiteral(GINREI_TIMER_SIM_PATH), options + QStringList{scriptPath});
-        if (!process_.waitForStarted(10000))
-            return false;
-        for (int i = 0; i < 100 && !process_.canReadLine(); ++i) process_.waitForReadyRead(100);
-        device_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
-        return !device_.isEmpty();
-    }
-    ~Simulator() {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-    const QString& device() const { return device_; }
-
-private:
-    QProcess process_;
-    QString device_;
-};
 
 // A one-run event of ten competitors on bibs 1 to 10, run 1, and the timing
 // screen over it: receiving from an idle simulated timer, or with reception
@@ -103,7 +80,7 @@ struct TimingEvent {
 
     test::TempFolder dir;
     Session session;
-    Simulator sim;
+    test::SimulatedTimer sim;
     test::RecordingMessenger messages;
     test::FakeNavigator navigator;
     std::unique_ptr<app::AppContext> context;
