@@ -297,7 +297,7 @@ bool StartListScreen::clearStoredOrder(const QString& question) {
     if (!guarded([&] { startorder::clearStartList(session_); }))
         return false;
     emptyRows();
-    changed_ = true;
+    changed_ = false;  // the grid and Startlist.dat are both empty
     return true;
 }
 
@@ -307,6 +307,7 @@ void StartListScreen::defaultOrder() {
                            "よろしいですか？")))
         return;
     fillProposal(startorder::firstBib(static_cast<int>(store::typedNumber(offsetBox_->text()))));
+    changed_ = true;  // the proposal is not stored until 登　録
 }
 
 void StartListScreen::clearOrder() {

@@ -337,6 +337,9 @@ void StartListScreenTest::clearingAsksAndUnregisters() {
         // An empty start list no longer opens the race.
         QCOMPARE(storedSlots(f), QByteArray(999 * 3, ' '));
         QCOMPARE(f.session.folder.loadProgress().startListRegistered, 0);
+        // 戻る asks only where a proposal waits to be stored (一括設定).
+        s.press(3);
+        QCOMPARE(f.messenger.take().size(), button == 1 ? 1 : 0);
     } else {
         QCOMPARE(storedSlots(f), registered);
         QCOMPARE(f.session.folder.loadProgress().startListRegistered, 1);
