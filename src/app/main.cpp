@@ -1,4 +1,5 @@
 #include "app/shell/AppContext.h"
+#include "app/shell/DirectTiming.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MessageBoxMessenger.h"
 #include "app/shell/Screenshots.h"
@@ -10,28 +11,57 @@
 #include <QDir>
 #include <QTextStream>
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("ginrei"));
+namespace {
 
+// The program's command line.
+struct Options {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Timing and paperwork of an alpine ski race"));
-    parser.addHelpOption();
-    const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("Serial device of the race timer."),
-                                  QStringLiteral("DEVICE"));
-    const QCommandLineOption folder(QStringLiteral("folder"),
-                                    QStringLiteral("Open this event folder at once."),
-                                    QStringLiteral("PATH"));
-    const QCommandLineOption screenshots(
+    QCommandLineOption help;
+    QCommandLineOption port{QStringLiteral("port"),
+                            QStringLiteral("Serial device of the race timer."),
+                            QStringLiteral("DEVICE")};
+    QCommandLineOption folder{QStringLiteral("folder"),
+                              QStringLiteral("Open this event folder at once."),
+                              QStringLiteral("PATH")};
+    QCommandLineOption timing{
+        QStringLiteral("timing"),
+        QStringLiteral("With --folder: go straight to the timing screen of the first run, "
+                       "with reception running.")};
+    QCommandLineOption screenshots{
         QStringLiteral("screenshots"),
         QStringLiteral("Save a picture of every shell and setup screen into DIR and exit."),
-        QStringLiteral("DIR"));
-    parser.addOptions({port, folder, screenshots});
+        QStringLiteral("DIR")};
+
+    Options() : help(parser.addHelpOption()) {
+        parser.setApplicationDescription(
+            QStringLiteral("Timing and paperwork of an alpine ski race"));
+        parser.addOptions({port, folder, timing, screenshots});
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    {
+        // Help and bad options are answered before the window system is
+        // reached, so that `ginrei --help` works without a display. Options
+        // this parser does not know (those of Qt itself) are left to the
+        // full parse below.
+        QCoreApplication core(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("ginrei"));
+        Options early;
+        if (early.parser.parse(QCoreApplication::arguments()) && early.parser.isSet(early.help))
+            early.parser.showHelp(0);
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ginrei"));
+    Options options;
+    QCommandLineParser& parser = options.parser;
     parser.process(app);
 
-    if (parser.isSet(screenshots))
-        return ginrei::app::saveScreenshots(parser.value(screenshots));
+    if (parser.isSet(options.screenshots))
+        return ginrei::app::saveScreenshots(parser.value(options.screenshots));
 
     // The start-up values are set by the session's constructor.
     ginrei::Session session;
@@ -40,16 +70,18 @@ int main(int argc, char** argv) {
     ginrei::app::ScreenRegistry registry;
     ginrei::app::registerAllScreens(registry);
     ginrei::app::MessageBoxMessenger messenger;
-    ginrei::app::MainWindow window(session, messenger, registry, parser.value(port));
+    ginrei::app::MainWindow window(session, messenger, registry, parser.value(options.port));
     messenger.setParent(&window);
     QObject::connect(&window, &ginrei::app::MainWindow::quitRequested, &app, &QApplication::quit,
                      Qt::QueuedConnection);
 
     window.show(ginrei::app::ScreenId::Folder);
-    if (parser.isSet(folder)) {
+    if (parser.isSet(options.folder)) {
         try {
-            ginrei::store::openEventFolder(session, parser.value(folder));
+            ginrei::store::openEventFolder(session, parser.value(options.folder));
             window.show(ginrei::app::ScreenId::Start);
+            if (parser.isSet(options.timing))
+                ginrei::app::openTimingAtOnce(session, messenger, window);
         } catch (const ginrei::store::StoreError& e) {
             QTextStream(stderr) << e.message() << Qt::endl;
             return 1;

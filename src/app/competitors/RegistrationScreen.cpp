@@ -1,11 +1,13 @@
 #include "app/competitors/RegistrationScreen.h"
 
 #include "core/competitors/CompetitorList.h"
+#include "app/shell/FieldBoxes.h"
 #include "app/shell/Widgets.h"
 #include "core/store/SessionStore.h"
 #include "core/store/StoreError.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
@@ -99,6 +101,15 @@ void RegistrationScreen::buildControls() {
     for (int i = 0; i < CompetitorForm::BoxCount; ++i) {
         boxes_[i] = new QLineEdit(this);
         boxes_[i]->setObjectName(indexed(u"選手データ", i));
+        // Each box holds what its field holds; points are decimal numbers,
+        // the spare number and the class whole ones.
+        const int width = competitors::boxWidth(i);
+        if (!competitors::isNumericBox(i))
+            limitToField(boxes_[i], width);
+        else if (i == 1 || i == CompetitorForm::ClassBox)
+            limitToNumber(boxes_[i], width);
+        else
+            limitToNumber(boxes_[i], width, NumberForm::Decimal);
         boxes_[i]->installEventFilter(this);
     }
     boxes_[1]->hide();  // the spare number is stored but never shown
@@ -155,7 +166,7 @@ void RegistrationScreen::buildControls() {
     const char16_t* commandTexts[] = {u"前のﾚｺｰﾄﾞ", u"次のﾚｺｰﾄﾞ", u"登録",
                                       u"削除",      u"挿入",      u"戻る"};
     for (int i = 0; i < 6; ++i) {
-        commands_[i] = new QPushButton(QString::fromUtf16(commandTexts[i]), this);
+        commands_[i] = new CommandButton(QString::fromUtf16(commandTexts[i]), this);
         commands_[i]->setObjectName(indexed(u"コマンド", i));
         commands_[i]->setAutoDefault(false);
         commandRow->addWidget(commands_[i]);
@@ -163,15 +174,15 @@ void RegistrationScreen::buildControls() {
     left->addLayout(commandRow);
 
     auto* modeRow = new QHBoxLayout;
-    registrationModeButton_ = new QPushButton(QStringLiteral("登録ﾓｰﾄﾞ"), this);
+    registrationModeButton_ = new CommandButton(QStringLiteral("登録ﾓｰﾄﾞ"), this);
     registrationModeButton_->setObjectName(QStringLiteral("Command1"));
-    changeModeButton_ = new QPushButton(QStringLiteral("変更ﾓｰﾄﾞ"), this);
+    changeModeButton_ = new CommandButton(QStringLiteral("変更ﾓｰﾄﾞ"), this);
     changeModeButton_->setObjectName(QStringLiteral("Command2"));
     modeRow->addWidget(registrationModeButton_);
     modeRow->addWidget(changeModeButton_);
     const char16_t* processTexts[] = {u"取り込み", u"クラス一括設定"};
     for (int i = 0; i < 2; ++i) {
-        processButtons_[i] = new QPushButton(QString::fromUtf16(processTexts[i]), this);
+        processButtons_[i] = new CommandButton(QString::fromUtf16(processTexts[i]), this);
         processButtons_[i]->setObjectName(indexed(u"処理", i));
         modeRow->addWidget(processButtons_[i]);
     }
@@ -180,11 +191,11 @@ void RegistrationScreen::buildControls() {
     auto* jumpRow = new QHBoxLayout;
     jumpCaption_ = new QLabel(QStringLiteral("修正登録番号"), this);
     jumpCaption_->setObjectName(QStringLiteral("修正番号"));
-    jumpBox_ = new QLineEdit(this);
+    jumpBox_ = numberBox(this, 3);
     jumpBox_->setObjectName(QStringLiteral("修正text"));
     jumpBox_->setMaximumWidth(80);
     jumpBox_->installEventFilter(this);
-    jumpButton_ = new QPushButton(QStringLiteral("選択確定"), this);
+    jumpButton_ = new CommandButton(QStringLiteral("選択確定"), this);
     jumpButton_->setObjectName(QStringLiteral("選択ボタン"));
     jumpRow->addWidget(jumpCaption_);
     jumpRow->addWidget(jumpBox_);
@@ -223,7 +234,7 @@ void RegistrationScreen::buildControls() {
         list->setObjectName(QString::fromUtf16(listName));
         l->addWidget(list);
         if (cancelName) {
-            auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), frame);
+            auto* cancel = new CommandButton(QStringLiteral("ｷｬﾝｾﾙ"), frame);
             cancel->setObjectName(QString::fromUtf16(cancelName));
             connect(cancel, &QPushButton::clicked, frame, &QWidget::hide);
             l->addWidget(cancel);
@@ -264,36 +275,90 @@ void RegistrationScreen::buildControls() {
     connect(classSpinner_, &QSpinBox::valueChanged, this, &RegistrationScreen::spinnerChanged);
     connect(boxes_[12], &QLineEdit::textEdited, this, [this] { showClassName(); });
 
-    connect(prefectureList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    // A list entry is taken by a click or, from the keyboard, by Enter.
+    const auto pickPrefecture = [this](QListWidgetItem* item) {
         boxes_[2]->setText(item->text());
-        prefectureFrame_->hide();
-    });
-    connect(regionList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        closePickList(prefectureFrame_, boxes_[2]);
+    };
+    const auto pickRegion = [this](QListWidgetItem* item) {
         boxes_[4]->setText(item->text());
-        regionFrame_->hide();
-    });
-    connect(classList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        closePickList(regionFrame_, boxes_[4]);
+    };
+    const auto pickClass = [this](QListWidgetItem* item) {
         const int classNo = classList_->row(item) + 1;
         boxes_[12]->setText(QString::number(classNo));
         classLabel_->setText(item->text());
         const QSignalBlocker block(classSpinner_);
         classSpinner_->setValue(classNo);
-        classFrame_->hide();
-    });
+        closePickList(classFrame_, boxes_[12]);
+    };
+    connect(prefectureList_, &QListWidget::itemClicked, this, pickPrefecture);
+    connect(prefectureList_, &QListWidget::itemActivated, this, pickPrefecture);
+    connect(regionList_, &QListWidget::itemClicked, this, pickRegion);
+    connect(regionList_, &QListWidget::itemActivated, this, pickRegion);
+    connect(classList_, &QListWidget::itemClicked, this, pickClass);
+    connect(classList_, &QListWidget::itemActivated, this, pickClass);
+    for (QListWidget* list : {prefectureList_, regionList_, classList_})
+        list->installEventFilter(this);
+}
+
+void RegistrationScreen::openPickList(QWidget* frame, QListWidget* list) {
+    frame->show();
+    if (!list->currentItem() && list->count() > 0)
+        list->setCurrentRow(0);
+    list->setFocus(Qt::OtherFocusReason);
+}
+
+void RegistrationScreen::closePickList(QWidget* frame, QLineEdit* box) {
+    const bool hadFocus = frame->isAncestorOf(QApplication::focusWidget());
+    frame->hide();
+    if (hadFocus)
+        box->setFocus(Qt::OtherFocusReason);
 }
 
 bool RegistrationScreen::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == boxes_[2])
-            prefectureFrame_->show();
+            openPickList(prefectureFrame_, prefectureList_);
         if (watched == boxes_[4])
-            regionFrame_->show();
+            openPickList(regionFrame_, regionList_);
         if (watched == boxes_[12])
-            classFrame_->show();
+            openPickList(classFrame_, classList_);
         if (watched == jumpBox_)
             jump();
     } else if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const int key = keyEvent->key();
+        // F4 or Alt+Down opens a box's pick list, as on a combo box; Escape
+        // in the list closes it and goes back to the box.
+        const bool openKey =
+            key == Qt::Key_F4 || (key == Qt::Key_Down && (keyEvent->modifiers() & Qt::AltModifier));
+        if (openKey && watched == boxes_[2]) {
+            openPickList(prefectureFrame_, prefectureList_);
+            return true;
+        }
+        if (openKey && watched == boxes_[4]) {
+            openPickList(regionFrame_, regionList_);
+            return true;
+        }
+        if (openKey && watched == boxes_[12]) {
+            openPickList(classFrame_, classList_);
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            if (watched == prefectureList_) {
+                closePickList(prefectureFrame_, boxes_[2]);
+                return true;
+            }
+            if (watched == regionList_) {
+                closePickList(regionFrame_, boxes_[4]);
+                return true;
+            }
+            if (watched == classList_) {
+                closePickList(classFrame_, boxes_[12]);
+                return true;
+            }
+        }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             auto it = std::find(tabOrder_.begin(), tabOrder_.end(), watched);
             if (it != tabOrder_.end()) {
@@ -381,7 +446,7 @@ CompetitorForm RegistrationScreen::readForm() const {
 void RegistrationScreen::updateCaption() {
     const int total = mode_ == RegistrationMode::Registration ? session_.competitorCount + 1
                                                               : session_.competitorCount;
-    setWindowTitle(QStringLiteral("選手登録画面 %1/%2").arg(session_.currentRegNo).arg(total));
+    setWindowTitle(QStringLiteral("選手登録画面%1/%2").arg(session_.currentRegNo).arg(total));
 }
 
 void RegistrationScreen::updateButtons() {
@@ -394,7 +459,7 @@ void RegistrationScreen::updateButtons() {
 }
 
 void RegistrationScreen::showClassName() {
-    const int classNo = static_cast<int>(store::leadingNumber(boxes_[12]->text()));
+    const int classNo = static_cast<int>(store::typedNumber(boxes_[12]->text()));
     {
         const QSignalBlocker block(classSpinner_);
         classSpinner_->setValue(std::clamp(classNo, 0, 10));
@@ -521,6 +586,23 @@ void RegistrationScreen::gridClicked(int row) {
 void RegistrationScreen::deleteCompetitor() {
     if (mode_ != RegistrationMode::Change)
         return;
+    // A competitor with a bib leaves the start list too: the official says
+    // so knowingly, since a time stored under that bib then has nobody.
+    std::vector<int> bibs;
+    if (!guarded([&] { bibs = competitors::bibsOf(session_, session_.currentRegNo); }))
+        return;
+    if (!bibs.empty()) {
+        QStringList numbers;
+        for (int b : bibs) numbers << QString::number(b);
+        const QString question =
+            QStringLiteral(
+                "登録番号%1の選手はゼッケン%2でスタートリストに登録されています。\n"
+                "削除するとゼッケン%2は空きになります。削除しますか？")
+                .arg(session_.currentRegNo)
+                .arg(numbers.join(QStringLiteral("、")));
+        if (!context_.messenger.askYesNo(question))
+            return;
+    }
     guarded([&] { competitors::deleteCurrentCompetitor(session_); });
     showCompetitor();
     jumpBox_->setText(QString::number(session_.currentRegNo));
@@ -532,7 +614,13 @@ void RegistrationScreen::insertCompetitor() {
     if (mode_ != RegistrationMode::Change)
         return;
     modeLabel_->setText(kChangeModeText);
-    guarded([&] { competitors::insertCompetitorBefore(session_); });
+    competitors::InsertOutcome outcome = competitors::InsertOutcome::Inserted;
+    if (!guarded([&] { outcome = competitors::insertCompetitorBefore(session_); }))
+        return;
+    if (outcome == competitors::InsertOutcome::Full) {
+        context_.messenger.inform(QStringLiteral("選手は999人までです。挿入できません。"));
+        return;
+    }
     showCompetitor();
     jumpBox_->setText(QString::number(session_.currentRegNo));
     fillGrid();

@@ -54,6 +54,10 @@ private:
     void updateButtons();
     void showClassName();
     void fillPickLists();
+    // Shows a pick list with the focus in it; closing puts the focus back
+    // into the box the list fills when the list held it.
+    void openPickList(QWidget* frame, QListWidget* list);
+    void closePickList(QWidget* frame, QLineEdit* box);
     void fillGrid();
 
     void save();

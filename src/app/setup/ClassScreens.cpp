@@ -1,5 +1,6 @@
 #include "app/setup/ClassScreens.h"
 
+#include "app/shell/FieldBoxes.h"
 #include "app/shell/Widgets.h"
 
 #include <QComboBox>
@@ -41,7 +42,7 @@ NormalClassScreen::NormalClassScreen(AppContext& context, QWidget* parent)
     grid->addWidget(heading(QStringLiteral("ク　ラ　ス　名"), this), 0, 1);
     for (int k = 0; k < 10; ++k) {
         grid->addWidget(rowNumber(k, this), k + 1, 0);
-        names_[k] = new QLineEdit(this);
+        names_[k] = fieldBox(this, 32);  // className of kurasu.dat
         names_[k]->setObjectName(indexedName(QStringLiteral("部名"), k));
         names_[k]->setMinimumWidth(420);
         enterMovesOn(names_[k]);
@@ -98,7 +99,7 @@ RangeClassScreen::RangeClassScreen(AppContext& context, QWidget* parent)
     grid->addWidget(heading(QStringLiteral("最後の登録番号"), this), 0, 4);
     for (int k = 0; k < 10; ++k) {
         grid->addWidget(rowNumber(k, this), k + 1, 0);
-        names_[k] = new QLineEdit(this);
+        names_[k] = fieldBox(this, 20);  // className of zkurasu.dat
         names_[k]->setObjectName(indexedName(QStringLiteral("クラス名"), k));
         names_[k]->setMinimumWidth(360);
         enterMovesOn(names_[k]);
@@ -109,17 +110,20 @@ RangeClassScreen::RangeClassScreen(AppContext& context, QWidget* parent)
         sexes_[k]->setInsertPolicy(QComboBox::NoInsert);
         sexes_[k]->addItems({QStringLiteral("男"), QStringLiteral("女")});
         sexes_[k]->setMinimumWidth(80);
-        firsts_[k] = new QLineEdit(this);
+        // Registration numbers run from 1 to 999.
+        firsts_[k] = numberBox(this, 3);
         firsts_[k]->setObjectName(indexedName(QStringLiteral("スタートNO"), k));
-        lasts_[k] = new QLineEdit(this);
+        lasts_[k] = numberBox(this, 3);
         lasts_[k]->setObjectName(indexedName(QStringLiteral("フィニッシュNO"), k));
         for (QLineEdit* e : {firsts_[k], lasts_[k]}) {
             e->setMaximumWidth(110);
             e->setAlignment(Qt::AlignRight);
             enterMovesOn(e);
         }
-        if (QLineEdit* e = sexes_[k]->lineEdit())
+        if (QLineEdit* e = sexes_[k]->lineEdit()) {
+            limitToField(e, 4);  // sex of zkurasu.dat
             enterMovesOn(e);
+        }
         grid->addWidget(names_[k], k + 1, 1);
         grid->addWidget(sexes_[k], k + 1, 2);
         grid->addWidget(firsts_[k], k + 1, 3);

@@ -1,6 +1,7 @@
 #include "app/setup/SettingsScreen.h"
 
 #include "core/setup/ScoreChain.h"
+#include "app/shell/FieldBoxes.h"
 #include "app/shell/Widgets.h"
 
 #include <QButtonGroup>
@@ -21,6 +22,47 @@ using setup::OptionGroup;
 namespace {
 
 constexpr int kSplitCount = 4, kSecondRunLimit = 5;
+
+// A date box that Tab leaves in one press. Qt's date box walks its year,
+// month and day with Tab, so the next text typed went into the date; the
+// arrow keys still move between the parts.
+class DateBox : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
+// What each 基本入力 box may hold: the width of its field in the settings
+// record. The integers are 16-bit fields, the reals single floats.
+void limitInput(QLineEdit* box, int index) {
+    switch (index) {
+        case 0:
+            limitToField(box, 40);  // eventName
+            break;
+        case 1:
+            limitToField(box, 30);  // venue
+            break;
+        case 3:
+            limitToField(box, 16);  // displayTitle
+            break;
+        case 7:
+            limitToNumber(box, 3);  // the bib offset, 1 to 999
+            break;
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+            limitToNumber(box, 10, NumberForm::SignedDecimal);
+            break;
+        case 2:
+            break;  // the mirror of the picked date
+        default:
+            limitToNumber(box, 6, NumberForm::Signed, Int16Maximum);
+            break;
+    }
+}
 
 QString inputName(int index) {
     return indexedName(QStringLiteral("基本入力"), index);
@@ -131,6 +173,7 @@ void SettingsScreen::buildGeneral(QGridLayout* grid) {
     auto edit = [this, box](int index) {
         auto* e = new QLineEdit(box);
         e->setObjectName(inputName(index));
+        limitInput(e, index);
         inputs_[index] = e;
         return e;
     };
@@ -144,7 +187,7 @@ void SettingsScreen::buildGeneral(QGridLayout* grid) {
     venueCheck_->setObjectName(QStringLiteral("CheckBox1"));
     grid->addWidget(venueCheck_, 1, 3);
     grid->addWidget(label(QStringLiteral("開催日")), 2, 0);
-    calendar_ = new QDateEdit(box);
+    calendar_ = new DateBox(box);
     calendar_->setObjectName(QStringLiteral("カレンダー"));
     calendar_->setCalendarPopup(true);
     calendar_->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
@@ -180,6 +223,7 @@ QGroupBox* SettingsScreen::buildPenaltyFrame() {
     auto edit = [this, frame](int index) {
         auto* e = new QLineEdit(frame);
         e->setObjectName(inputName(index));
+        limitInput(e, index);
         e->setAlignment(Qt::AlignRight);
         inputs_[index] = e;
         return e;
@@ -214,7 +258,8 @@ QGroupBox* SettingsScreen::buildScoreFrame() {
                                 QStringLiteral("３位の得点"), QStringLiteral("得　点　差"),
                                 QStringLiteral("加算順位")};
     for (int k = 0; k < 5; ++k) {
-        auto* e = new QLineEdit(frame);
+        // Scores are 16-bit fields shown in three places.
+        auto* e = numberBox(frame, 3, NumberForm::Signed);
         e->setObjectName(indexedName(QStringLiteral("得点data"), k));
         e->setMaximumWidth(90);
         score_[k] = e;

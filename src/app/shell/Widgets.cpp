@@ -1,6 +1,7 @@
 #include "app/shell/Widgets.h"
 
 #include <QHBoxLayout>
+#include <QAbstractSpinBox>
 #include <QKeyEvent>
 
 namespace ginrei::app {
@@ -33,6 +34,32 @@ void enterMovesOn(QLineEdit* edit) {
             }
         }
     });
+}
+
+namespace {
+class ArrowKeyStepper : public QObject {
+public:
+    ArrowKeyStepper(QLineEdit* box, QAbstractSpinBox* spinner) : QObject(box), spinner_(spinner) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Up || key == Qt::Key_Down) && spinner_->isEnabled()) {
+                spinner_->stepBy(key == Qt::Key_Up ? 1 : -1);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAbstractSpinBox* spinner_;
+};
+}  // namespace
+
+void arrowKeysStep(QLineEdit* box, QAbstractSpinBox* spinner) {
+    box->installEventFilter(new ArrowKeyStepper(box, spinner));
 }
 
 bool runGuarded(Messenger& messenger, const std::function<void()>& step) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <span>
 
+class QAbstractSpinBox;
 class QHBoxLayout;
 
 namespace ginrei::app {
@@ -44,6 +45,10 @@ CommandRow commandRow(QWidget* screen, const QString& name, const QString& execu
 // Enter in a text box moves the focus on to the next control, as the
 // people at a finish line fill a form from top to bottom.
 void enterMovesOn(QLineEdit* edit);
+
+// Up and Down pressed in `box` step `spinner`, which then need not take
+// the focus itself.
+void arrowKeysStep(QLineEdit* box, QAbstractSpinBox* spinner);
 
 // Runs `step`; a store failure (a file that cannot be opened or written, a
 // character code page 932 cannot hold) is shown through the messenger

@@ -1,7 +1,9 @@
 #include "app/startorder/StartListScreen.h"
 
 #include "core/startorder/StartList.h"
+#include "app/shell/FieldBoxes.h"
 #include "app/shell/Widgets.h"
+#include "core/store/Numbers.h"
 #include "core/store/SessionStore.h"
 #include "core/store/StoreError.h"
 
@@ -24,16 +26,6 @@ constexpr int kLastBib = store::EventFolder::MaxBib;
 // Twips of the original layout to pixels (15 twips a pixel at 96 dpi).
 constexpr int px(int twips) {
     return twips / 15;
-}
-
-// Japanese input methods often type full-width digits; the start slots
-// hold ASCII digits only.
-QString narrowDigits(QString text) {
-    for (QChar& c : text) {
-        if (c >= u'０' && c <= u'９')
-            c = QChar(u'0' + (c.unicode() - u'０'));
-    }
-    return text;
 }
 }  // namespace
 
@@ -96,6 +88,9 @@ void StartListScreen::buildControls() {
     grid_->setColumnWidth(2, px(1490));
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The grid is one Tab stop: Tab goes on to the buttons instead of
+    // walking 999 rows; the arrow keys move within it.
+    grid_->setTabKeyNavigation(false);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setMinimumWidth(px(550 + 800 + 1490) + 40);
     for (int c = 0; c < 3; ++c) grid_->setItem(0, c, new QTableWidgetItem(headings[c]));
@@ -105,13 +100,15 @@ void StartListScreen::buildControls() {
 
     editBox_ = new QLineEdit(grid_->viewport());
     editBox_->setObjectName(QStringLiteral("窓"));
+    // The slot holds three bytes; full-width digits are the same numbers.
+    limitToField(editBox_, store::StartSlotRecord::Size, FullWidthDigits::Narrow);
     editBox_->hide();
     editBox_->installEventFilter(this);
 
     auto* buttonRow = new QHBoxLayout;
     const char16_t* captions[] = {u"登　録", u"一括設定", u"クリヤー", u"戻る"};
     for (int i = 0; i < 4; ++i) {
-        buttons_[i] = new QPushButton(QString::fromUtf16(captions[i]), this);
+        buttons_[i] = new CommandButton(QString::fromUtf16(captions[i]), this);
         buttons_[i]->setObjectName(QStringLiteral("選択ボタン_%1").arg(i));
         buttons_[i]->setAutoDefault(false);
         buttonRow->addWidget(buttons_[i]);
@@ -127,11 +124,7 @@ void StartListScreen::buildControls() {
             [this] { placeEditBox(); });
     connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { placeEditBox(); });
-    connect(editBox_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const QString narrow = narrowDigits(text);
-        if (narrow != text)
-            editBox_->setText(narrow);
-    });
+    connect(editBox_, &QLineEdit::textEdited, this, [this] { changed_ = true; });
     connect(editBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (editRow_ >= 1)
             setCell(editRow_, 1, text);
@@ -259,10 +252,11 @@ bool StartListScreen::eventFilter(QObject* watched, QEvent* event) {
             pickRow(row);
             return true;
         }
-        const QString typed = narrowDigits(key->text());
-        if (typed.size() == 1 && typed[0].isDigit()) {
+        const QString typed = store::narrowNumberText(key->text());
+        if (typed.size() == 1 && typed[0] >= u'0' && typed[0] <= u'9') {
             pickRow(row);
             editBox_->setText(typed);
+            changed_ = true;
             return true;
         }
     }
@@ -278,6 +272,7 @@ void StartListScreen::storeOrder() {
     startorder::StoreOutcome outcome{};
     if (!guarded([&] { outcome = startorder::storeStartList(session_, cells); }))
         return;
+    changed_ = false;  // the grid is what Startlist.dat holds
     switch (outcome) {
         case startorder::StoreOutcome::Duplicated:
             context_.messenger.inform(QStringLiteral("選手がダブって登録されています。"));
@@ -292,28 +287,40 @@ void StartListScreen::storeOrder() {
     }
 }
 
-bool StartListScreen::clearStoredOrder() {
+bool StartListScreen::clearStoredOrder(const QString& question) {
+    // The stored start list goes, and with it the registration that opens
+    // the race: asked first, as it cannot be undone.
+    if (!context_.messenger.askYesNo(question))
+        return false;
     editBox_->hide();
     editRow_ = 0;
     if (!guarded([&] { startorder::clearStartList(session_); }))
         return false;
     emptyRows();
+    changed_ = false;  // the grid and Startlist.dat are both empty
     return true;
 }
 
 void StartListScreen::defaultOrder() {
-    if (!clearStoredOrder())
+    if (!clearStoredOrder(
+            QStringLiteral("登録済みのスタートリストを消して、登録番号順に設定し直します。"
+                           "よろしいですか？")))
         return;
-    fillProposal(startorder::firstBib(static_cast<int>(store::leadingNumber(offsetBox_->text()))));
+    fillProposal(startorder::firstBib(static_cast<int>(store::typedNumber(offsetBox_->text()))));
+    changed_ = true;  // the proposal is not stored until 登　録
 }
 
 void StartListScreen::clearOrder() {
-    if (!clearStoredOrder())
+    if (!clearStoredOrder(QStringLiteral("スタートリストをすべて消します。よろしいですか？")))
         return;
     overflowLabel_->hide();  // no proposal left that could lack bibs
 }
 
 void StartListScreen::goBack() {
+    if (changed_ && !context_.messenger.askYesNo(QStringLiteral(
+                        "スタートリストの変更が登録されていません。登録せずに戻りますか？"))) {
+        return;
+    }
     context_.navigator.show(ScreenId::PreRaceMenu);
 }
 

@@ -38,9 +38,10 @@ private:
     QString cellText(int row, int column) const;
 
     void storeOrder();
-    // Ends any edit and clears the stored start list and the grid; false
-    // when the store failed, with the grid left as it was.
-    bool clearStoredOrder();
+    // After a Yes to `question`: ends any edit and clears the stored start
+    // list, its registration and the grid; false when the user said No or
+    // the store failed, with the grid left as it was.
+    bool clearStoredOrder(const QString& question);
     void defaultOrder();
     void clearOrder();
     void goBack();
@@ -57,6 +58,9 @@ private:
     QLabel* overflowLabel_ = nullptr;
     std::array<QPushButton*, 4> buttons_{};
     int editRow_ = 0;
+    // The grid differs from what was last stored (or, before any store,
+    // from what the screen opened with).
+    bool changed_ = false;
 };
 
 }  // namespace ginrei::app

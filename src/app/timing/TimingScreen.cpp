@@ -3,6 +3,7 @@
 #include "core/store/SessionStore.h"
 #include "core/store/StoreError.h"
 #include "core/timing/Correction.h"
+#include "app/shell/Widgets.h"
 #include "app/timing/TextGridModel.h"
 
 #include <QButtonGroup>
@@ -54,6 +55,13 @@ QLabel* makeLamp(QWidget* parent, const QString& name, const QString& colour) {
     auto* lamp = new QLabel(QStringLiteral("●"), parent);
     lamp->setObjectName(name);
     lamp->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 20px; }").arg(colour));
+    // A blinking lamp keeps its place: nothing around it moves while it is
+    // dark.
+    lamp->setFixedSize(24, 24);
+    lamp->setAlignment(Qt::AlignCenter);
+    QSizePolicy policy = lamp->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    lamp->setSizePolicy(policy);
     return lamp;
 }
 
@@ -160,7 +168,7 @@ QWidget* TimingScreen::buildGridSide() {
 
     auto* classRow = new QGridLayout;
     for (int i = 0; i < 10; ++i) {
-        classButtons_[i] = new QPushButton(side);
+        classButtons_[i] = new CommandButton(QString(), side);
         classButtons_[i]->setObjectName(QStringLiteral("クラス選択ボタン_%1").arg(i));
         classButtons_[i]->hide();
         classRow->addWidget(classButtons_[i], i / 5, i % 5);
@@ -179,7 +187,7 @@ QWidget* TimingScreen::buildControlSide() {
     frame6_ = new QGroupBox(side);
     frame6_->setObjectName(QStringLiteral("Frame6"));
     auto* f6 = new QHBoxLayout(frame6_);
-    receptionButton_ = new QPushButton(side);
+    receptionButton_ = new CommandButton(QString(), side);
     receptionButton_->setObjectName(QStringLiteral("受信ボタン"));
     receptionButton_->setMinimumHeight(40);
     connect(receptionButton_, &QPushButton::clicked, this, &TimingScreen::receptionClicked);
@@ -189,38 +197,70 @@ QWidget* TimingScreen::buildControlSide() {
     linkDetail_ = new QLabel(frame6_);
     linkDetail_->setObjectName(QStringLiteral("受信状態詳細"));
     linkDetail_->setWordWrap(true);
+    // Two lines, whatever the state says, so the frame keeps its height.
+    linkDetail_->setFixedHeight(2 * linkDetail_->fontMetrics().lineSpacing() + 4);
+    linkDetail_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     f6->addWidget(image1_[0]);
     f6->addWidget(image1_[1]);
     f6->addWidget(linkDetail_, 1);
+    // The state caption changes with the state; the frame does not.
+    frame6_->setMinimumWidth(
+        frame6_->fontMetrics().horizontalAdvance(QStringLiteral("計時器が応答しません。")) + 40);
+    frame6_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* receptionRow = new QHBoxLayout;
     receptionRow->addWidget(receptionButton_);
     receptionRow->addWidget(frame6_, 1);
     layout->addLayout(receptionRow);
 
-    // The last arrival.
-    auto* arrival = new QGridLayout;
+    // The last arrival: bib, then the time read as one text (minute, colon,
+    // seconds side by side), the name below. The panel has a fixed height
+    // and the parts fixed widths, so an arrival never moves the screen.
     runLabel_ = new QLabel(side);
     runLabel_->setObjectName(QStringLiteral("本数表示"));
-    arrivalBib_ = new QLabel(side);
+    layout->addWidget(runLabel_);
+    auto* arrivalPanel = new QWidget(side);
+    arrivalPanel->setObjectName(QStringLiteral("到着表示"));
+    auto* arrival = new QGridLayout(arrivalPanel);
+    arrival->setContentsMargins(0, 0, 0, 0);
+    arrival->setHorizontalSpacing(0);
+    arrivalBib_ = new QLabel(arrivalPanel);
     arrivalBib_->setObjectName(QStringLiteral("ゼッケン"));
-    arrivalTime_[0] = new QLabel(side);
+    arrivalTime_[0] = new QLabel(arrivalPanel);
     arrivalTime_[0]->setObjectName(QStringLiteral("タイム_0"));
-    arrivalTime_[1] = new QLabel(side);
+    arrivalTime_[1] = new QLabel(arrivalPanel);
     arrivalTime_[1]->setObjectName(QStringLiteral("タイム_1"));
-    arrivalName_ = new QLabel(side);
+    arrivalName_ = new QLabel(arrivalPanel);
     arrivalName_->setObjectName(QStringLiteral("選手名"));
+    auto* colon = new QLabel(QStringLiteral("："), arrivalPanel);
     const QString big = QStringLiteral("QLabel { font-size: 22px; font-weight: bold; }");
-    for (QLabel* l : {arrivalBib_, arrivalTime_[0], arrivalTime_[1], arrivalName_}) {
+    for (QLabel* l : {arrivalBib_, arrivalTime_[0], colon, arrivalTime_[1], arrivalName_}) {
         l->setStyleSheet(big);
     }
-    arrival->addWidget(runLabel_, 0, 0);
-    arrival->addWidget(new QLabel(QStringLiteral("ｾﾞｯｹﾝ"), side), 0, 1);
-    arrival->addWidget(arrivalBib_, 0, 2);
-    arrival->addWidget(arrivalTime_[0], 0, 3, Qt::AlignRight);
-    arrival->addWidget(new QLabel(QStringLiteral("："), side), 0, 4);
-    arrival->addWidget(arrivalTime_[1], 0, 5, Qt::AlignLeft);
-    arrival->addWidget(arrivalName_, 1, 0, 1, 6);
-    layout->addLayout(arrival);
+    const QFontMetrics bigMetrics = [&] {
+        QFont f = arrivalBib_->font();
+        f.setPixelSize(22);
+        f.setBold(true);
+        return QFontMetrics(f);
+    }();
+    arrivalBib_->setFixedWidth(bigMetrics.horizontalAdvance(QStringLiteral("0000")));
+    arrivalBib_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    arrivalTime_[0]->setFixedWidth(bigMetrics.horizontalAdvance(QStringLiteral("00")));
+    arrivalTime_[0]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    colon->setFixedWidth(bigMetrics.horizontalAdvance(QStringLiteral("：")));
+    arrivalTime_[1]->setFixedWidth(bigMetrics.horizontalAdvance(QStringLiteral("00.00")));
+    arrivalTime_[1]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    arrivalName_->setFixedHeight(bigMetrics.height() + 4);
+    auto* bibCaption = new QLabel(QStringLiteral("ｾﾞｯｹﾝ "), arrivalPanel);
+    arrival->addWidget(bibCaption, 0, 0);
+    arrival->addWidget(arrivalBib_, 0, 1);
+    arrival->addItem(new QSpacerItem(16, 0, QSizePolicy::Fixed), 0, 2);
+    arrival->addWidget(arrivalTime_[0], 0, 3);
+    arrival->addWidget(colon, 0, 4);
+    arrival->addWidget(arrivalTime_[1], 0, 5);
+    arrival->setColumnStretch(6, 1);
+    arrival->addWidget(arrivalName_, 1, 0, 1, 7);
+    arrivalPanel->setFixedHeight(2 * (bigMetrics.height() + 4));
+    layout->addWidget(arrivalPanel);
 
     // Competitors on the course.
     frame3_ = new QGroupBox(QStringLiteral("ｺｰｽ内選手"), side);
@@ -245,6 +285,10 @@ QWidget* TimingScreen::buildControlSide() {
     upDown_ = new QSpinBox(frame5_);
     upDown_->setObjectName(QStringLiteral("UpDown1"));
     upDown_->setFixedWidth(20);  // only the arrows: the number is in 修正番号
+    // No Tab stop: a digit typed after Tab would change the bib behind the
+    // user's back. The arrows are clicked, or Up and Down pressed in 修正番号.
+    upDown_->setFocusPolicy(Qt::NoFocus);
+    arrowKeysStep(correctionNo_, upDown_);
     nameLabel_ = new QLabel(frame5_);
     nameLabel_->setObjectName(QStringLiteral("名前ラベル"));
     nameLabel_->setMinimumWidth(140);
@@ -264,7 +308,7 @@ QWidget* TimingScreen::buildControlSide() {
     const QString selectCaptions[4] = {QStringLiteral("登 録"), QStringLiteral("個　票 印　刷"),
                                        QStringLiteral("戻る"), QStringLiteral("速報印刷")};
     for (int i = 0; i < 4; ++i) {
-        selectButtons_[i] = new QPushButton(selectCaptions[i], side);
+        selectButtons_[i] = new CommandButton(selectCaptions[i], side);
         selectButtons_[i]->setObjectName(QStringLiteral("選択ボタン_%1").arg(i));
     }
     f5->addWidget(new QLabel(QStringLiteral("ｾﾞｯｹﾝ"), frame5_), 0, 0);
@@ -329,9 +373,9 @@ QWidget* TimingScreen::buildControlSide() {
         connect(sizeOptions_[i], &QRadioButton::clicked, this,
                 [this, i] { session_.timeSheetSize = i; });
     }
-    auto* sizeRun = new QPushButton(QStringLiteral("実行"), sizeFrame_);
+    auto* sizeRun = new CommandButton(QStringLiteral("実行"), sizeFrame_);
     sizeRun->setObjectName(QStringLiteral("Command1"));
-    auto* sizeBack = new QPushButton(QStringLiteral("戻る"), sizeFrame_);
+    auto* sizeBack = new CommandButton(QStringLiteral("戻る"), sizeFrame_);
     sizeBack->setObjectName(QStringLiteral("Command2"));
     sf->addWidget(sizeRun);
     sf->addWidget(sizeBack);
@@ -348,7 +392,7 @@ QWidget* TimingScreen::buildControlSide() {
     startDisplayCheck_->setObjectName(QStringLiteral("スタート画面"));
     finishDisplayCheck_ = new QCheckBox(QStringLiteral("ゴール"), frame7_);
     finishDisplayCheck_->setObjectName(QStringLiteral("ゴール画面"));
-    displayButton_ = new QPushButton(QStringLiteral("表示"), frame7_);
+    displayButton_ = new CommandButton(QStringLiteral("表示"), frame7_);
     displayButton_->setObjectName(QStringLiteral("表示ボタン"));
     f7->addWidget(startDisplayCheck_);
     f7->addWidget(finishDisplayCheck_);
@@ -360,6 +404,7 @@ QWidget* TimingScreen::buildControlSide() {
     bottom->addWidget(selectButtons_[3]);
     bottom->addStretch(1);
     auto* backNote = new QLabel(QStringLiteral("戻る時は、受信を停止してね。"), side);
+    backNote->setObjectName(QStringLiteral("戻る注意"));
     bottom->addWidget(backNote);
     bottom->addWidget(selectButtons_[2]);
     layout->addLayout(bottom);

@@ -110,6 +110,12 @@ void TimingScreen::blink() {
         image1_[0]->show();
         image1_[1]->hide();
         selectButtons_[2]->setEnabled(true);
+    } else if (link_.condition() == timing::LinkCondition::NotAnswering) {
+        // The lamp shows the timer's state: no green while it does not
+        // answer, only the steady grey one.
+        selectButtons_[2]->setEnabled(false);
+        image1_[0]->show();
+        image1_[1]->hide();
     } else {
         selectButtons_[2]->setEnabled(false);
         image1_[0]->hide();
@@ -195,6 +201,11 @@ void TimingScreen::enterCorrectionMode(bool enableFrame2) {
                        static_cast<QWidget*>(sheetCheck_), static_cast<QWidget*>(frame3_),
                        static_cast<QWidget*>(alarmFrame_)}) {
         w->hide();
+    }
+    // Nothing arrives in this mode, and there is no reception to stop.
+    for (const char16_t* name : {u"到着表示", u"戻る注意"}) {
+        if (auto* w = findChild<QWidget*>(QString::fromUtf16(name)))
+            w->hide();
     }
     session_.receptionOff = 1;
     session_.stopReception = 1;

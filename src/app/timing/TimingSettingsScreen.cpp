@@ -1,5 +1,6 @@
 #include "app/timing/TimingSettingsScreen.h"
 
+#include "app/shell/Widgets.h"
 #include "app/timing/PortSetting.h"
 #include "core/timing/TimerLink.h"
 
@@ -75,7 +76,7 @@ TimingSettingsScreen::TimingSettingsScreen(AppContext& context, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     const QString buttonCaptions[2] = {QStringLiteral("実行"), QStringLiteral("戻る")};
     for (int i = 0; i < 2; ++i) {
-        auto* b = new QPushButton(buttonCaptions[i], this);
+        auto* b = new CommandButton(buttonCaptions[i], this);  // Enter presses it too
         b->setObjectName(QStringLiteral("設定ボタン_%1").arg(i));
         buttons->addWidget(b);
         if (i == 0) {

@@ -1,8 +1,11 @@
 #include "core/competitors/Registration.h"
 
+#include "core/store/MasterRenumbering.h"
 #include "core/store/Numbers.h"
+#include "core/store/RecordCodec.h"
 #include "core/store/SessionStore.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ginrei::competitors {
@@ -50,6 +53,14 @@ QString withoutPadding(const QString& s) {
 
 }  // namespace
 
+int boxWidth(int box) {
+    // Field widths of the competitor record, by box index.
+    static constexpr int widths[CompetitorForm::BoxCount] = {
+        30, 6, 8, 6, 8, 30, 20, 30, 6, 8, 20, 28, 2, 7, 7, 7, 7, 7, 7, 7, 7,
+    };
+    return widths[box];
+}
+
 bool isNumericBox(int box) {
     return box == 1 || box >= CompetitorForm::ClassBox;
 }
@@ -89,7 +100,7 @@ void applyForm(const CompetitorForm& form, CompetitorRecord& record) {
     for (int box = 0; box < CompetitorForm::BoxCount; ++box) {
         const QString& text = form.boxes[box];
         record.*kBoxFields[box] =
-            isNumericBox(box) ? store::numberText(store::leadingNumber(text)) : text;
+            isNumericBox(box) ? store::numberText(store::typedNumber(text)) : text;
     }
     for (int i = 0; i < 4; ++i) {
         record.*kEntryFields[i] = form.entries[i] ? QStringLiteral("1") : QStringLiteral("0");
@@ -129,29 +140,89 @@ SaveOutcome saveCompetitorForm(Session& session, RegistrationMode mode,
     return SaveOutcome::Saved;
 }
 
+std::vector<int> bibsOf(Session& session, int regNo) {
+    std::vector<int> bibs;
+    store::RecordFile& list = session.folder.file(store::EventFolder::FolderFile::StartList);
+    const int count = std::min(list.recordCount(), store::EventFolder::MaxBib);
+    const QByteArray all = list.readRange(1, count);
+    for (int b = 1; b <= count; ++b) {
+        const auto slot = store::decodeRecord<store::StartSlotRecord>(QByteArrayView(all).sliced(
+            qsizetype(b - 1) * store::StartSlotRecord::Size, store::StartSlotRecord::Size));
+        if (!slot.isEmpty() && slot.regNumber() == regNo)
+            bibs.push_back(b);
+    }
+    return bibs;
+}
+
+namespace {
+
+// Start list after a renumbering of the master: slots naming `from` or a
+// later number move by `delta`, a slot naming `removed` (0: none) becomes
+// empty. Other slots, empty ones included, keep their bytes.
+QByteArray renumberedStartList(Session& session, int from, int delta, int removed) {
+    store::RecordFile& list = session.folder.file(store::EventFolder::FolderFile::StartList);
+    QByteArray all = list.readRange(1, list.recordCount());
+    constexpr int size = store::StartSlotRecord::Size;
+    for (qsizetype at = 0; at + size <= all.size(); at += size) {
+        const auto slot =
+            store::decodeRecord<store::StartSlotRecord>(QByteArrayView(all).sliced(at, size));
+        if (slot.isEmpty())
+            continue;
+        const int regNo = slot.regNumber();
+        store::StartSlotRecord moved;
+        if (regNo == removed)
+            moved.regNo = QString();
+        else if (regNo >= from)
+            moved.regNo = store::numberText(regNo + delta);
+        else
+            continue;
+        all.replace(at, size, store::encodeRecord(moved));
+    }
+    return all;
+}
+
+QByteArray wholeMaster(Session& session) {
+    store::RecordFile& master = session.folder.file(store::EventFolder::FolderFile::Master);
+    return master.readRange(1, master.recordCount());
+}
+
+}  // namespace
+
 void deleteCurrentCompetitor(Session& session) {
     store::countCompetitors(session);
     const int before = session.competitorCount;
     const int regNo = session.currentRegNo;
-    session.folder.deleteCompetitor(regNo);
+    if (before <= 1 || regNo < 1 || regNo > before)
+        return;
+    QByteArray master = wholeMaster(session);
+    master.remove(qsizetype(regNo - 1) * store::CompetitorRecord::Size,
+                  store::CompetitorRecord::Size);
+    store::replaceMasterAndStartList(session.folder, master,
+                                     renumberedStartList(session, regNo + 1, -1, regNo));
     store::countCompetitors(session);
-    if (before > 1 && regNo >= before)
+    if (regNo >= before)
         session.currentRegNo = session.competitorCount;
 }
 
-void insertCompetitorBefore(Session& session) {
+InsertOutcome insertCompetitorBefore(Session& session) {
     store::countCompetitors(session);
     const int regNo = session.currentRegNo;
     if (regNo < 1 || regNo > session.competitorCount)
-        return;
-    session.folder.insertCompetitorGap(regNo);
+        return InsertOutcome::Inserted;
+    if (session.competitorCount >= store::EventFolder::MaxBib)
+        return InsertOutcome::Full;
     store::clearWorkingCompetitor(session);
-    session.folder.saveCompetitor(regNo, session.workingCompetitor);
+    QByteArray master = wholeMaster(session);
+    master.insert(qsizetype(regNo - 1) * store::CompetitorRecord::Size,
+                  store::encodeRecord(session.workingCompetitor));
+    store::replaceMasterAndStartList(session.folder, master,
+                                     renumberedStartList(session, regNo, +1, 0));
     store::countCompetitors(session);
+    return InsertOutcome::Inserted;
 }
 
 JumpCheck checkJump(const QString& typed, int competitorCount) {
-    const double x = store::leadingNumber(typed);
+    const double x = store::typedNumber(typed);
     if (x != std::floor(x) || x < 1 || x > competitorCount)
         return {};
     return {true, static_cast<int>(x)};

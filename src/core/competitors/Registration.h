@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <array>
+#include <vector>
 
 namespace ginrei::competitors {
 
@@ -26,6 +27,10 @@ struct CompetitorForm {
 // True for the boxes that store the decimal text of the number they hold
 // (1 the spare number, 12 the class, 13 to 20 the points).
 bool isNumericBox(int box);
+
+// The width in bytes of the field box `box` is bound to: what the box may
+// hold without being cut at save.
+int boxWidth(int box);
 
 // True when a box text stands for the value zero ("0", "00", "0.00"), which
 // the form shows as an empty box. A text that merely begins with 0 (a birth
@@ -64,16 +69,30 @@ enum class SaveOutcome {
 // nothing is written then.
 SaveOutcome saveCompetitorForm(Session& session, RegistrationMode mode, const CompetitorForm& form);
 
-// 削除 of currentRegNo: later competitors move one number down. When the
-// last of several was deleted, currentRegNo moves back by one. A master of
-// a single competitor is left as it is.
+// The bibs whose start slot names registration number `regNo`, lowest
+// first: what a deletion takes out of the start list.
+std::vector<int> bibsOf(Session& session, int regNo);
+
+// 削除 of currentRegNo: later competitors move one number down, and the
+// start list moves with them, so every bib stays with its competitor; a
+// slot that named the deleted competitor becomes empty. Master and start
+// list change in one crash-safe step. When the last of several was deleted,
+// currentRegNo moves back by one. A master of a single competitor is left
+// as it is.
 void deleteCurrentCompetitor(Session& session);
 
+enum class InsertOutcome {
+    Inserted,
+    Full,  // 999 competitors: a registration number above 999 has no bib
+};
+
 // 挿入 before currentRegNo: competitors from currentRegNo on move one number
-// up and an empty competitor takes currentRegNo, written at once so that
-// leaving without saving leaves an empty slot rather than a second copy of
-// the competitor that moved up. The working competitor is the cleared one.
-void insertCompetitorBefore(Session& session);
+// up and an empty competitor takes currentRegNo; the start list's numbers
+// move with them in the same crash-safe step, so every bib stays with its
+// competitor. The empty competitor is written at once, so that leaving
+// without saving leaves an empty slot rather than a second copy of the
+// competitor that moved up. The working competitor is the cleared one.
+InsertOutcome insertCompetitorBefore(Session& session);
 
 // Jumping to a typed registration number.
 struct JumpCheck {

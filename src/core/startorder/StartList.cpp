@@ -95,6 +95,13 @@ StoreOutcome storeStartList(Session& session, const QStringList& cells) {
 
 void clearStartList(Session& session) {
     writeAllSlots(session, QByteArray(kMaxBib * store::StartSlotRecord::Size, ' '));
+    // An empty start list is not a registered one: the race must not open
+    // on it, where every impulse would find nobody.
+    store::loadProgress(session);
+    if (session.progress.startListRegistered != 0) {
+        session.progress.startListRegistered = 0;
+        store::saveProgress(session);
+    }
 }
 
 }  // namespace ginrei::startorder

@@ -57,7 +57,8 @@ enum class StoreOutcome {
 // holds a character cp932 cannot hold nothing is written.
 StoreOutcome storeStartList(Session& session, const QStringList& cells);
 
-// 一括設定 / クリヤー: every record 1..999 blank, in one write.
+// 一括設定 / クリヤー: every record 1..999 blank, in one write, and the
+// progress record's startListRegistered cleared.
 void clearStartList(Session& session);
 
 }  // namespace ginrei::startorder

@@ -1,5 +1,6 @@
 #include "core/store/EventFolder.h"
 
+#include "core/store/MasterRenumbering.h"
 #include "core/store/Platform.h"
 #include "core/store/StoreError.h"
 
@@ -92,6 +93,9 @@ void EventFolder::openFolderFiles() {
         throw StoreError(
             QStringLiteral("%1: フォルダーがありません").arg(QDir::toNativeSeparators(path_)));
     }
+    // A renumbering of the competitors that a crash interrupted is finished
+    // before anything reads the master or the start list.
+    finishMasterRenumbering(path_);
     std::vector<RecordFile> files;
     files.reserve(FolderFileCount);
     for (int i = 0; i < FolderFileCount; ++i) {

@@ -103,7 +103,7 @@ void RegistrationScreenTest::opensEmptyInRegistrationMode() {
     Screen s(f);
     QCOMPARE(s.mode(), kRegistrationMode);
     QCOMPARE(s.regNo(), QStringLiteral("3"));
-    QCOMPARE(s.widget->windowTitle(), QStringLiteral("選手登録画面 3/3"));
+    QCOMPARE(s.widget->windowTitle(), QStringLiteral("選手登録画面3/3"));
     QCOMPARE(s.command(2)->text(), QStringLiteral("登録"));
     for (int i : {0, 1, 3, 4}) QVERIFY2(!s.command(i)->isEnabled(), qPrintable(QString::number(i)));
     QVERIFY(s.jumpBox()->isHidden());
@@ -144,7 +144,7 @@ void RegistrationScreenTest::savesNewCompetitorWithExactBytes() {
     // On to the next new number with an empty form.
     QCOMPARE(s.mode(), kRegistrationMode);
     QCOMPARE(s.regNo(), QStringLiteral("2"));
-    QCOMPARE(s.widget->windowTitle(), QStringLiteral("選手登録画面 2/2"));
+    QCOMPARE(s.widget->windowTitle(), QStringLiteral("選手登録画面2/2"));
     QVERIFY(s.box(6)->text().isEmpty());
     QVERIFY(!s.get<QCheckBox>(QStringLiteral("出場フラッグチェック_1"))->isChecked());
     QCOMPARE(s.gridText(1, 1), QStringLiteral("山田太郎"));
@@ -234,7 +234,7 @@ void RegistrationScreenTest::changeModeFromMenuEditsInPlace() {
     QVERIFY(s.command(1)->isEnabled());
     QVERIFY(s.command(3)->isEnabled());
     QCOMPARE(s.box(6)->text(), QStringLiteral("選手1"));
-    QCOMPARE(s.widget->windowTitle(), QStringLiteral("選手登録画面 1/5"));
+    QCOMPARE(s.widget->windowTitle(), QStringLiteral("選手登録画面1/5"));
 
     s.click(s.command(1));
     QCOMPARE(s.box(6)->text(), QStringLiteral("二郎"));
@@ -355,7 +355,7 @@ void RegistrationScreenTest::deletingTheLast() {
     QCOMPARE(s.jumpBox()->text(), QStringLiteral("4"));
     QCOMPARE(s.box(6)->text(), QStringLiteral("選手4"));
     QVERIFY(!s.command(1)->isEnabled());
-    QCOMPARE(s.widget->windowTitle(), QStringLiteral("選手登録画面 4/4"));
+    QCOMPARE(s.widget->windowTitle(), QStringLiteral("選手登録画面4/4"));
 
     // A single competitor is never deleted.
     ScreenFixture one;

@@ -1,9 +1,11 @@
 // The two class setup screens: what they show and the records they write.
 
+#include "../KeyboardInput.h"
 #include "../shell/ShellHarness.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace ginrei;
@@ -37,6 +39,7 @@ private slots:
     void normalBackWritesNothing();
     void rangeClassesWriteBothFiles();
     void rangeBackWritesNothing();
+    void rangeRowTypedByKeysIsStoredAsShown();
 };
 
 void SetupClassesTest::normalClassesWriteAllTenRecords() {
@@ -141,6 +144,34 @@ void SetupClassesTest::rangeBackWritesNothing() {
     QCOMPARE(h.currentName(), QStringLiteral("基本設定画面"));
     QCOMPARE(h.snapshot(), before);
     QCOMPARE(h.session.classes.classCount, 0);
+}
+
+void SetupClassesTest::rangeRowTypedByKeysIsStoredAsShown() {
+    ShellHarness h;
+    h.openFolder();
+    h.show(ScreenId::Settings);
+    QVERIFY(h.click(QStringLiteral("クラス_2")));
+    QVERIFY(h.click(QStringLiteral("クラスボタン")));
+    const auto type = [&h](QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        typeText(box, text);
+    };
+    // The name stops at its 20 bytes, the sex at 4; registration numbers
+    // typed in full-width digits are numbers.
+    type(h.find<QLineEdit>(row("クラス名", 0)), QStringLiteral("ジュニア男子高校生の部"));
+    type(h.find<QComboBox>(row("性別コンボ", 0))->lineEdit(), QStringLiteral("男子生徒"));
+    type(h.find<QLineEdit>(row("スタートNO", 0)), QStringLiteral("１"));
+    type(h.find<QLineEdit>(row("フィニッシュNO", 0)), QStringLiteral("２５"));
+    QCOMPARE(h.find<QLineEdit>(row("クラス名", 0))->text(), QStringLiteral("ジュニア男子高校生の"));
+    auto* execute = h.find<QPushButton>(QStringLiteral("Command1_0"));
+    execute->setFocus();
+    QTest::keyClick(execute, Qt::Key_Return);
+    h.flush();
+    QCOMPARE(h.currentName(), QStringLiteral("基本設定画面"));
+    QCOMPARE(h.event.read(QStringLiteral("zkurasu.dat")).left(28),
+             sjis("ジュニア男子高校生の", 20) + sjis("男子", 4) + le16(1) + le16(25));
 }
 
 QTEST_MAIN(SetupClassesTest)

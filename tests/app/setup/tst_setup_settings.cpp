@@ -1,8 +1,11 @@
 // The basic settings screen: the exact bytes it stores, the form it shows
 // again, the bib-offset check, the score chain and the option actions.
 
+#include "../KeyboardInput.h"
 #include "../shell/ShellHarness.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -91,6 +94,8 @@ private slots:
     void venuePreset();
     void characterOutsideCodePageWritesNothing();
     void classButtonOpensTheClassScreenOverTheForm();
+    void tabLeavesTheDateInOnePress();
+    void typedNumbersAndTextsAreStoredAsShown();
 };
 
 void SetupSettingsTest::firstOpeningOnEmptyFiles() {
@@ -393,6 +398,65 @@ void SetupSettingsTest::classButtonOpensTheClassScreenOverTheForm() {
     QCOMPARE(h.window->current()->focusProxy(), h.find<QWidget>(QStringLiteral("クラス名_0")));
     QVERIFY(h.click(QStringLiteral("Command1_1")));
     QCOMPARE(h.window->current(), settings);
+}
+
+void SetupSettingsTest::tabLeavesTheDateInOnePress() {
+    ShellHarness h;
+    h.openFolder();
+    h.show(ScreenId::Settings);
+    h.window->show();
+    h.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+    auto* date = h.find<QDateEdit>(QStringLiteral("カレンダー"));
+    date->setDate(QDate(2027, 1, 15));
+    date->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(date, Qt::Key_Tab);
+    // The next box takes what is typed; the date stays as set.
+    QCOMPARE(QApplication::focusWidget(), h.find<QWidget>(input(3)));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+    QCOMPARE(text(h, input(3)), QStringLiteral("12"));
+    QCOMPARE(date->date(), QDate(2027, 1, 15));
+    // Back-Tab from the title goes back into the date box, and on.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), date);
+    QTest::keyClick(date, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), h.find<QWidget>(QStringLiteral("CheckBox1")));
+}
+
+void SetupSettingsTest::typedNumbersAndTextsAreStoredAsShown() {
+    ShellHarness h;
+    h.openFolder();
+    h.show(ScreenId::Settings);
+    const auto type = [&h](const QString& name, const QString& text) {
+        auto* box = h.find<QLineEdit>(name);
+        box->setFocus();
+        typeText(box, text);
+    };
+    // Full-width digits, as a Japanese input method types them.
+    type(input(7), QStringLiteral("１"));
+    type(input(8), QStringLiteral("１５"));
+    type(input(11), QStringLiteral("－２．５"));
+    type(input(19), QStringLiteral("１０１０"));
+    // Texts longer than their fields stop at the field's width.
+    type(input(0), QStringLiteral("第５回霧見カップ争奪ジャイアントスラローム大会兼県予選会"));
+    type(input(3), QStringLiteral("霧見カップ第五回大会"));
+    QCOMPARE(text(h, input(19)), QStringLiteral("1010"));
+    QCOMPARE(text(h, input(3)), QStringLiteral("霧見カップ第五回"));
+    const QString name = text(h, input(0));
+    QCOMPARE(name, QStringLiteral("第５回霧見カップ争奪ジャイアントスラロー"));
+    auto* save = h.find<QPushButton>(QStringLiteral("選択ボタン_0"));
+    save->setFocus();
+    QTest::keyClick(save, Qt::Key_Return);
+    h.flush();
+
+    QCOMPARE(h.messenger.messages, QStringList());
+    const QByteArray kihon = h.event.read(QStringLiteral("Kihon.dat"));
+    QCOMPARE(kihon.mid(0, 40), sjis(name.toUtf8().constData(), 40));
+    QCOMPARE(kihon.mid(80, 16), sjis("霧見カップ第五回", 16));
+    QCOMPARE(kihon.mid(102, 2), le16(1));
+    QCOMPARE(kihon.mid(104, 4), lef32(15));
+    QCOMPARE(kihon.mid(116, 4), lef32(-2.5f));
+    QCOMPARE(kihon.mid(134, 2), le16(1010));
 }
 
 QTEST_MAIN(SetupSettingsTest)

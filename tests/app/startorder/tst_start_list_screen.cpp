@@ -1,6 +1,7 @@
 #include "../competitors/CompetitorFixture.h"
 #include "TempFolder.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,6 +72,10 @@ private slots:
     void defaultOrderAndClear();
     void rowsBeyond999AreReported();
     void backStoresNothing();
+    void gridIsOneTabStopAndButtonsAnswerEnter();
+    void clearingAsksAndUnregisters_data();
+    void clearingAsksAndUnregisters();
+    void backWithUnstoredChangesAsks();
 };
 
 void StartListScreenTest::proposal_data() {
@@ -201,8 +206,9 @@ void StartListScreenTest::numberCutToThreeCharacters() {
     f.addCompetitors(2);
     f.session.bibOffset = 1;
     Screen s(f);
+    // The box stops at the slot's three bytes: what is shown is stored.
     s.type(2, QStringLiteral("2345"));
-    QCOMPARE(s.cell(2, 1), QStringLiteral("2345"));
+    QCOMPARE(s.cell(2, 1), QStringLiteral("234"));
     s.press(0);
     QCOMPARE(storedSlot(f, 2), QByteArray("234"));
     QCOMPARE(f.messenger.take(), QStringList{QStringLiteral("未登録の選手がいます。")});
@@ -232,7 +238,8 @@ void StartListScreenTest::defaultOrderAndClear() {
     s.type(20, QStringLiteral("1"));
     s.type(5, QString());
 
-    s.press(1);  // 一括設定
+    s.press(1);  // 一括設定, asked first
+    QCOMPARE(f.messenger.take().size(), 1);
     QVERIFY(s.editBox()->isHidden());
     QCOMPARE(storedSlots(f), QByteArray(999 * 3, ' '));
     QCOMPARE(s.cell(20, 1), QString());
@@ -241,7 +248,8 @@ void StartListScreenTest::defaultOrderAndClear() {
     QCOMPARE(s.cell(7, 2), QStringLiteral("選手3"));
 
     s.pick(6);
-    s.press(2);  // クリヤー
+    s.press(2);  // クリヤー, asked first
+    QCOMPARE(f.messenger.take().size(), 1);
     QVERIFY(s.editBox()->isHidden());
     QCOMPARE(storedSlots(f), QByteArray(999 * 3, ' '));
     for (int b = 1; b <= 999; ++b) {
@@ -276,6 +284,92 @@ void StartListScreenTest::backStoresNothing() {
     QCOMPARE(f.navigator.shown, QList<app::ScreenId>{app::ScreenId::PreRaceMenu});
     QCOMPARE(storedSlots(f).size(), 0);
     QCOMPARE(f.session.folder.loadProgress().startListRegistered, 0);
+}
+
+void StartListScreenTest::gridIsOneTabStopAndButtonsAnswerEnter() {
+    ScreenFixture f;
+    f.addCompetitors(3);
+    f.session.bibOffset = 1;
+    Screen s(f);
+    s.widget->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s.widget.get()));
+    s.grid()->setFocus(Qt::TabFocusReason);
+    s.grid()->setCurrentCell(5, 1);
+    // Tab leaves the grid for the first button, whatever row is current.
+    QTest::keyClick(s.grid(), Qt::Key_Tab);
+    auto* store = s.get<QPushButton>(QStringLiteral("選択ボタン_0"));
+    QCOMPARE(QApplication::focusWidget(), store);
+    QTest::keyClick(store, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), s.get<QPushButton>(QStringLiteral("選択ボタン_1")));
+    // Enter on 登　録 stores the proposal.
+    QTest::keyClick(store, Qt::Key_Return);
+    QCOMPARE(f.messenger.take(), QStringList{QStringLiteral("登録が完了しました。")});
+    QCOMPARE(f.session.folder.loadProgress().startListRegistered, 1);
+}
+
+void StartListScreenTest::clearingAsksAndUnregisters_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("クリヤー, No") << 2 << false;
+    QTest::newRow("クリヤー, Yes") << 2 << true;
+    QTest::newRow("一括設定, No") << 1 << false;
+    QTest::newRow("一括設定, Yes") << 1 << true;
+}
+
+void StartListScreenTest::clearingAsksAndUnregisters() {
+    QFETCH(int, button);
+    QFETCH(bool, yes);
+    ScreenFixture f;
+    f.addCompetitors(3);
+    f.session.bibOffset = 1;
+    Screen s(f);
+    s.press(0);
+    f.messenger.take();
+    QCOMPARE(f.session.folder.loadProgress().startListRegistered, 1);
+    const QByteArray registered = storedSlots(f);
+
+    f.messenger.answers = {yes};
+    auto* b = s.get<QPushButton>(QStringLiteral("選択ボタン_%1").arg(button));
+    b->setFocus();
+    QTest::keyClick(b, Qt::Key_Space);
+    QCOMPARE(f.messenger.take().size(), 1);  // the question
+    if (yes) {
+        // An empty start list no longer opens the race.
+        QCOMPARE(storedSlots(f), QByteArray(999 * 3, ' '));
+        QCOMPARE(f.session.folder.loadProgress().startListRegistered, 0);
+        // 戻る asks only where a proposal waits to be stored (一括設定).
+        s.press(3);
+        QCOMPARE(f.messenger.take().size(), button == 1 ? 1 : 0);
+    } else {
+        QCOMPARE(storedSlots(f), registered);
+        QCOMPARE(f.session.folder.loadProgress().startListRegistered, 1);
+        QCOMPARE(s.cell(1, 1), QStringLiteral("1"));
+    }
+}
+
+void StartListScreenTest::backWithUnstoredChangesAsks() {
+    ScreenFixture f;
+    f.addCompetitors(3);
+    f.session.bibOffset = 1;
+    Screen s(f);
+    // Nothing changed: 戻る leaves at once.
+    s.press(3);
+    QVERIFY(f.messenger.messages.isEmpty());
+    QCOMPARE(f.navigator.shown.size(), 1);
+
+    Screen t(f);
+    t.type(2, QStringLiteral("3"));
+    f.messenger.answers = {false};
+    t.press(3);
+    QCOMPARE(f.messenger.take().size(), 1);
+    QCOMPARE(f.navigator.shown.size(), 1);  // stayed
+    // Stored (refused as a duplicate, but written), the grid is what the
+    // file holds: no question any more.
+    t.press(0);
+    QCOMPARE(f.messenger.take(), QStringList{QStringLiteral("選手がダブって登録されています。")});
+    t.press(3);
+    QVERIFY(f.messenger.messages.isEmpty());
+    QCOMPARE(f.navigator.shown.size(), 2);
 }
 
 QTEST_MAIN(StartListScreenTest)

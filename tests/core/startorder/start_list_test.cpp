@@ -135,3 +135,20 @@ TEST(StartListClear, BlanksAll999Records) {
     startorder::clearStartList(f.session);
     EXPECT_EQ(f.dir.read(QStringLiteral("Startlist.dat")), QByteArray(999 * 3, ' '));
 }
+
+// A cleared start list opens no race: the registration goes with it, and
+// the other progress flags stay.
+TEST(StartListClear, ClearsTheRegistrationOnly) {
+    Field f(1);
+    ASSERT_EQ(startorder::storeStartList(f.session, f.inOrder(1)),
+              startorder::StoreOutcome::Registered);
+    store::ProgressRecord p = f.session.folder.loadProgress();
+    p.settingsSaved = 1;
+    p.timeDataCleared = 1;
+    f.session.folder.saveProgress(p);
+    startorder::clearStartList(f.session);
+    const store::ProgressRecord after = f.session.folder.loadProgress();
+    EXPECT_EQ(after.startListRegistered, 0);
+    EXPECT_EQ(after.settingsSaved, 1);
+    EXPECT_EQ(after.timeDataCleared, 1);
+}

@@ -1,0 +1,38 @@
+#include "app/shell/DirectTiming.h"
+
+#include "app/shell/Widgets.h"
+#include "core/shell/Menus.h"
+#include "core/shell/Shell.h"
+#include "core/store/SessionStore.h"
+
+namespace ginrei::app {
+
+bool openTimingAtOnce(Session& session, Messenger& messenger, Navigator& navigator) {
+    bool ready = false;
+    bool oneRun = true;
+    const bool ran = runGuarded(messenger, [&] {
+        shell::loadStartValues(session);
+        store::countCompetitors(session);
+        if (!shell::competitionAvailable(session)) {
+            messenger.inform(QStringLiteral("基本設定と時間データの初期化が済んでいません。"));
+            return;
+        }
+        const shell::CompetitionEntry entry = shell::enterCompetition(session, messenger);
+        if (entry == shell::CompetitionEntry::Stay)
+            return;
+        oneRun = entry == shell::CompetitionEntry::SingleRunMenu;
+        ready = shell::requireStartList(
+            session, messenger,
+            oneRun ? shell::startListRefusalOneRun() : shell::startListRefusalRun1());
+    });
+    if (!ran || !ready)
+        return false;
+    session.menuMode = oneRun ? shell::menu_mode::OneRun : shell::menu_mode::Run1;
+    session.timingScreenMode = 0;
+    session.receptionSwitch = -1;
+    session.stopReception = 0;
+    session.receptionOff = 0;
+    return navigator.show(ScreenId::Timing) != nullptr;
+}
+
+}  // namespace ginrei::app
