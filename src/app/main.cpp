@@ -1,9 +1,9 @@
 #include "app/shell/AppContext.h"
+#include "app/shell/FolderScreen.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MessageBoxMessenger.h"
 #include "app/shell/Screenshots.h"
-#include "core/store/SessionStore.h"
-#include "core/store/StoreError.h"
+#include "core/store/Platform.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -11,6 +11,9 @@
 #include <QTextStream>
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit fails and is reported instead of
+    // ending the program.
+    ginrei::store::platform::reportOverLimitWrites();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ginrei"));
 
@@ -47,13 +50,11 @@ int main(int argc, char** argv) {
 
     window.show(ginrei::app::ScreenId::Folder);
     if (parser.isSet(folder)) {
-        try {
-            ginrei::store::openEventFolder(session, parser.value(folder));
-            window.show(ginrei::app::ScreenId::Start);
-        } catch (const ginrei::store::StoreError& e) {
-            QTextStream(stderr) << e.message() << Qt::endl;
+        // Opened as the folder screen opens it: this program becomes the
+        // folder's one writer, or it says who is.
+        if (!ginrei::app::openEventForWriting(session, messenger, parser.value(folder)))
             return 1;
-        }
+        window.show(ginrei::app::ScreenId::Start);
     }
     window.show();
     return app.exec();

@@ -2,6 +2,7 @@
 // screen. It records the race timer into an event folder, exactly as the
 // timing screen applies the frames, and prints one line per frame.
 #include "cli/Commands.h"
+#include "cli/WriterLock.h"
 
 #include "core/Messenger.h"
 #include "core/Session.h"
@@ -20,13 +21,15 @@ namespace ginrei::cli {
 namespace {
 
 const char kUsage[] =
-    "usage: ginrei-cli receive FOLDER --phase P [--port DEVICE] [--frames N]\n"
+    "usage: ginrei-cli receive FOLDER --phase P [--port DEVICE] [--frames N] [--take-over]\n"
     "\n"
     "Polls the race timer on DEVICE (default: the first serial port) and applies\n"
     "every frame to the event in FOLDER as the timing screen does. P is 2 (a\n"
     "one-run event), 4 (run 1) or 5 (run 2). Prints one line per frame:\n"
     "S<TAB>bib, 1<TAB>bib<TAB>time, 2<TAB>bib<TAB>time, D<TAB>bib. Messages go\n"
-    "to stderr. Stops on SIGINT or SIGTERM, or after N frames.\n";
+    "to stderr. Stops on SIGINT or SIGTERM, or after N frames.\n"
+    "--take-over takes the folder from a program on another machine that no\n"
+    "longer writes there.\n";
 
 int usage(const char* problem = nullptr) {
     if (problem)
@@ -59,6 +62,7 @@ extern "C" void onStopSignal(int) {
 int runReceive(const QStringList& args) {
     QString folderPath, portName = timing::TimerLink::defaultPortName();
     int phase = 0, maxFrames = 0;
+    bool takeOver = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         auto value = [&](QString* out) {
@@ -81,6 +85,8 @@ int runReceive(const QStringList& args) {
             ok = value(&v);
             maxFrames = ok ? v.toInt(&ok) : 0;
             ok = ok && maxFrames > 0;
+        } else if (a == u"--take-over") {
+            takeOver = true;
         } else if (a.startsWith(u"--") || !folderPath.isEmpty()) {
             return usage("unknown argument");
         } else {
@@ -93,6 +99,12 @@ int runReceive(const QStringList& args) {
         return usage("no folder given");
     if (phase != 2 && phase != 4 && phase != 5)
         return usage("--phase must be 2, 4 or 5");
+
+    // One writer per folder: a second receiver (or the program) would
+    // destroy this one's finish order.
+    store::FolderLock lock;
+    if (!lockForWriting(lock, folderPath, "receive", takeOver))
+        return 2;
 
     // The session as the program sets it up on entering the competition:
     // the folder open, the settings read, the class table built and the

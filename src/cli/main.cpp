@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "core/store/Platform.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -16,28 +17,39 @@ const char kHelp[] =
     "  rank FOLDER --phase P [--overall] [--grid]\n"
     "                             rank the event for phase P (2, 4 or 5) and\n"
     "                             print the ranking list written\n"
-    "  receive FOLDER --phase P --port DEVICE [--frames N]\n"
+    "  receive FOLDER --phase P --port DEVICE [--frames N] [--take-over]\n"
     "                             record the race timer on DEVICE into the folder\n"
-    "  make-demo FOLDER           set up a demo event (settings, 60 competitors in\n"
+    "  make-demo FOLDER [--force] set up a demo event (settings, 60 competitors in\n"
     "                             three classes, start list registered)\n"
+    "\n"
+    "Commands that write take the folder's lock (ginrei.lock): one writer per\n"
+    "event folder. --take-over takes it from a program on another machine.\n"
     "\n"
     "  --help                     this text\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit (ulimit -f) fails and is reported
+    // like any other failed write instead of killing the command.
+    ginrei::store::platform::reportOverLimitWrites();
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+    if (args.isEmpty() || args.first() == QLatin1String("--help") ||
+        args.first() == QLatin1String("-h")) {
         std::fputs(kHelp, args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? 2 : 0;
     }
     const QString command = args.takeFirst();
-    if (command == QLatin1String("show")) return ginrei::cli::runShow(args);
-    if (command == QLatin1String("rank")) return ginrei::cli::runRank(args);
-    if (command == QLatin1String("receive")) return ginrei::cli::runReceive(args);
-    if (command == QLatin1String("make-demo")) return ginrei::cli::runMakeDemo(args);
+    if (command == QLatin1String("show"))
+        return ginrei::cli::runShow(args);
+    if (command == QLatin1String("rank"))
+        return ginrei::cli::runRank(args);
+    if (command == QLatin1String("receive"))
+        return ginrei::cli::runReceive(args);
+    if (command == QLatin1String("make-demo"))
+        return ginrei::cli::runMakeDemo(args);
     std::fprintf(stderr, "ginrei-cli: unknown command '%s' (see ginrei-cli --help)\n",
                  command.toLocal8Bit().constData());
     return 2;

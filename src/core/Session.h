@@ -2,6 +2,7 @@
 
 #include "core/store/CompetitorRecords.h"
 #include "core/store/EventFolder.h"
+#include "core/store/FolderLock.h"
 #include "core/store/RaceRecords.h"
 #include "core/store/SettingsRecords.h"
 #include "core/store/ShellRecords.h"
@@ -54,10 +55,11 @@ struct Session {
     // Sets every value to its start-up value (the start-up routine).
     void resetToStartup();
 
-    store::EventFolder folder;  // the open event folder
-    QString DataFolder;         // the folder path with a trailing separator
-    QString DataFolderPath;     // the same without it
-    QString workingFolder;      // where forudaname.dat lives
+    store::EventFolder folder;     // the open event folder
+    store::FolderLock folderLock;  // this program's claim to write the folder
+    QString DataFolder;            // the folder path with a trailing separator
+    QString DataFolderPath;        // the same without it
+    QString workingFolder;         // where an older forudaname.dat may be found
 
     store::ProgressRecord progress;
     int finishCountRun1 = 0;
