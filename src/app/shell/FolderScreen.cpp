@@ -285,7 +285,11 @@ void FolderScreen::execute() {
 }
 
 bool openEventForWriting(Session& session, Messenger& messenger, const QString& folder) {
-    if (!lockForWriting(session, messenger, folder))
+    bool locked = false;
+    // A folder where the lock file cannot be made (read-only, missing) is
+    // reported like any file that cannot be written.
+    if (!runGuarded(messenger, [&] { locked = lockForWriting(session, messenger, folder); }) ||
+        !locked)
         return false;
     const bool opened = runGuarded(messenger, [&] { shell::chooseDataFolder(session, folder); });
     if (!opened) {

@@ -42,6 +42,7 @@ private slots:
     void aTypedPathThatNamesAFileIsRefused();
     void aFolderHeldByAnotherProgramIsOpenedOnlyAsItsLockAllows_data();
     void aFolderHeldByAnotherProgramIsOpenedOnlyAsItsLockAllows();
+    void aLockThatCannotBeWrittenIsReported();
     void aFolderThatCannotBeOpenedStaysOnTheFolderScreen();
     void anEmptyFolderBecomesAnEventWithCompetitionClosed();
     void initialisationAndSettingsOpenTheCompetition();
@@ -270,6 +271,22 @@ void ShellStartTest::aFolderHeldByAnotherProgramIsOpenedOnlyAsItsLockAllows() {
     QVERIFY(h.click(QStringLiteral("JOBボタン_9")));
     QCOMPARE(h.currentName(), QStringLiteral("ホルダー設定画面"));
     QVERIFY(!h.event.exists(QStringLiteral("ginrei.lock")));
+}
+
+void ShellStartTest::aLockThatCannotBeWrittenIsReported() {
+    ShellHarness h;
+    // A folder in the lock file's place: it can be neither read nor replaced.
+    QVERIFY(QDir(h.event.path()).mkdir(QStringLiteral("ginrei.lock")));
+    h.show(ScreenId::Folder);
+    h.find<QLineEdit>(QStringLiteral("Text1"))->setText(h.event.path());
+    h.messenger.answers = {true};  // take it over
+    QVERIFY(h.click(QStringLiteral("選択ボタン_0")));
+    QCOMPARE(h.currentName(), QStringLiteral("ホルダー設定画面"));
+    const QStringList messages = h.messenger.take();
+    QCOMPARE(messages.size(), 2);
+    QVERIFY2(messages[1].contains(QStringLiteral("ginrei.lock")), qPrintable(messages[1]));
+    QVERIFY(!h.session.folder.isOpen());
+    QVERIFY(!h.event.exists(QStringLiteral("Master.dat")));
 }
 
 void ShellStartTest::aFolderThatCannotBeOpenedStaysOnTheFolderScreen() {
