@@ -55,11 +55,13 @@ struct Session {
     // Sets every value to its start-up value (the start-up routine).
     void resetToStartup();
 
-    store::EventFolder folder;     // the open event folder
-    store::FolderLock folderLock;  // this program's claim to write the folder
-    QString DataFolder;            // the folder path with a trailing separator
-    QString DataFolderPath;        // the same without it
-    QString workingFolder;         // where an older forudaname.dat may be found
+    // This program's claim to be the folder's one writer; declared before
+    // the folder so that the folder's files are closed before it is given up.
+    store::FolderLock folderLock;
+    store::EventFolder folder;  // the open event folder
+    QString DataFolder;         // the folder path with a trailing separator
+    QString DataFolderPath;     // the same without it
+    QString workingFolder;      // where forudaname.dat lives
 
     store::ProgressRecord progress;
     int finishCountRun1 = 0;

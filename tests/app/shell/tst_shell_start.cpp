@@ -212,6 +212,13 @@ void ShellStartTest::aTypedPathThatNamesAFileIsRefused() {
     QCOMPARE(h.currentName(), QStringLiteral("ホルダー設定画面"));
     QCOMPARE(h.messenger.take(),
              QStringList{native(file) + QStringLiteral(" はフォルダーではありません。")});
+
+    // A typed path naming a folder is the folder chosen.
+    h.find<QLineEdit>(QStringLiteral("Text1"))->setText(h.event.path());
+    QVERIFY(h.click(QStringLiteral("選択ボタン_0")));
+    QCOMPARE(h.currentName(), QStringLiteral("スタート画面"));
+    QCOMPARE(h.session.DataFolderPath, native(h.event.path()));
+    QVERIFY(h.messenger.messages.isEmpty());
 }
 
 void ShellStartTest::aFolderHeldByAnotherProgramIsOpenedOnlyAsItsLockAllows_data() {
