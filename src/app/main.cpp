@@ -1,10 +1,10 @@
 #include "app/shell/AppContext.h"
 #include "app/shell/DirectTiming.h"
+#include "app/shell/FolderScreen.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MessageBoxMessenger.h"
 #include "app/shell/Screenshots.h"
-#include "core/store/SessionStore.h"
-#include "core/store/StoreError.h"
+#include "core/store/Platform.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -42,6 +42,9 @@ struct Options {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit fails and is reported instead of
+    // ending the program.
+    ginrei::store::platform::reportOverLimitWrites();
     {
         // Help and bad options are answered before the window system is
         // reached, so that `ginrei --help` works without a display. Options
@@ -77,15 +80,13 @@ int main(int argc, char** argv) {
 
     window.show(ginrei::app::ScreenId::Folder);
     if (parser.isSet(options.folder)) {
-        try {
-            ginrei::store::openEventFolder(session, parser.value(options.folder));
-            window.show(ginrei::app::ScreenId::Start);
-            if (parser.isSet(options.timing))
-                ginrei::app::openTimingAtOnce(session, messenger, window);
-        } catch (const ginrei::store::StoreError& e) {
-            QTextStream(stderr) << e.message() << Qt::endl;
+        // Opened as the folder screen opens it: this program becomes the
+        // folder's one writer, or it says who is.
+        if (!ginrei::app::openEventForWriting(session, messenger, parser.value(options.folder)))
             return 1;
-        }
+        window.show(ginrei::app::ScreenId::Start);
+        if (parser.isSet(options.timing))
+            ginrei::app::openTimingAtOnce(session, messenger, window);
     }
     window.show();
     return app.exec();

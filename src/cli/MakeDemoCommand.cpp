@@ -1,12 +1,16 @@
-// ginrei-cli make-demo FOLDER [--runs 1|2]: a demo event, ready to be
-// timed: basic settings saved, 60 competitors in three classes, the start
-// list registered (bibs 1 to 60), time data and finish order cleared.
+// ginrei-cli make-demo FOLDER [--runs 1|2] [--force] [--take-over]: a demo
+// event, ready to be timed: basic settings saved, 60 competitors in three
+// classes, the start list registered (bibs 1 to 60), time data and finish
+// order cleared. A folder holding another event's data is refused unless
+// --force is given.
 
 #include "cli/Commands.h"
+#include "cli/WriterLock.h"
 
 #include "core/Session.h"
 #include "core/store/Cp932.h"
 #include "core/store/EventFolder.h"
+#include "core/store/Platform.h"
 #include "core/store/SessionStore.h"
 #include "core/store/StoreError.h"
 
@@ -147,25 +151,60 @@ store::EventSettings demoSettings(int runs) {
     return s;
 }
 
-// True when the folder holds an event that this command did not make: its
-// data must not be overwritten by a demo.
-bool holdsOtherEvent(const QString& folder) {
-    const QString master = QDir(folder).filePath(QStringLiteral("Master.dat"));
-    if (QFileInfo(master).size() == 0)
-        return false;
+// The files in which an event keeps its data. ken.dat and tiiki.dat are
+// not among them: opening any folder supplies them.
+const char* const kEventDataFiles[] = {
+    "Master.dat",        "kurasu.dat",    "Startlist.dat",
+    "Racefile.dat",      "Soppou.dat",    "total.dat",
+    "buwake1jyuni.dat",  "sintyoku.dat",  "tyakujyun1",
+    "tyakujyun2",        "jikan",         "jikan2",
+    "Kihon.dat",         "kousupuro.dat", "kisyoudata.dat",
+    "yakuinsimei.dat",   "zkurasu.dat",   "Katto2th.dat",
+    "Katto2thtotal.dat", "zensou.dat",    "setta.dat",
+    "insatusutairu.dat", "tokuten.dat",
+};
+
+// The first data file of the folder that holds anything (or is something
+// other than a file: nothing is written through it), or an empty text.
+QString firstDataFile(const QString& folder) {
+    for (const char* name : kEventDataFiles) {
+        const QString path = QDir(folder).filePath(QString::fromLatin1(name));
+        switch (store::platform::pathKind(path)) {
+            case store::platform::PathKind::Missing:
+                break;
+            case store::platform::PathKind::RegularFile:
+            case store::platform::PathKind::SymbolicLink:
+                if (QFileInfo(path).size() > 0 || !QFileInfo(path).isFile())
+                    return QString::fromLatin1(name);
+                break;
+            default:
+                return QString::fromLatin1(name);
+        }
+    }
+    return {};
+}
+
+// True when the folder holds a demo made by this command, which may be
+// made again.
+bool holdsDemo(const QString& folder) {
+    const QString path = QDir(folder).filePath(QStringLiteral("Kihon.dat"));
     // Read without the store, which would create a missing Kihon.dat in a
-    // folder that is not ours.
-    QFile settings(QDir(folder).filePath(QStringLiteral("Kihon.dat")));
+    // folder that is not ours; never opened when it is not a regular file
+    // (a FIFO would block here for good).
+    if (store::platform::pathKind(path) != store::platform::PathKind::RegularFile)
+        return false;
+    QFile settings(path);
     if (!settings.open(QIODevice::ReadOnly))
-        return true;
-    const QString name = store::cp932::decode(settings.read(40)).trimmed();
-    return name != kDemoEventName;
+        return false;
+    return store::cp932::decode(settings.read(40)).trimmed() == kDemoEventName;
 }
 
 int usage(const char* problem) {
     std::fprintf(stderr,
-                 "ginrei-cli make-demo: %s\nusage: ginrei-cli make-demo FOLDER [--runs 1|2]\n",
-                 problem);
+                 "ginrei-cli make-demo: %s\n"
+                 "usage: ginrei-cli make-demo FOLDER [--runs 1|2] [--force] [--take-over]\n"
+                 "  --force        overwrite a folder that holds another event's data\n%s",
+                 problem, kTakeOverHelp);
     return 2;
 }
 
@@ -174,11 +213,16 @@ int usage(const char* problem) {
 int runMakeDemo(const QStringList& args) {
     QString folderPath;
     int runs = 1;
+    bool force = false, takeOver = false;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == u"--runs" && i + 1 < args.size()) {
             runs = args[++i].toInt();
             if (runs != 1 && runs != 2)
                 return usage("--runs takes 1 or 2");
+        } else if (args[i] == u"--force") {
+            force = true;
+        } else if (args[i] == u"--take-over") {
+            takeOver = true;
         } else if (args[i].startsWith(u'-')) {
             return usage("unknown option");
         } else if (folderPath.isEmpty()) {
@@ -194,19 +238,30 @@ int runMakeDemo(const QStringList& args) {
         return 2;
     }
 
+    store::FolderLock lock;
+    if (!lockForWriting(lock, folderPath, "make-demo", takeOver))
+        return 2;
+
     try {
-        if (holdsOtherEvent(folderPath)) {
+        const QString dataFile = firstDataFile(folderPath);
+        if (!dataFile.isEmpty() && !holdsDemo(folderPath) && !force) {
             std::fprintf(stderr,
-                         "ginrei-cli make-demo: %s holds an event that is not a demo; "
-                         "choose an empty folder\n",
-                         qPrintable(QDir::toNativeSeparators(folderPath)));
+                         "ginrei-cli make-demo: %s holds event data (%s) and is not a demo; "
+                         "choose an empty folder, or add --force to overwrite it\n",
+                         qPrintable(QDir::toNativeSeparators(folderPath)), qPrintable(dataFile));
             return 2;
         }
         // A demo made before may have had other competitors or bibs: the
         // master and the start list start afresh; every other file is
-        // rewritten in place below.
+        // rewritten in place below. A file that stays would leave its old
+        // records behind the new ones.
         for (const char* name : {"Master.dat", "Startlist.dat"}) {
-            QFile::remove(QDir(folderPath).filePath(QString::fromLatin1(name)));
+            const QString path = QDir(folderPath).filePath(QString::fromLatin1(name));
+            if (store::platform::pathKind(path) != store::platform::PathKind::Missing &&
+                !QFile::remove(path)) {
+                throw store::StoreError(
+                    QStringLiteral("%1: 削除できません").arg(QDir::toNativeSeparators(path)));
+            }
         }
 
         Session session;
@@ -242,7 +297,7 @@ int runMakeDemo(const QStringList& args) {
     std::printf("%s: demo event ready (%d run%s, %d competitors in 3 classes, bibs 1-%d)\n",
                 qPrintable(QDir::toNativeSeparators(QDir(folderPath).absolutePath())), runs,
                 runs == 2 ? "s" : "", kCompetitors, kCompetitors);
-    return 0;
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 }  // namespace ginrei::cli

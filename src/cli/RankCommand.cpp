@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/WriterLock.h"
 
 #include "core/Messenger.h"
 #include "core/Session.h"
@@ -13,14 +14,16 @@ namespace ginrei::cli {
 namespace {
 
 const char kRankUsage[] =
-    "usage: ginrei-cli rank FOLDER --phase P [--overall | --grid]\n"
+    "usage: ginrei-cli rank FOLDER --phase P [--overall | --grid] [--take-over]\n"
     "\n"
     "Ranks the event in FOLDER for phase P (2 single run, 4 run 1, 5 run 2)\n"
     "as the program does, writes the ranking list and prints it:\n"
     "  (default)   the class ranking (Soppou.dat): class, position, bib\n"
     "  --overall   the overall ranking (total.dat): class, position, bib\n"
     "  --grid      the timing screen's ranking grids instead:\n"
-    "              class, rank, bib, time, name, affiliation\n";
+    "              class, rank, bib, time, name, affiliation\n"
+    "  --take-over the folder from a program on another machine that no\n"
+    "              longer writes there\n";
 
 void put(std::FILE* out, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
@@ -64,7 +67,7 @@ void setUpSession(Session& session, const QString& folderPath, int phase) {
 int runRank(const QStringList& args) {
     QString folderPath;
     int phase = 0;
-    bool overall = false, grid = false;
+    bool overall = false, grid = false, takeOver = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == u"--help" || a == u"-h") {
@@ -79,6 +82,8 @@ int runRank(const QStringList& args) {
             overall = true;
         } else if (a == u"--grid") {
             grid = true;
+        } else if (a == u"--take-over") {
+            takeOver = true;
         } else if (a.startsWith(u"--") || !folderPath.isEmpty()) {
             return usage("unknown argument");
         } else {
@@ -98,6 +103,10 @@ int runRank(const QStringList& args) {
         return 2;
     }
 
+    // Ranking writes the ranking lists: one writer at a time.
+    store::FolderLock lock;
+    if (!lockForWriting(lock, folderPath, "rank", takeOver))
+        return 2;
     Session session;
     try {
         setUpSession(session, folderPath, phase);

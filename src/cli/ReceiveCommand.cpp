@@ -3,6 +3,7 @@
 // timing screen applies the frames, and prints one line per frame stored;
 // frames not stored, alarms and a silent timer go to stderr.
 #include "cli/Commands.h"
+#include "cli/WriterLock.h"
 
 #include "core/Messenger.h"
 #include "core/Session.h"
@@ -21,7 +22,7 @@ namespace ginrei::cli {
 namespace {
 
 const char kUsage[] =
-    "usage: ginrei-cli receive FOLDER --phase P [--port DEVICE] [--frames N]\n"
+    "usage: ginrei-cli receive FOLDER --phase P [--port DEVICE] [--frames N] [--take-over]\n"
     "\n"
     "Polls the race timer on DEVICE (default: the first serial port) and applies\n"
     "every frame to the event in FOLDER as the timing screen does. P is 2 (a\n"
@@ -29,7 +30,9 @@ const char kUsage[] =
     "S<TAB>bib, 1<TAB>bib<TAB>time, 2<TAB>bib<TAB>time, D<TAB>bib. Frames not\n"
     "stored (with the reason), alarms for frames that cannot be trusted, a\n"
     "silent timer and messages go to stderr. Stops on SIGINT or SIGTERM, or\n"
-    "after N frames (alarms included).\n";
+    "after N frames (alarms included).\n"
+    "--take-over takes the folder from a program on another machine that no\n"
+    "longer writes there.\n";
 
 int usage(const char* problem = nullptr) {
     if (problem)
@@ -85,6 +88,7 @@ extern "C" void onStopSignal(int) {
 int runReceive(const QStringList& args) {
     QString folderPath, portName = timing::TimerLink::defaultPortName();
     int phase = 0, maxFrames = 0;
+    bool takeOver = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         auto value = [&](QString* out) {
@@ -107,6 +111,8 @@ int runReceive(const QStringList& args) {
             ok = value(&v);
             maxFrames = ok ? v.toInt(&ok) : 0;
             ok = ok && maxFrames > 0;
+        } else if (a == u"--take-over") {
+            takeOver = true;
         } else if (a.startsWith(u"--") || !folderPath.isEmpty()) {
             return usage("unknown argument");
         } else {
@@ -119,6 +125,12 @@ int runReceive(const QStringList& args) {
         return usage("no folder given");
     if (phase != 2 && phase != 4 && phase != 5)
         return usage("--phase must be 2, 4 or 5");
+
+    // One writer per folder: a second receiver (or the program) would
+    // destroy this one's finish order.
+    store::FolderLock lock;
+    if (!lockForWriting(lock, folderPath, "receive", takeOver))
+        return 2;
 
     // The session as the program sets it up on entering the competition:
     // the folder open, the settings read, the class table built and the

@@ -24,15 +24,29 @@ void put(std::FILE* out, const QString& text) {
     std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), out);
 }
 
-// A text field as printed: trailing blanks (the padding) removed, and the
-// characters that would break the line into other cells written as escapes.
+// A text field as printed: trailing blanks (the padding) removed, and every
+// control character written as an escape: tab, line feed and carriage
+// return would break the line into other cells, and the others (escape
+// sequences from a damaged file) would act on the user's terminal.
 QString cellText(const QString& value) {
     QString s = value;
     while (s.endsWith(u' ')) s.chop(1);
-    s.replace(u'\t', QStringLiteral("\\t"));
-    s.replace(u'\n', QStringLiteral("\\n"));
-    s.replace(u'\r', QStringLiteral("\\r"));
-    return s;
+    QString out;
+    out.reserve(s.size());
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u == u'\t')
+            out += QStringLiteral("\\t");
+        else if (u == u'\n')
+            out += QStringLiteral("\\n");
+        else if (u == u'\r')
+            out += QStringLiteral("\\r");
+        else if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+            out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
 }
 
 QString realText(float v) {

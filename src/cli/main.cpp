@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "core/store/Platform.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -16,18 +17,24 @@ const char kHelp[] =
     "  rank FOLDER --phase P [--overall] [--grid]\n"
     "                             rank the event for phase P (2, 4 or 5) and\n"
     "                             print the ranking list written\n"
-    "  receive FOLDER --phase P --port DEVICE [--frames N]\n"
+    "  receive FOLDER --phase P --port DEVICE [--frames N] [--take-over]\n"
     "                             record the race timer on DEVICE into the folder\n"
-    "  make-demo FOLDER           set up a demo event (settings, 60 competitors in\n"
+    "  make-demo FOLDER [--force] set up a demo event (settings, 60 competitors in\n"
     "                             three classes, start list registered)\n"
     "  run2 FOLDER (--class K | --overall) --limit L --reverse R [--same-order]\n"
     "                             build the second-run start order and print it\n"
+    "\n"
+    "Commands that write take the folder's lock (ginrei.lock): one writer per\n"
+    "event folder. --take-over takes it from a program on another machine.\n"
     "\n"
     "  --help                     this text\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit (ulimit -f) fails and is reported
+    // like any other failed write instead of killing the command.
+    ginrei::store::platform::reportOverLimitWrites();
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

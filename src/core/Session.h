@@ -3,6 +3,7 @@
 #include "core/startorder/RunTwoOrderState.h"
 #include "core/store/CompetitorRecords.h"
 #include "core/store/EventFolder.h"
+#include "core/store/FolderLock.h"
 #include "core/store/RaceRecords.h"
 #include "core/store/SettingsRecords.h"
 #include "core/store/ShellRecords.h"
@@ -55,6 +56,9 @@ struct Session {
     // Sets every value to its start-up value (the start-up routine).
     void resetToStartup();
 
+    // This program's claim to be the folder's one writer; declared before
+    // the folder so that the folder's files are closed before it is given up.
+    store::FolderLock folderLock;
     store::EventFolder folder;  // the open event folder
     QString DataFolder;         // the folder path with a trailing separator
     QString DataFolderPath;     // the same without it

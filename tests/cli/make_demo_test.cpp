@@ -7,7 +7,10 @@
 #include "core/store/SessionStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using ginrei::test::TempFolder;
 
@@ -78,6 +81,70 @@ TEST(MakeDemo, RefusesAFolderHoldingAnotherEvent) {
     EXPECT_TRUE(err.contains(QStringLiteral("not a demo"))) << err.toStdString();
     EXPECT_EQ(dir.read(QStringLiteral("Master.dat")), master);
     EXPECT_FALSE(dir.exists(QStringLiteral("Kihon.dat")));
+}
+
+TEST(MakeDemo, RefusesAnyEventDataUnlessForced) {
+    // Recorded times without a master, a finish order alone, settings of
+    // another event: each is an event's data that a demo would wipe.
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"Racefile.dat", QByteArray("058.12        0   0   ")},
+        {"tyakujyun1", QByteArray("12 0")},
+        {"Kihon.dat", ginrei::test::sjis("本番大会", 150)},
+    };
+    for (const auto& [file, bytes] : cases) {
+        SCOPED_TRACE(file);
+        TempFolder dir;
+        dir.write(QString::fromLatin1(file), bytes);
+        QString err;
+        EXPECT_EQ(makeDemo({dir.path()}, &err), 2);
+        EXPECT_TRUE(err.contains(QString::fromLatin1(file)) &&
+                    err.contains(QStringLiteral("--force")))
+            << err.toStdString();
+        EXPECT_EQ(dir.read(QString::fromLatin1(file)), bytes);
+        EXPECT_FALSE(dir.exists(QStringLiteral("Master.dat")));
+
+        EXPECT_EQ(makeDemo({dir.path(), QStringLiteral("--force")}, &err), 0) << err.toStdString();
+        EXPECT_EQ(dir.read(QStringLiteral("Master.dat")).size(), 60 * 285);
+        EXPECT_FALSE(dir.exists(QStringLiteral("ginrei.lock")));
+    }
+}
+
+TEST(MakeDemo, FailuresAreReportedAndLeaveNoTemporaryFiles) {
+    // A master that cannot be removed (a folder in its place): the old
+    // competitors would stay behind the new ones.
+    {
+        TempFolder dir;
+        QDir(dir.path()).mkpath(QStringLiteral("Master.dat/x"));
+        QString err;
+        EXPECT_EQ(makeDemo({dir.path(), QStringLiteral("--force")}, &err), 1);
+        EXPECT_TRUE(err.contains(QStringLiteral("Master.dat"))) << err.toStdString();
+        EXPECT_FALSE(dir.exists(QStringLiteral("Kihon.dat")));
+    }
+    // A file-size limit (4 KB) stops the writes: reported, not a silent
+    // end by a signal, and no half-written copy is left.
+    {
+        TempFolder dir;
+        const ginrei::test::ProgramRun r = ginrei::test::runProgram(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("ulimit -f 8; exec \"$0\" \"$@\""),
+             QStringLiteral(GINREI_CLI_PATH), QStringLiteral("make-demo"), dir.path()});
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Master.dat"))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
+            EXPECT_FALSE(name.endsWith(QStringLiteral(".new"))) << name.toStdString();
+    }
+    // A FIFO in place of the settings: refused by name, without blocking.
+    {
+        TempFolder dir;
+        ASSERT_EQ(
+            mkfifo(QFile::encodeName(dir.file(QStringLiteral("Kihon.dat"))).constData(), 0600), 0);
+        QString err;
+        EXPECT_EQ(makeDemo({dir.path()}, &err), 2);
+        EXPECT_TRUE(err.contains(QStringLiteral("Kihon.dat"))) << err.toStdString();
+        EXPECT_NE(makeDemo({dir.path(), QStringLiteral("--force")}, &err), 0);
+        EXPECT_TRUE(err.contains(QStringLiteral("Kihon.dat"))) << err.toStdString();
+    }
 }
 
 }  // namespace

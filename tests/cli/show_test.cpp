@@ -5,8 +5,11 @@
 #include "TempFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using ginrei::test::le16;
 using ginrei::test::lef32;
@@ -282,6 +285,25 @@ TEST(ShowCommand, UnreadableFileIsAFailureNamingIt) {
     const CliRun r = runCli({QStringLiteral("show"), folder.path(), QStringLiteral("race")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Racefile.dat"))) << r.err.toStdString();
+}
+
+TEST(ShowCommand, AFifoIsRefusedWithoutWaiting) {
+    TempFolder folder;
+    ASSERT_EQ(
+        mkfifo(QFile::encodeName(folder.file(QStringLiteral("Racefile.dat"))).constData(), 0600),
+        0);
+    const CliRun r = runCli({QStringLiteral("show"), folder.path(), QStringLiteral("race")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Racefile.dat"))) << r.err.toStdString();
+}
+
+TEST(ShowCommand, ControlCharactersOfADamagedFileArePrintedEscaped) {
+    TempFolder folder;
+    // An escape sequence that would clear the terminal, a bell, DEL.
+    folder.write(QStringLiteral("ken.dat"), QByteArray("\x1b[2J\x07\x7f  ", 8));
+    const CliRun r = runCli({QStringLiteral("show"), folder.path(), QStringLiteral("prefectures")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("record\tplaceName\n1\t\\x1b[2J\\x07\\x7f\n"));
 }
 
 TEST(ShowCommand, HelpListsEveryTable) {

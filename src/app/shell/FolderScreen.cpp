@@ -1,8 +1,10 @@
 #include "app/shell/FolderScreen.h"
 
-#include "core/shell/Shell.h"
+#include "app/shell/UserSettings.h"
 #include "app/shell/Widgets.h"
+#include "core/shell/Shell.h"
 #include "core/store/EventFolder.h"
+#include "core/store/StoreError.h"
 #include "core/timing/TimingEngine.h"
 
 #include <QComboBox>
@@ -13,7 +15,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QEvent>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -23,6 +27,54 @@ namespace {
 
 QString cleanFolder(const QString& path) {
     return QDir::cleanPath(QDir::fromNativeSeparators(path));
+}
+
+QString holderText(const store::LockHolder& h) {
+    const QString program = h.program.isEmpty() ? QStringLiteral("ginrei") : h.program;
+    return QStringLiteral("%1（%2 のプロセス %3、%4 から）")
+        .arg(program, h.host)
+        .arg(h.pid)
+        .arg(h.since.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+}
+
+// Takes the folder's lock for the program, talking to the user where the
+// lock is held; false when the folder must not be opened.
+bool lockForWriting(Session& session, Messenger& messenger, const QString& folder) {
+    using store::FolderLock;
+    const QString shown = QDir::toNativeSeparators(folder);
+    const QString program = QStringLiteral("ginrei");
+    FolderLock::Result r = shell::lockDataFolder(session, folder, program);
+    if (r.outcome == FolderLock::Outcome::HeldElsewhere) {
+        const QString question =
+            r.holder.readable ? QStringLiteral(
+                                    "%1\nこのフォルダーは別のコンピューターの %2 が使用中です。\n"
+                                    "そのコンピューターで使っていないことを確かめてください。"
+                                    "使用を引き継ぎますか？")
+                                    .arg(shown, holderText(r.holder))
+                              : QStringLiteral(
+                                    "%1\nこのフォルダーのロックファイル %2 が読めないため、"
+                                    "使用中かどうか分かりません。使用を引き継ぎますか？")
+                                    .arg(shown, FolderLock::fileName());
+        if (!messenger.askYesNo(question))
+            return false;
+        r = shell::lockDataFolder(session, folder, program, true);
+    }
+    switch (r.outcome) {
+        case FolderLock::Outcome::HeldHere:
+        case FolderLock::Outcome::HeldElsewhere:
+            // Two writers would overwrite each other's finish order.
+            messenger.inform(QStringLiteral("%1\nこのフォルダーは %2 が使用中のため開けません。")
+                                 .arg(shown, holderText(r.holder)));
+            return false;
+        case FolderLock::Outcome::TookOverStale:
+            messenger.inform(QStringLiteral("%1\n%2 は終了しているため、使用を引き継ぎました。")
+                                 .arg(shown, holderText(r.holder)));
+            return true;
+        case FolderLock::Outcome::Acquired:
+        case FolderLock::Outcome::TookOverConfirmed:
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -91,9 +143,28 @@ FolderScreen::FolderScreen(AppContext& context, QWidget* parent)
 
     // The remembered folder, or the working folder when there is none or it
     // no longer exists; no message either way.
-    const QString last = store::loadLastFolder(context_.session.workingFolder);
+    QString last = UserSettings::lastFolder();
+    if (last.isEmpty())
+        last = store::loadLastFolder(context_.session.workingFolder);
     if (last.isEmpty() || !setFolderPath(last))
         setFolderPath(context_.session.workingFolder);
+    // The folder list fills itself in the background, and the rows that
+    // arrive (sorted a moment later) push the folder shown out of view: it
+    // is brought into view again after each change, until the user moves
+    // in the list.
+    revealTimer_ = new QTimer(this);
+    revealTimer_->setSingleShot(true);
+    revealTimer_->setInterval(30);
+    connect(revealTimer_, &QTimer::timeout, this, &FolderScreen::revealFolder);
+    auto again = [this] {
+        if (revealPending_)
+            revealTimer_->start();
+    };
+    connect(model_, &QFileSystemModel::directoryLoaded, this, again);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, again);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, again);
+    folders_->installEventFilter(this);
+    folders_->viewport()->installEventFilter(this);
     // One Enter opens the folder shown.
     setFocusProxy(execute);
 }
@@ -139,11 +210,52 @@ bool FolderScreen::setFolderPath(const QString& path) {
     if (index.isValid()) {
         folders_->setCurrentIndex(index);
         folders_->expand(index);
-        folders_->scrollTo(index);
     }
     folderPath_ = folder;
     pathBox_->setText(QDir::toNativeSeparators(folder));
+    revealFolder();
     return true;
+}
+
+void FolderScreen::revealFolder() {
+    const QModelIndex index = model_->index(folderPath_);
+    if (index.isValid())
+        folders_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+bool FolderScreen::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+            revealPending_ = false;  // the user moves in the list now
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FolderScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    revealFolder();
+}
+
+bool FolderScreen::createFolder(const QString& typed) {
+    const QString shown = QDir::toNativeSeparators(cleanFolder(typed));
+    if (QFileInfo::exists(cleanFolder(typed))) {
+        context_.messenger.inform(QStringLiteral("%1 はフォルダーではありません。").arg(shown));
+        return false;
+    }
+    if (!context_.messenger.askYesNo(
+            QStringLiteral("%1 はありません。フォルダーを作成しますか？").arg(shown))) {
+        return false;
+    }
+    if (!QDir().mkpath(cleanFolder(typed))) {
+        context_.messenger.inform(QStringLiteral("%1 を作成できません。").arg(shown));
+        return false;
+    }
+    return setFolderPath(typed);
 }
 
 void FolderScreen::folderPicked() {
@@ -165,24 +277,33 @@ void FolderScreen::execute() {
     if (typed.isEmpty())
         return;
     // The path box and the folder list name the same folder; a typed path
-    // that names no folder is not silently replaced by the list's.
-    if (cleanFolder(typed) != folderPath_ && !setFolderPath(typed)) {
-        context_.messenger.inform(
-            QStringLiteral("%1: フォルダーがありません").arg(QDir::toNativeSeparators(typed)));
+    // that names no folder is not silently replaced by the list's: it is
+    // made, when the user wants a new event there.
+    if (cleanFolder(typed) != folderPath_ && !setFolderPath(typed) && !createFolder(typed))
         return;
-    }
-    Session& session = context_.session;
-    const QString folder = folderPath_;
-    const bool opened = runGuarded(context_.messenger, [&] {
-        shell::chooseDataFolder(session, folder, QDir::toNativeSeparators(folder));
-    });
-    if (opened) {
-        // A time stored without its finish-order record (a program stopped
-        // between the two writes) is told before anything else happens.
-        runGuarded(context_.messenger,
-                   [&] { timing::reportFinishesWithoutOrder(session, context_.messenger); });
+    if (openEventForWriting(context_.session, context_.messenger, folderPath_))
         context_.navigator.show(ScreenId::Start);
+}
+
+bool openEventForWriting(Session& session, Messenger& messenger, const QString& folder) {
+    bool locked = false;
+    // A folder where the lock file cannot be made (read-only, missing) is
+    // reported like any file that cannot be written.
+    if (!runGuarded(messenger, [&] { locked = lockForWriting(session, messenger, folder); }) ||
+        !locked)
+        return false;
+    const bool opened = runGuarded(messenger, [&] { shell::chooseDataFolder(session, folder); });
+    if (!opened) {
+        session.folderLock.release();
+        return false;
     }
+    // Remembered only once it opened; a path of any length or character
+    // is remembered whole.
+    UserSettings::rememberFolder(session.folder.path());
+    // A time stored without its finish-order record (a program stopped
+    // between the two writes) is told before anything else happens.
+    runGuarded(messenger, [&] { timing::reportFinishesWithoutOrder(session, messenger); });
+    return true;
 }
 
 }  // namespace ginrei::app

@@ -101,7 +101,6 @@ int saveScreenshots(const QString& outputFolder) {
     window.show(ScreenId::Folder);
     shoot(QStringLiteral("01_folder"));
 
-    store::saveLastFolder(session.workingFolder, event.path());
     store::openEventFolder(session, event.path());
     window.show(ScreenId::Start);
     shoot(QStringLiteral("02_start"));

@@ -1,18 +1,9 @@
 #include "app/timing/PortSetting.h"
 
+#include "app/shell/UserSettings.h"
 #include "core/timing/TimerLink.h"
 
-#include <QSettings>
-
 namespace ginrei::app {
-
-namespace {
-const QString kKey = QStringLiteral("timing/port");
-
-QSettings settings() {
-    return QSettings(QStringLiteral("ginrei"), QStringLiteral("ginrei"));
-}
-}  // namespace
 
 QString PortSetting::effectivePort(const QString& portOverride) {
     if (!portOverride.trimmed().isEmpty())
@@ -22,12 +13,11 @@ QString PortSetting::effectivePort(const QString& portOverride) {
 }
 
 QString PortSetting::remembered() {
-    return settings().value(kKey).toString().trimmed();
+    return UserSettings::port();
 }
 
 void PortSetting::remember(const QString& port) {
-    QSettings s = settings();
-    s.setValue(kKey, port.trimmed());
+    UserSettings::rememberPort(port);
 }
 
 }  // namespace ginrei::app

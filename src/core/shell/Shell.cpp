@@ -4,13 +4,18 @@
 
 namespace ginrei::shell {
 
-void chooseDataFolder(Session& session, const QString& folderPath, const QString& pathBoxText) {
-    store::saveLastFolder(session.workingFolder, pathBoxText);
+void chooseDataFolder(Session& session, const QString& folderPath) {
     store::openEventFolder(session, folderPath);
+}
+
+store::FolderLock::Result lockDataFolder(Session& session, const QString& folderPath,
+                                         const QString& program, bool takeOver) {
+    return session.folderLock.acquire(folderPath, program, takeOver);
 }
 
 void leaveDataFolder(Session& session) {
     store::closeEventFolder(session);
+    session.folderLock.release();
     session.workbookOpen = false;
 }
 

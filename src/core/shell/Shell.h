@@ -12,13 +12,18 @@ namespace ginrei::shell {
 // work on the session and the open folder and throw store::StoreError when
 // a file fails; the screens show that message.
 
-// Chooses the data folder: remembers `pathBoxText` in forudaname.dat in the
-// working folder, opens the twelve folder files of `folderPath` (creating
-// missing ones) and counts the finishers of both runs.
-void chooseDataFolder(Session& session, const QString& folderPath, const QString& pathBoxText);
+// Chooses the data folder: opens the twelve folder files of `folderPath`
+// (creating missing ones) and counts the finishers of both runs. The
+// caller holds the folder's lock (lockDataFolder) and remembers the folder.
+void chooseDataFolder(Session& session, const QString& folderPath);
 
-// Leaves the data folder (戻る on the start screen): closes the folder files
-// and forgets the prepared workbook.
+// Takes the lock that makes this program the folder's one writer, kept in
+// the session until the folder is left (see store::FolderLock).
+store::FolderLock::Result lockDataFolder(Session& session, const QString& folderPath,
+                                         const QString& program, bool takeOver = false);
+
+// Leaves the data folder (戻る on the start screen): closes the folder files,
+// gives up the folder's lock and forgets the prepared workbook.
 void leaveDataFolder(Session& session);
 
 // The start screen's load: pointsOrScore from insatusutairu.dat and the

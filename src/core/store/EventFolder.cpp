@@ -305,14 +305,18 @@ void EventFolder::supplyPlaceLists() {
         // Written beside and renamed, so a half-written list never appears.
         const QString temp = p + QStringLiteral(".new");
         QFile::remove(temp);
-        {
+        QString error;
+        try {
             RecordFile f(temp, NameListRecord::Size);
             f.open();
             f.writeRange(1, all);
             f.sync();
+        } catch (const StoreError&) {
+            QFile::remove(temp);  // a full disk leaves no half-written copy behind
+            throw;
         }
-        QString error;
         if (!platform::replaceFile(temp, p, &error)) {
+            QFile::remove(temp);
             throw StoreError(
                 QStringLiteral("%1: 作成できません（%2）").arg(QDir::toNativeSeparators(p), error));
         }
@@ -555,7 +559,7 @@ void EventFolder::saveNameList(const QString& name, const QStringList& entries) 
     const QString p = filePath(name);
     const QString temp = p + QStringLiteral(".new");
     QFile::remove(temp);
-    {
+    try {
         RecordFile f(temp, PersonNameRecord::Size);
         f.open();
         for (qsizetype i = 0; i < encoded.size(); ++i) {
@@ -563,9 +567,13 @@ void EventFolder::saveNameList(const QString& name, const QStringList& entries) 
                 f.write(static_cast<int>(i + 1), encoded[i]);
         }
         f.sync();
+    } catch (const StoreError&) {
+        QFile::remove(temp);
+        throw;
     }
     QString error;
     if (!platform::replaceFile(temp, p, &error)) {
+        QFile::remove(temp);
         throw StoreError(
             QStringLiteral("%1: 書き込めません（%2）").arg(QDir::toNativeSeparators(p), error));
     }
@@ -575,10 +583,17 @@ void EventFolder::saveNameList(const QString& name, const QStringList& entries) 
 
 QString loadLastFolder(const QString& workingFolder) {
     try {
+        // Read only: a working folder that cannot be written (or a file
+        // that is not there) must not stop the folder screen.
         RecordFile f(QDir(workingFolder).filePath(QStringLiteral("forudaname.dat")),
                      FolderRecord::Size);
-        f.open();
-        QString path = decodeRecord<FolderRecord>(f.read(1)).folderPath;
+        f.openReadOnly();
+        const QByteArray bytes = f.read(1);
+        // A record filled to its last byte may hold a longer path cut short,
+        // which would name another folder (its parent, say): not offered.
+        if (bytes.at(FolderRecord::Size - 1) != ' ' && bytes.at(FolderRecord::Size - 1) != '\0')
+            return {};
+        QString path = decodeRecord<FolderRecord>(bytes).folderPath;
         while (path.endsWith(u' ')) path.chop(1);  // the blank padding only
         return path;
     } catch (const StoreError&) {
@@ -590,6 +605,13 @@ void saveLastFolder(const QString& workingFolder, const QString& folderPath) {
     FolderRecord r;
     r.folderPath = folderPath;
     const QByteArray bytes = encodeRecord(r);
+    // A path that does not fit would be remembered cut short, as another
+    // folder: refused instead.
+    if (cp932::encode(folderPath).size() > FolderRecord::Size) {
+        throw StoreError(QStringLiteral("%1: %2 バイトを超えるパスは記録できません")
+                             .arg(QDir::toNativeSeparators(folderPath))
+                             .arg(FolderRecord::Size));
+    }
     RecordFile f(QDir(workingFolder).filePath(QStringLiteral("forudaname.dat")),
                  FolderRecord::Size);
     f.open();

@@ -2,12 +2,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtGlobal>
 
 #ifdef Q_OS_WIN
 #include <io.h>
 #include <windows.h>
 #else
 #include <cerrno>
+#include <csignal>
+#include <signal.h>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -41,6 +44,75 @@ bool stillAtPath(QFile& file, const QString& path) {
     if (::stat(QFile::encodeName(path).constData(), &named) != 0)
         return false;
     return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+#endif
+}
+
+ProcessState processState(qint64 pid) {
+    if (pid <= 0)
+        return ProcessState::Unknown;
+#ifdef Q_OS_WIN
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (!h)
+        return GetLastError() == ERROR_INVALID_PARAMETER ? ProcessState::Gone
+                                                         : ProcessState::Unknown;
+    DWORD code = 0;
+    const bool ok = GetExitCodeProcess(h, &code);
+    CloseHandle(h);
+    if (!ok)
+        return ProcessState::Unknown;
+    return code == STILL_ACTIVE ? ProcessState::Running : ProcessState::Gone;
+#else
+    if (::kill(static_cast<pid_t>(pid), 0) == 0)
+        return ProcessState::Running;
+    // EPERM: the process exists but belongs to another user.
+    return errno == ESRCH ? ProcessState::Gone
+                          : (errno == EPERM ? ProcessState::Running : ProcessState::Unknown);
+#endif
+}
+
+QString bootId() {
+#ifdef Q_OS_LINUX
+    QFile f(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    if (f.open(QIODevice::ReadOnly))
+        return QString::fromLatin1(f.readAll().trimmed());
+#endif
+    return {};
+}
+
+PathKind pathKind(const QString& path) {
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return PathKind::SymbolicLink;
+    if (!info.exists())
+        return PathKind::Missing;
+    if (info.isDir())
+        return PathKind::Directory;
+    return info.isFile() ? PathKind::RegularFile : PathKind::Other;
+#else
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::Other;
+    if (S_ISLNK(st.st_mode))
+        return PathKind::SymbolicLink;
+    if (S_ISDIR(st.st_mode))
+        return PathKind::Directory;
+    return S_ISREG(st.st_mode) ? PathKind::RegularFile : PathKind::Other;
+#endif
+}
+
+bool isRegularFile(QFile& file) {
+#ifdef Q_OS_WIN
+    return QFileInfo(file.fileName()).isFile();
+#else
+    struct stat st {};
+    return ::fstat(file.handle(), &st) == 0 && S_ISREG(st.st_mode);
+#endif
+}
+
+void reportOverLimitWrites() {
+#ifndef Q_OS_WIN
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
 

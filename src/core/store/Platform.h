@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 
 class QFile;
@@ -25,6 +26,28 @@ bool replaceFile(const QString& from, const QString& to, QString* error);
 // For tests only: while set, replaceFile calls `hook` instead of renaming,
 // so a test can look at the files at the moment of the rename and make the
 // rename fail. An empty hook restores the real rename.
+// What is known of process `pid` on this machine.
+enum class ProcessState { Running, Gone, Unknown };
+ProcessState processState(qint64 pid);
+
+// An identity of the machine's current boot (empty where the platform has
+// none): a lock written under another boot was left by a process that is
+// gone, whatever process now carries its number.
+QString bootId();
+
+// The kind of thing a path names, without following a symbolic link at the
+// path itself.
+enum class PathKind { Missing, RegularFile, Directory, SymbolicLink, Other };
+PathKind pathKind(const QString& path);
+
+// True when the open file is a regular file (not a FIFO, device or socket).
+bool isRegularFile(QFile& file);
+
+// Makes a write beyond the process's file-size limit fail with an error
+// instead of ending the process by a signal, so that it is reported like
+// any other failed write. Called once at start-up.
+void reportOverLimitWrites();
+
 using ReplaceHook = std::function<bool(const QString& from, const QString& to, QString* error)>;
 void setReplaceHookForTesting(ReplaceHook hook);
 

@@ -47,28 +47,64 @@ void RecordFile::failIfMoved(const char16_t* what, int recordNo) const {
     }
 }
 
-void RecordFile::open() {
-    close();
-    if (QFileInfo(path_).isDir())
+void RecordFile::refuseUnsafePath(bool forWriting) const {
+    using platform::PathKind;
+    const PathKind kind = platform::pathKind(path_);
+    if (kind == PathKind::Directory)
         fail(QStringLiteral("同じ名前のフォルダーがあるため開けません"));
+    // A FIFO would block the program for good, a device would be written
+    // over: only regular files hold records.
+    if (kind == PathKind::Other)
+        fail(QStringLiteral("通常のファイルではないため開けません"));
+    if (kind != PathKind::SymbolicLink)
+        return;
+    const QFileInfo info(path_);
+    const QString target = info.canonicalFilePath();
+    if (target.isEmpty()) {
+        // Writing through a link to nothing would create its target,
+        // wherever it points.
+        if (forWriting)
+            fail(QStringLiteral("リンク先のないリンクのため開けません"));
+        return;
+    }
+    if (forWriting) {
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        if (folder.isEmpty() || !target.startsWith(folder + u'/')) {
+            fail(QStringLiteral("フォルダーの外（%1）を指すリンクのため書き込めません")
+                     .arg(QDir::toNativeSeparators(target)));
+        }
+    }
+    if (platform::pathKind(target) != PathKind::RegularFile)
+        fail(QStringLiteral("通常のファイルではないため開けません"));
+}
+
+void RecordFile::openChecked(QIODevice::OpenMode mode) {
     file_ = std::make_unique<QFile>(path_);
-    if (!file_->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+    if (!file_->open(mode | QIODevice::Unbuffered)) {
         fail(QStringLiteral("ファイルを開けません"));
     }
+    // Checked again on what was opened, in case the name was replaced
+    // between the check and the opening.
+    if (!platform::isRegularFile(*file_)) {
+        file_.reset();
+        fail(QStringLiteral("通常のファイルではないため開けません"));
+    }
+}
+
+void RecordFile::open() {
+    close();
+    refuseUnsafePath(true);
+    openChecked(QIODevice::ReadWrite);
 }
 
 void RecordFile::openReadOnly() {
     close();
+    refuseUnsafePath(false);
     if (!QFile::exists(path_)) {
         readOnlyMissing_ = true;
         return;
     }
-    if (QFileInfo(path_).isDir())
-        fail(QStringLiteral("同じ名前のフォルダーがあるため開けません"));
-    file_ = std::make_unique<QFile>(path_);
-    if (!file_->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        fail(QStringLiteral("ファイルを開けません"));
-    }
+    openChecked(QIODevice::ReadOnly);
 }
 
 void RecordFile::close() {

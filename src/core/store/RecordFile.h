@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QString>
 #include <memory>
 
@@ -12,9 +13,10 @@ namespace ginrei::store {
 // A file of fixed-length records numbered from 1. Opening creates a missing
 // file empty; reading past the end gives zero bytes (blank text, zero
 // numbers); writes go unbuffered straight to the file, in place, and never
-// truncate it. Every failure throws StoreError naming the file, including a
-// read or write after the file was removed or replaced underneath (the
-// data would otherwise come from, or go to, a file nobody sees any more).
+// truncate it. Only regular files are opened, and a file opened for
+// writing never leads out of its folder by a symbolic link. Every failure throws StoreError naming
+// the file, including a read or write after the file was removed or replaced underneath (the data
+// would otherwise come from, or go to, a file nobody sees any more).
 class RecordFile {
 public:
     RecordFile(QString path, int recordLength);
@@ -53,6 +55,11 @@ public:
 
 private:
     void requireOpen() const;
+    // Refuses what is not a regular file (a folder, a FIFO, a device) and,
+    // for writing, a symbolic link that leads out of the file's folder or
+    // to nothing.
+    void refuseUnsafePath(bool forWriting) const;
+    void openChecked(QIODevice::OpenMode mode);
     [[noreturn]] void fail(const QString& what) const;
     void failIfMoved(const char16_t* what, int recordNo) const;
 

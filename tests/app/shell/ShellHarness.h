@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMap>
+#include <QSettings>
 #include <QStringList>
 #include <QTest>
 #include <memory>
@@ -52,6 +53,9 @@ private:
 class ShellHarness {
 public:
     explicit ShellHarness(bool withStandIns = true) {
+        // What the program remembers for the user (the last folder, the
+        // port) is kept in this harness's own folder, never the user's.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userSettings.path());
         session.workingFolder = work.path();
         app::registerShellScreens(registry);
         app::registerSetupScreens(registry);
@@ -128,6 +132,7 @@ public:
                     le16(cleared) + le16(saved) + le16(startList) + le16(secondRun));
     }
 
+    TempFolder userSettings;
     TempFolder work;
     TempFolder event;
     Session session;

@@ -6,6 +6,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileSystemModel>
+#include <QSettings>
+#include <QStorageInfo>
+#include <QSysInfo>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -31,7 +36,13 @@ private slots:
     void firstStartRemembersTheChosenFolder();
     void aStoredFolderThatIsGoneOpensOnTheWorkingFolder();
     void driveListOffersTheRoots();
-    void aTypedPathThatNamesNoFolderIsRefused();
+    void aFolderThatCannotBeRememberedInTheOldRecordIsOpenedAndRemembered();
+    void theRememberedFolderIsScrolledIntoView();
+    void aTypedPathThatNamesNoFolderIsOfferedToBeMade();
+    void aTypedPathThatNamesAFileIsRefused();
+    void aFolderHeldByAnotherProgramIsOpenedOnlyAsItsLockAllows_data();
+    void aFolderHeldByAnotherProgramIsOpenedOnlyAsItsLockAllows();
+    void aLockThatCannotBeWrittenIsReported();
     void aFolderThatCannotBeOpenedStaysOnTheFolderScreen();
     void anEmptyFolderBecomesAnEventWithCompetitionClosed();
     void initialisationAndSettingsOpenTheCompetition();
@@ -47,12 +58,11 @@ private slots:
 void ShellStartTest::firstStartRemembersTheChosenFolder() {
     {
         ShellHarness h;
-        QVERIFY(!h.work.exists(QStringLiteral("forudaname.dat")));
         h.show(ScreenId::Folder);
-        // Reading the remembered folder creates the file empty.
-        QCOMPARE(h.work.read(QStringLiteral("forudaname.dat")), QByteArray());
-        // Without forudaname.dat the folder screen opens on the working folder.
+        // With nothing remembered the folder screen opens on the working
+        // folder, and looking creates nothing there.
         QCOMPARE(h.find<QLineEdit>(QStringLiteral("Text1"))->text(), native(h.work.path()));
+        QVERIFY(!h.work.exists(QStringLiteral("forudaname.dat")));
 
         auto* screen = h.find<app::FolderScreen>(QStringLiteral("ホルダー設定画面"));
         QVERIFY(screen->setFolderPath(h.event.path()));
@@ -60,11 +70,11 @@ void ShellStartTest::firstStartRemembersTheChosenFolder() {
         QVERIFY(h.click(QStringLiteral("選択ボタン_0")));
 
         QCOMPARE(h.currentName(), QStringLiteral("スタート画面"));
-        QCOMPARE(h.work.read(QStringLiteral("forudaname.dat")),
-                 sjis(native(h.event.path()).toUtf8().constData(), 60));
         QCOMPARE(h.session.DataFolderPath, native(h.event.path()));
         QCOMPARE(h.find<QLabel>(QStringLiteral("ホルダー"))->text(), native(h.event.path()));
         QVERIFY(h.messenger.messages.isEmpty());
+        // Remembered for the user, not in the working folder.
+        QVERIFY(!h.work.exists(QStringLiteral("forudaname.dat")));
 
         // The next start opens on the remembered folder.
         Session next;
@@ -74,6 +84,15 @@ void ShellStartTest::firstStartRemembersTheChosenFolder() {
         w.show(ScreenId::Folder);
         QCOMPARE(w.findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), native(h.event.path()));
     }
+    {
+        // Nothing remembered for the user yet: an older forudaname.dat in
+        // the working folder still names the last folder.
+        ShellHarness h;
+        h.work.write(QStringLiteral("forudaname.dat"),
+                     sjis(native(h.event.path()).toUtf8().constData(), 60));
+        h.show(ScreenId::Folder);
+        QCOMPARE(h.find<QLineEdit>(QStringLiteral("Text1"))->text(), native(h.event.path()));
+    }
 }
 
 void ShellStartTest::aStoredFolderThatIsGoneOpensOnTheWorkingFolder() {
@@ -82,6 +101,58 @@ void ShellStartTest::aStoredFolderThatIsGoneOpensOnTheWorkingFolder() {
     h.show(ScreenId::Folder);
     QCOMPARE(h.find<QLineEdit>(QStringLiteral("Text1"))->text(), native(h.work.path()));
     QVERIFY(h.messenger.messages.isEmpty());
+}
+
+void ShellStartTest::aFolderThatCannotBeRememberedInTheOldRecordIsOpenedAndRemembered() {
+    // Characters code page 932 lacks, and a path longer than the old
+    // 60-byte record (whose first 60 bytes name another folder).
+    const QStringList names = {QStringLiteral("café"), QStringLiteral("스키대회"),
+                               QStringLiteral("race🎿"),
+                               QStringLiteral("大会/") + QString(70, u'x')};
+    for (const QString& name : names) {
+        ShellHarness h;
+        // A working folder nothing can be written to.
+        h.session.workingFolder = h.work.file(QStringLiteral("not-a-folder"));
+        h.work.write(QStringLiteral("not-a-folder"), QByteArray("x"));
+        const QString folder = h.event.file(name);
+        QVERIFY(QDir().mkpath(folder));
+        h.show(ScreenId::Folder);
+        h.find<QLineEdit>(QStringLiteral("Text1"))->setText(native(folder));
+        QVERIFY(h.click(QStringLiteral("選択ボタン_0")));
+        QCOMPARE(h.currentName(), QStringLiteral("スタート画面"));
+        QVERIFY2(h.messenger.messages.isEmpty(), qPrintable(h.messenger.messages.join(u'|')));
+        QCOMPARE(h.session.DataFolderPath, native(folder));
+
+        Session next;
+        next.workingFolder = h.session.workingFolder;
+        RecordingMessenger m;
+        app::MainWindow w(next, m, h.registry);
+        w.show(ScreenId::Folder);
+        QCOMPARE(w.findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), native(folder));
+    }
+}
+
+void ShellStartTest::theRememberedFolderIsScrolledIntoView() {
+    ShellHarness h;
+    // Many folders beside the remembered one, which comes last.
+    for (int i = 0; i < 80; ++i)
+        QVERIFY(QDir(h.event.path()).mkdir(QStringLiteral("a%1").arg(i, 2, 10, QLatin1Char('0'))));
+    const QString last = h.event.file(QStringLiteral("z-event"));
+    QVERIFY(QDir().mkdir(last));
+    QSettings(QStringLiteral("ginrei"), QStringLiteral("ginrei"))
+        .setValue(QStringLiteral("data/lastFolder"), last);
+
+    h.window->resize(800, 600);
+    h.window->show();
+    h.show(ScreenId::Folder);
+    auto* list = h.find<QTreeView>(QStringLiteral("Dir1"));
+    auto* model = qobject_cast<QFileSystemModel*>(list->model());
+    QVERIFY(model);
+    // Once the folder list has filled in around it, the folder is in view.
+    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(model->index(h.event.path())), 81, 5000);
+    QTest::qWait(100);
+    QVERIFY(list->viewport()->rect().contains(list->visualRect(model->index(last)).center()));
+    QCOMPARE(list->currentIndex(), model->index(last));
 }
 
 void ShellStartTest::driveListOffersTheRoots() {
@@ -104,7 +175,7 @@ void ShellStartTest::driveListOffersTheRoots() {
     QCOMPARE(h.find<app::FolderScreen>(QStringLiteral("ホルダー設定画面"))->folderPath(), root);
 }
 
-void ShellStartTest::aTypedPathThatNamesNoFolderIsRefused() {
+void ShellStartTest::aTypedPathThatNamesNoFolderIsOfferedToBeMade() {
     ShellHarness h;
     h.show(ScreenId::Folder);
     auto* text = h.find<QLineEdit>(QStringLiteral("Text1"));
@@ -115,20 +186,119 @@ void ShellStartTest::aTypedPathThatNamesNoFolderIsRefused() {
     QCOMPARE(h.currentName(), QStringLiteral("ホルダー設定画面"));
     QVERIFY(h.messenger.messages.isEmpty());
 
-    // A path naming no folder is not replaced by the folder list's.
-    const QString missing = h.event.file(QStringLiteral("missing"));
+    // A path naming no folder is not replaced by the folder list's: the
+    // user is asked whether to make it. No leaves everything as it was.
+    const QString missing = h.event.file(QStringLiteral("2026/新しい大会"));
+    const QString question =
+        native(missing) + QStringLiteral(" はありません。フォルダーを作成しますか？");
     text->setText(missing);
+    h.messenger.answers = {false};
+    QVERIFY(h.click(QStringLiteral("選択ボタン_0")));
+    QCOMPARE(h.currentName(), QStringLiteral("ホルダー設定画面"));
+    QCOMPARE(h.messenger.take(), QStringList{question});
+    QVERIFY(!QFileInfo::exists(missing));
+
+    // Yes makes it, and the new folder becomes the event.
+    h.messenger.answers = {true};
+    QVERIFY(h.click(QStringLiteral("選択ボタン_0")));
+    QCOMPARE(h.messenger.take(), QStringList{question});
+    QCOMPARE(h.currentName(), QStringLiteral("スタート画面"));
+    QCOMPARE(h.session.DataFolderPath, native(missing));
+    QVERIFY(QFileInfo::exists(QDir(missing).filePath(QStringLiteral("Master.dat"))));
+}
+
+void ShellStartTest::aTypedPathThatNamesAFileIsRefused() {
+    ShellHarness h;
+    h.show(ScreenId::Folder);
+    h.event.write(QStringLiteral("notes.txt"), QByteArray("x"));
+    const QString file = h.event.file(QStringLiteral("notes.txt"));
+    h.find<QLineEdit>(QStringLiteral("Text1"))->setText(file);
     QVERIFY(h.click(QStringLiteral("選択ボタン_0")));
     QCOMPARE(h.currentName(), QStringLiteral("ホルダー設定画面"));
     QCOMPARE(h.messenger.take(),
-             QStringList{native(missing) + QStringLiteral(": フォルダーがありません")});
-    QCOMPARE(h.work.read(QStringLiteral("forudaname.dat")), QByteArray());
+             QStringList{native(file) + QStringLiteral(" はフォルダーではありません。")});
 
     // A typed path naming a folder is the folder chosen.
-    text->setText(h.event.path());
+    h.find<QLineEdit>(QStringLiteral("Text1"))->setText(h.event.path());
     QVERIFY(h.click(QStringLiteral("選択ボタン_0")));
     QCOMPARE(h.currentName(), QStringLiteral("スタート画面"));
     QCOMPARE(h.session.DataFolderPath, native(h.event.path()));
+    QVERIFY(h.messenger.messages.isEmpty());
+}
+
+void ShellStartTest::aFolderHeldByAnotherProgramIsOpenedOnlyAsItsLockAllows_data() {
+    QTest::addColumn<QByteArray>("lock");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("told");  // a part of the one message
+
+    auto lock = [](const QString& host, qint64 pid) {
+        return "ginrei folder lock\nhost=" + host.toUtf8() + "\npid=" + QByteArray::number(pid) +
+               "\nsince=2026-01-17T08:30:00Z\nprogram=ginrei-cli receive\nboot=\n";
+    };
+    const QString here = QSysInfo::machineHostName();
+    const qint64 self = QCoreApplication::applicationPid();
+    QTest::newRow("running here") << lock(here, self) << QList<bool>{} << false
+                                  << QStringLiteral("使用中のため開けません");
+    QTest::newRow("gone from here") << lock(here, 2147483000) << QList<bool>{} << true
+                                    << QStringLiteral("終了しているため、使用を引き継ぎました");
+    QTest::newRow("another machine, No")
+        << lock(QStringLiteral("timing-pc-2"), 4242) << QList<bool>{false} << false
+        << QStringLiteral("使用を引き継ぎますか");
+    QTest::newRow("another machine, Yes")
+        << lock(QStringLiteral("timing-pc-2"), 4242) << QList<bool>{true} << true
+        << QStringLiteral("使用を引き継ぎますか");
+}
+
+void ShellStartTest::aFolderHeldByAnotherProgramIsOpenedOnlyAsItsLockAllows() {
+    QFETCH(QByteArray, lock);
+    QFETCH(QList<bool>, answers);
+    QFETCH(bool, opens);
+    QFETCH(QString, told);
+
+    ShellHarness h;
+    h.event.write(QStringLiteral("ginrei.lock"), lock);
+    h.show(ScreenId::Folder);
+    h.find<QLineEdit>(QStringLiteral("Text1"))->setText(h.event.path());
+    h.messenger.answers.assign(answers.begin(), answers.end());
+    QVERIFY(h.click(QStringLiteral("選択ボタン_0")));
+    const QStringList messages = h.messenger.take();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].contains(told), qPrintable(messages[0]));
+    // Every word to the user names the program that held the folder.
+    QVERIFY2(messages[0].contains(QStringLiteral("ginrei-cli receive")), qPrintable(messages[0]));
+
+    if (!opens) {
+        QCOMPARE(h.currentName(), QStringLiteral("ホルダー設定画面"));
+        QVERIFY(!h.session.folder.isOpen());
+        QCOMPARE(h.event.read(QStringLiteral("ginrei.lock")), lock);
+        QVERIFY(!h.event.exists(QStringLiteral("Master.dat")));  // nothing written
+        return;
+    }
+    QCOMPARE(h.currentName(), QStringLiteral("スタート画面"));
+    const QByteArray ours = h.event.read(QStringLiteral("ginrei.lock"));
+    QVERIFY2(ours.contains("pid=" + QByteArray::number(QCoreApplication::applicationPid())),
+             ours.constData());
+    // Leaving the folder gives the lock back.
+    QVERIFY(h.click(QStringLiteral("JOBボタン_9")));
+    QCOMPARE(h.currentName(), QStringLiteral("ホルダー設定画面"));
+    QVERIFY(!h.event.exists(QStringLiteral("ginrei.lock")));
+}
+
+void ShellStartTest::aLockThatCannotBeWrittenIsReported() {
+    ShellHarness h;
+    // A folder in the lock file's place: it can be neither read nor replaced.
+    QVERIFY(QDir(h.event.path()).mkdir(QStringLiteral("ginrei.lock")));
+    h.show(ScreenId::Folder);
+    h.find<QLineEdit>(QStringLiteral("Text1"))->setText(h.event.path());
+    h.messenger.answers = {true};  // take it over
+    QVERIFY(h.click(QStringLiteral("選択ボタン_0")));
+    QCOMPARE(h.currentName(), QStringLiteral("ホルダー設定画面"));
+    const QStringList messages = h.messenger.take();
+    QCOMPARE(messages.size(), 2);
+    QVERIFY2(messages[1].contains(QStringLiteral("ginrei.lock")), qPrintable(messages[1]));
+    QVERIFY(!h.session.folder.isOpen());
+    QVERIFY(!h.event.exists(QStringLiteral("Master.dat")));
 }
 
 void ShellStartTest::aFolderThatCannotBeOpenedStaysOnTheFolderScreen() {

@@ -205,8 +205,10 @@ private slots:
         e.session.stopReception = 1;
         e.context.reset(new app::AppContext{e.session, e.messages, e.navigator, QString()});
         e.screen = std::make_unique<app::TimingScreen>(*e.context);
-        QVERIFY(
-            QMetaObject::invokeMethod(e.screen.get(), "enterCorrectionMode", Q_ARG(bool, true)));
+        app::OpenRequest request;
+        request.timingCorrectionOnly = true;
+        request.correctionWithdrawalFrame = true;
+        e.screen->open(request);
         e.screen->show();
         for (const char16_t* hidden :
              {u"到着表示", u"ゼッケン", u"タイム_0", u"選手名", u"戻る注意"})

@@ -14,6 +14,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace ginrei;
 using namespace ginrei::store;
 using test::le16;
@@ -34,6 +37,27 @@ QByteArray masterOf(std::initializer_list<const char*> names) {
     for (const char* n : names) b += competitorBytes(n);
     return b;
 }
+
+// Lets the process write files of at most `bytes` bytes while it lives; a
+// write beyond fails as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
 
 QByteArray record(const QByteArray& file, int n, int length) {
     return file.mid((n - 1) * length, length);
@@ -139,11 +163,37 @@ TEST(EventFolderLifecycle, MissingFolderIsRefusedAndNothingIsCreated) {
 TEST(EventFolderLifecycle, LastFolderIsRememberedInTheWorkingFolder) {
     TempFolder work;
     EXPECT_EQ(loadLastFolder(work.path()), QString());
-    EXPECT_EQ(work.read(QStringLiteral("forudaname.dat")).size(), 0);  // created empty
+    EXPECT_FALSE(work.exists(QStringLiteral("forudaname.dat")));  // reading creates nothing
     saveLastFolder(work.path(), QStringLiteral("/data/大会 2025"));
     EXPECT_EQ(work.read(QStringLiteral("forudaname.dat")), sjis("/data/大会 2025", 60));
     EXPECT_EQ(loadLastFolder(work.path()), QStringLiteral("/data/大会 2025"));
     EXPECT_EQ(loadLastFolder(work.file(QStringLiteral("missing"))), QString());
+}
+
+TEST(EventFolderLifecycle, ALastFolderTooLongForItsRecordIsNeverCutShort) {
+    TempFolder work;
+    // 61 bytes: the first 60 name the parent folder, another event.
+    const QString parent = QStringLiteral("/srv/races/") + QString(49, u'a');
+    const QString longPath = parent + u'b';
+    EXPECT_THROW(saveLastFolder(work.path(), longPath), StoreError);
+    EXPECT_FALSE(work.exists(QStringLiteral("forudaname.dat")));
+
+    // A record filled to its last byte, as older versions left a long path:
+    // not offered, since it may be cut.
+    work.write(QStringLiteral("forudaname.dat"), parent.toLatin1());
+    EXPECT_EQ(loadLastFolder(work.path()), QString());
+}
+
+TEST(EventFolderLifecycle, AFailedPlaceListLeavesNoCopyBehind) {
+    TempFolder dir;
+    {
+        // Files of at most 100 bytes: ken.dat (376 bytes) cannot be written.
+        FileSizeLimit limit(100);
+        Session session;
+        EXPECT_THROW(openEventFolder(session, dir.path()), StoreError);
+    }
+    EXPECT_FALSE(dir.exists(QStringLiteral("ken.dat.new")));
+    EXPECT_FALSE(dir.exists(QStringLiteral("ken.dat")));
 }
 
 TEST(FinishOrder, CountStopsAtTheFirstBibThatReadsZero) {

@@ -8,11 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace ginrei::store;
 using ginrei::test::TempFolder;
@@ -143,10 +145,13 @@ TEST(RecordFileFailure, DiskFullIsReported) {
     }
     EXPECT_EQ(dir.read(QStringLiteral("Racefile.dat")).left(22), QByteArray(22, 'd'));
 
-    // The full device: what is written there cannot be stored either.
+    // The full device: what is written there cannot be stored either (it is
+    // not even opened, not being a regular file).
     RecordFile full(QStringLiteral("/dev/full"), 4);
-    full.open();
-    expectErrorNaming(QStringLiteral("/dev/full"), [&] { full.write(1, QByteArray("1234")); });
+    expectErrorNaming(QStringLiteral("/dev/full"), [&] {
+        full.open();
+        full.write(1, QByteArray("1234"));
+    });
 }
 
 TEST(RecordFileFailure, FileRemovedOrReplacedUnderneath) {
@@ -182,4 +187,78 @@ TEST(RecordFileFailure, BadRecordNumberOrLength) {
     expectErrorNaming(QStringLiteral("Soppou.dat"), [&] { f.write(1, QByteArray("abc")); });
     expectErrorNaming(QStringLiteral("Soppou.dat"), [&] { f.writeRange(1, QByteArray("abcdef")); });
     EXPECT_EQ(dir.read(QStringLiteral("Soppou.dat")).size(), 0);
+}
+
+// What a data file's name may lead to: the open fails, names the file, and
+// writes nothing anywhere; a FIFO does not block the opening.
+TEST(RecordFileFailure, ANameThatLeadsOutOfTheFolderOrToNoFile) {
+    TempFolder outside;
+    outside.write(QStringLiteral("victim"), QByteArray("keep"));
+    struct Case {
+        const char* what;
+        std::function<void(const TempFolder& dir)> make;  // makes "Racefile.dat"
+        bool readable;                                    // may still be opened for reading
+        const char* mustNotExist;  // a path the open must not create, or nullptr
+    };
+    const QString victim = outside.file(QStringLiteral("victim"));
+    const QString missing = outside.file(QStringLiteral("created"));
+    const Case cases[] = {
+        {"link to a file outside",
+         [&](const TempFolder& d) { QFile::link(victim, d.file(QStringLiteral("Racefile.dat"))); },
+         true, nullptr},
+        {"link to a missing file outside",
+         [&](const TempFolder& d) { QFile::link(missing, d.file(QStringLiteral("Racefile.dat"))); },
+         true, "created"},
+        {"link out by a relative path",
+         [&](const TempFolder& d) {
+             QFile::link(QStringLiteral("../") + QFileInfo(outside.path()).fileName() +
+                             QStringLiteral("/victim"),
+                         d.file(QStringLiteral("Racefile.dat")));
+         },
+         true, nullptr},
+        {"FIFO",
+         [](const TempFolder& d) {
+             ASSERT_EQ(mkfifo(QFile::encodeName(d.file(QStringLiteral("Racefile.dat"))), 0600), 0);
+         },
+         false, nullptr},
+        {"link inside the folder to a FIFO",
+         [](const TempFolder& d) {
+             ASSERT_EQ(mkfifo(QFile::encodeName(d.file(QStringLiteral("pipe"))), 0600), 0);
+             QFile::link(d.file(QStringLiteral("pipe")), d.file(QStringLiteral("Racefile.dat")));
+         },
+         false, nullptr},
+        {"character device",
+         [](const TempFolder& d) {
+             QFile::link(QStringLiteral("/dev/zero"), d.file(QStringLiteral("Racefile.dat")));
+         },
+         false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        c.make(dir);
+        RecordFile f(dir.file(QStringLiteral("Racefile.dat")), 22);
+        expectErrorNaming(QStringLiteral("Racefile.dat"), [&] { f.open(); });
+        EXPECT_FALSE(f.isOpen());
+        if (c.mustNotExist)
+            EXPECT_FALSE(outside.exists(QString::fromLatin1(c.mustNotExist)));
+        if (c.readable) {
+            EXPECT_NO_THROW(f.openReadOnly());
+        } else {
+            expectErrorNaming(QStringLiteral("Racefile.dat"), [&] { f.openReadOnly(); });
+        }
+    }
+    EXPECT_EQ(outside.read(QStringLiteral("victim")), QByteArray("keep"));
+}
+
+TEST(RecordFile, ALinkToAFileInsideTheFolderIsWrittenThrough) {
+    TempFolder dir;
+    QDir(dir.path()).mkdir(QStringLiteral("run1"));
+    dir.write(QStringLiteral("run1/tyakujyun1"), QByteArray());
+    ASSERT_TRUE(
+        QFile::link(QStringLiteral("run1/tyakujyun1"), dir.file(QStringLiteral("tyakujyun1"))));
+    RecordFile f(dir.file(QStringLiteral("tyakujyun1")), 4);
+    f.open();
+    f.write(1, QByteArray(" 120"));
+    EXPECT_EQ(dir.read(QStringLiteral("run1/tyakujyun1")), QByteArray(" 120"));
 }
