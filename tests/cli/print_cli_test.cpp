@@ -1,6 +1,7 @@
 // ginrei-cli print: the start list as a PDF read back at its twip
 // positions, in embedded IPA fonts, and the gate and printer refusals.
 
+#include "../print/CupsQueue.h"
 #include "ProgramRun.h"
 #include "TempFolder.h"
 #include "core/Session.h"
@@ -177,6 +178,40 @@ TEST(PrintCli, RefusalsWriteNoFileAndExitNonZeroWithTheReason) {
         EXPECT_TRUE(r.err.contains(c.reason)) << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(pdf));
     }
+}
+
+TEST(PrintCli, StartListGoesOutOnARealQueueAndFailsWhenThePrintSystemStops) {
+    if (const QString why = ginrei::test::CupsQueue::unavailable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    DemoEvent demo;
+    ginrei::test::CupsQueue queue(QStringLiteral("ginrei-cli-test"));
+    ASSERT_TRUE(queue.ok());
+    const QStringList args = {QStringLiteral("print"),
+                              demo.folder,
+                              QStringLiteral("startlist"),
+                              QStringLiteral("--phase"),
+                              QStringLiteral("1"),
+                              QStringLiteral("--class"),
+                              QStringLiteral("2"),
+                              QStringLiteral("--printer"),
+                              QStringLiteral("ginrei-cli-test")};
+    const QSet<QString> before = ginrei::test::CupsQueue::outputFiles();
+    const ProgramRun r = cli(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList out = ginrei::test::CupsQueue::newOutput(before);
+    ASSERT_EQ(out.size(), 1);
+    // Class 2 of the demo: 15 rows under the header, the rest on page 2.
+    const ProgramRun info = ginrei::test::runProgram(QStringLiteral("pdfinfo"), {out[0]});
+    EXPECT_TRUE(info.out.contains(QRegularExpression(QStringLiteral(R"(Pages:\s+2\b)"))))
+        << info.out.toStdString();
+    QFile::remove(out[0]);
+
+    queue.stop();
+    const ProgramRun stopped = cli(args);
+    EXPECT_EQ(stopped.exitCode, 1);
+    EXPECT_TRUE(stopped.err.contains(QStringLiteral("ginrei-cli-test")))
+        << stopped.err.toStdString();
+    EXPECT_TRUE(ginrei::test::CupsQueue::newOutput(before, 1000).isEmpty());
 }
 
 }  // namespace
