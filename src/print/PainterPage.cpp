@@ -1,5 +1,6 @@
 #include "print/PainterPage.h"
 
+#include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPageLayout>
@@ -33,8 +34,17 @@ PainterPage::PainterPage(std::unique_ptr<QPagedPaintDevice> device, QString devi
     : device_(std::move(device)), deviceName_(std::move(deviceName)) {}
 
 PainterPage::~PainterPage() {
-    if (painter_.isActive())
+    if (ended_ || !painter_.isActive())
+        return;
+    // Given up before its end (a file of the event could not be read): a
+    // half-drawn report must not come out of the printer nor stay as a PDF.
+    if (auto* printer = dynamic_cast<QPrinter*>(device_.get())) {
+        printer->abort();
         painter_.end();
+    } else {
+        painter_.end();
+        QFile::remove(deviceName_);
+    }
 }
 
 std::unique_ptr<PainterPage> PainterPage::forPdf(const QString& path, const QString& title,

@@ -26,6 +26,8 @@ QString fontFamilyFor(const QString& reportFontName);
 // and not its baseline. Needs a QGuiApplication.
 class PainterPage : public reports::Page {
 public:
+    // A document not ended is thrown away: the print job aborted, the PDF
+    // file removed.
     ~PainterPage() override;
 
     // A PDF file at `path` (replaced if it exists), fonts embedded. Null with

@@ -83,6 +83,18 @@ TEST(PainterPage, PdfTextTopsAndColumnsLandAtTheirTwips) {
     EXPECT_NEAR(words[2].yMin, 13750 / 20.0 + 18, 0.01);
 }
 
+TEST(PainterPage, ADocumentGivenUpBeforeItsEndLeavesNoFile) {
+    test::TempFolder dir;
+    const QString path = dir.file(QStringLiteral("half.pdf"));
+    QString error;
+    auto page = PainterPage::forPdf(path, {}, &error);
+    ASSERT_TRUE(page);
+    page->text(100, 100, QStringLiteral("途中"));
+    page->newPage();
+    page.reset();  // as when reading the event failed half-way
+    EXPECT_FALSE(QFile::exists(path));
+}
+
 TEST(PainterPage, UnwritablePdfAndMissingPrinterAreRefusedWithTheirNames) {
     QString error;
     EXPECT_FALSE(PainterPage::forPdf(QStringLiteral("/nonexistent-folder/x.pdf"), {}, &error));

@@ -3,6 +3,7 @@
 #include "core/reports/ReportText.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace ginrei::app {
 namespace {
@@ -14,6 +15,8 @@ PrintOutcome writePdf(Messenger& messenger, const QString& path, const QString& 
         print::openPage(print::PrintTarget::pdf(path), title, &error);
     if (page && draw(*page))
         return {true, path};
+    if (page)
+        QFile::remove(path);  // what was written is no report
     messenger.inform(page ? page->error() : error);
     return {};
 }
