@@ -334,6 +334,18 @@ TEST_F(StartListReport, SecondRunHeaderPrintsBothRunsSideBySide) {
     EXPECT_EQ(row(page, 1, 9260).value(1).second, QStringLiteral("ｽﾀｰﾄ/ﾌｨﾆｯｼｭ地点気温   ℃／  ℃"));
 }
 
+TEST_F(StartListReport, EmptyClassPrintsOnePageWithItsFooterOnly) {
+    useClasses({QStringLiteral("Ａ"), QStringLiteral("Ｂ")});
+    enterField(3, QStringLiteral("1"));
+    state.currentClass = 2;
+    const reports::StartListPrint done = printStartList(page, session, state);
+    EXPECT_EQ(done.rows, 0);
+    EXPECT_EQ(done.pages, 1);
+    ASSERT_EQ(page.texts().size(), 2);
+    EXPECT_EQ(page.texts()[1].text, QStringLiteral("Page / 1"));
+    EXPECT_EQ(count(page, PageOp::NewPage), 0);
+}
+
 TEST_F(StartListReport, RefusedDocumentIsReportedAsNotDelivered) {
     enterField(3);
     page.failOnEnd(QStringLiteral("プリンター「PDF」に印刷できません"));

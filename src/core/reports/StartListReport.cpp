@@ -2,7 +2,7 @@
 
 #include "core/reports/ReportText.h"
 
-#include <optional>
+#include <algorithm>
 
 namespace ginrei::reports {
 namespace {
@@ -110,11 +110,13 @@ StartListPrint StartListLayout::run() {
             printRow(row);
         }
     }
-    if (running_ > 0 && !pageClosed_)
+    // The last page gets its footer unless a full page just closed; a list
+    // without anyone is one page with its footer only.
+    if (!pageClosed_)
         printPageFooter(page_, s_.settings);
     StartListPrint result;
     result.rows = running_;
-    result.pages = pages_;
+    result.pages = std::max(pages_, 1);
     result.delivered = page_.endDocument();
     return result;
 }
