@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -44,6 +45,10 @@ public:
     // Starts cupsd and adds the queue `name`; ok() tells whether it runs.
     explicit CupsQueue(const QString& name) : name_(name) {
         if (!unavailable().isEmpty() || !dir_.isValid())
+            return;
+        // Every queue writes into the same folder: one queue at a time, so a
+        // test never takes another test's job for its own.
+        if (!outputLock_.tryLock(120000))
             return;
         const QDir d(dir_.path());
         for (const char* sub : {"root", "spool/tmp", "cache", "state", "log"})
@@ -150,6 +155,7 @@ private:
     }
 
     QString name_;
+    QLockFile outputLock_{QDir::temp().filePath(QStringLiteral("ginrei-cups-pdf-output.lock"))};
     QTemporaryDir dir_;
     QString socket_;
     QProcess cupsd_;
