@@ -36,15 +36,20 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+    if (args.isEmpty() || args.first() == QLatin1String("--help") ||
+        args.first() == QLatin1String("-h")) {
         std::fputs(kHelp, args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? 2 : 0;
     }
     const QString command = args.takeFirst();
-    if (command == QLatin1String("show")) return ginrei::cli::runShow(args);
-    if (command == QLatin1String("rank")) return ginrei::cli::runRank(args);
-    if (command == QLatin1String("receive")) return ginrei::cli::runReceive(args);
-    if (command == QLatin1String("make-demo")) return ginrei::cli::runMakeDemo(args);
+    if (command == QLatin1String("show"))
+        return ginrei::cli::runShow(args);
+    if (command == QLatin1String("rank"))
+        return ginrei::cli::runRank(args);
+    if (command == QLatin1String("receive"))
+        return ginrei::cli::runReceive(args);
+    if (command == QLatin1String("make-demo"))
+        return ginrei::cli::runMakeDemo(args);
     std::fprintf(stderr, "ginrei-cli: unknown command '%s' (see ginrei-cli --help)\n",
                  command.toLocal8Bit().constData());
     return 2;

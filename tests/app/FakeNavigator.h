@@ -12,22 +12,27 @@ namespace ginrei::test {
 
 class FakeNavigator : public app::Navigator {
 public:
-    QWidget* show(app::ScreenId id) override {
+    QWidget* show(app::ScreenId id, const app::OpenRequest& request = {}) override {
         shown << id;
+        requests << request;
         return nullptr;
     }
-    QWidget* push(app::ScreenId id) override {
+    QWidget* push(app::ScreenId id, const app::OpenRequest& request = {}) override {
         pushed << id;
+        requests << request;
         return nullptr;
     }
     void pop() override { ++pops; }
     QWidget* current() const override { return nullptr; }
     void quit() override { quitCalled = true; }
 
-    app::ScreenId lastShown() const { return shown.isEmpty() ? app::ScreenId::Folder : shown.last(); }
+    app::ScreenId lastShown() const {
+        return shown.isEmpty() ? app::ScreenId::Folder : shown.last();
+    }
 
     QList<app::ScreenId> shown;
     QList<app::ScreenId> pushed;
+    QList<app::OpenRequest> requests;  // of every show and push, in order
     int pops = 0;
     bool quitCalled = false;
 };

@@ -25,4 +25,6 @@ public:
 // Prints QStrings readably in GoogleTest failure messages.
 #include <QString>
 #include <ostream>
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}

@@ -15,7 +15,8 @@ public:
     void inform(const QString& text) override { messages << text; }
     bool askYesNo(const QString& text) override {
         messages << text;
-        if (answers.empty()) return true;
+        if (answers.empty())
+            return true;
         const bool a = answers.front();
         answers.pop_front();
         return a;

@@ -22,15 +22,21 @@ namespace ginrei::app {
 
 // 選手登録画面: types in, corrects, inserts and deletes competitors one at a
 // time, and gives classes in bulk by registration-number range. Opens in
-// registration mode; the menus call enterChangeMode().
-class RegistrationScreen : public QWidget {
+// registration mode; the menus ask for the change mode in their OpenRequest.
+class RegistrationScreen : public QWidget, public OpenableScreen {
     Q_OBJECT
 public:
     explicit RegistrationScreen(AppContext& context, QWidget* parent = nullptr);
 
     // The change mode as the menus open it: competitor 1, the menu item
     // 登録 disabled.
-    Q_INVOKABLE void enterChangeMode();
+    void enterChangeMode();
+
+    // OpenableScreen: the change mode when the request asks for it.
+    void open(const OpenRequest& request) override {
+        if (request.registrationChangeMode)
+            enterChangeMode();
+    }
 
     competitors::RegistrationMode mode() const { return mode_; }
 

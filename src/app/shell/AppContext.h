@@ -13,27 +13,73 @@ namespace ginrei::app {
 // Every screen of the program. One main window shows exactly one of them at
 // a time (a screen pushed over another keeps the other loaded, hidden).
 enum class ScreenId {
-    Folder,            // ホルダー設定画面
-    Start,             // スタート画面
-    FileInit,          // ファイル初期化画面
-    Settings,          // 基本設定画面
-    NormalClasses,     // 通常クラス設定画面
-    RangeClasses,      // ゼッケン指定クラス設定画面
-    Menu1,             // 処理メニュー画面
-    Menu2,             // 処理メニュー2画面
-    PreRaceMenu,       // 競技前処理メニュー画面
-    CompetitionMenu,   // 競技処理メニュー画面
-    Run1Menu,          // 競技処理メニュー21画面
-    Run2Menu,          // 競技処理メニュー22画面
-    Registration,      // 選手登録画面
-    Import,            // ファイル変換画面
-    StartList,         // スタートリスト画面
-    TimingSettings,    // 計時関連設定画面
-    Timing,            // 計時処理画面2
-    EventConditions,   // 開催条件登録画面
-    PrintOptions,      // クラス選択画面
-    SecondRunOrder,    // 二本目スタート順設定画面
-    Penalty,           // ペナルティー設定画面
+    Folder,           // ホルダー設定画面
+    Start,            // スタート画面
+    FileInit,         // ファイル初期化画面
+    Settings,         // 基本設定画面
+    NormalClasses,    // 通常クラス設定画面
+    RangeClasses,     // ゼッケン指定クラス設定画面
+    Menu1,            // 処理メニュー画面
+    Menu2,            // 処理メニュー2画面
+    PreRaceMenu,      // 競技前処理メニュー画面
+    CompetitionMenu,  // 競技処理メニュー画面
+    Run1Menu,         // 競技処理メニュー21画面
+    Run2Menu,         // 競技処理メニュー22画面
+    Registration,     // 選手登録画面
+    Import,           // ファイル変換画面
+    StartList,        // スタートリスト画面
+    TimingSettings,   // 計時関連設定画面
+    Timing,           // 計時処理画面2
+    EventConditions,  // 開催条件登録画面
+    PrintOptions,     // クラス選択画面
+    SecondRunOrder,   // 二本目スタート順設定画面
+    Penalty,          // ペナルティー設定画面
+};
+
+// The report the print options screen is opened for.
+enum class ReportKind {
+    None,
+    PointsList,   // ﾎﾟｲﾝﾄリスト印刷
+    StartList,    // ｽﾀｰﾄﾘｽﾄ印刷
+    Results,      // 競技結果印刷
+    Run1Results,  // １本目結果印刷
+};
+
+// The print options screen's heading for each report it is opened for.
+inline QString reportHeading(ReportKind kind) {
+    switch (kind) {
+        case ReportKind::PointsList:
+            return QStringLiteral("ポイント一覧表印刷");
+        case ReportKind::StartList:
+            return QStringLiteral("ｽﾀｰﾄﾘｽﾄ印刷");
+        case ReportKind::Results:
+            return QStringLiteral("競技結果印刷");
+        case ReportKind::Run1Results:
+            return QStringLiteral("1本目競技結果印刷");
+        case ReportKind::None:
+            break;
+    }
+    return {};
+}
+
+// How a menu opens a working screen: the few settings that screen takes
+// from the one that opens it. The compiler checks them; a screen reads them
+// in OpenableScreen::open() before it is first shown.
+struct OpenRequest {
+    bool registrationChangeMode = false;     // 選手登録画面 in change mode
+    bool timingCorrectionOnly = false;       // 計時処理画面2 without reception
+    bool correctionWithdrawalFrame = false;  // ... with the withdrawal marks
+    ReportKind report = ReportKind::None;    // クラス選択画面: what to print
+    bool rankFirst = false;                  // rank before the list is printed
+};
+
+// A screen that takes an OpenRequest, or re-reads what it shows each time
+// it becomes the screen shown again.
+class OpenableScreen {
+public:
+    virtual ~OpenableScreen() = default;
+    virtual void open(const OpenRequest& request) { (void)request; }
+    virtual void activated() {}
 };
 
 // Moves between screens. show() unloads the current screen (and every
@@ -45,8 +91,8 @@ enum class ScreenId {
 class Navigator {
 public:
     virtual ~Navigator() = default;
-    virtual QWidget* show(ScreenId id) = 0;
-    virtual QWidget* push(ScreenId id) = 0;
+    virtual QWidget* show(ScreenId id, const OpenRequest& request = {}) = 0;
+    virtual QWidget* push(ScreenId id, const OpenRequest& request = {}) = 0;
     virtual void pop() = 0;
     virtual QWidget* current() const = 0;
     // Ends the program (終了 on the data folder screen).

@@ -46,7 +46,7 @@ void MainWindow::unload(const Entry& entry) {
     entry.widget->deleteLater();
 }
 
-QWidget* MainWindow::show(ScreenId id) {
+QWidget* MainWindow::show(ScreenId id, const OpenRequest& request) {
     // A screen that is not part of the program yet changes nothing.
     if (!registry_.has(id))
         return nullptr;
@@ -54,15 +54,17 @@ QWidget* MainWindow::show(ScreenId id) {
     stack_.clear();
     for (const Entry& e : old) unload(e);
     // On the emptied stack the new screen is the only one.
-    return push(id);
+    return push(id, request);
 }
 
-QWidget* MainWindow::push(ScreenId id) {
+QWidget* MainWindow::push(ScreenId id, const OpenRequest& request) {
     QWidget* w = create(id);
     if (!w)
         return nullptr;
     stack_.append({id, w});
     pages_->addWidget(w);
+    if (auto* screen = dynamic_cast<OpenableScreen*>(w))
+        screen->open(request);
     activateTop();
     return w;
 }
@@ -96,10 +98,9 @@ void MainWindow::activateTop() {
     pages_->setCurrentWidget(w);
     setWindowTitle(w->windowTitle());
     // Screens that re-read state each time they come up (the start screen's
-    // progress flags) say so with an invokable activated().
-    if (w->metaObject()->indexOfMethod("activated()") >= 0) {
-        QMetaObject::invokeMethod(w, "activated");
-    }
+    // progress flags) do it in activated().
+    if (auto* screen = dynamic_cast<OpenableScreen*>(w))
+        screen->activated();
     // Back on a screen that was kept under another, the focus returns to
     // the control that had it.
     QWidget* f = w->focusWidget();

@@ -23,8 +23,8 @@ public:
     AppContext& context() { return context_; }
 
     using QMainWindow::show;  // showing the window itself
-    QWidget* show(ScreenId id) override;
-    QWidget* push(ScreenId id) override;
+    QWidget* show(ScreenId id, const OpenRequest& request = {}) override;
+    QWidget* push(ScreenId id, const OpenRequest& request = {}) override;
     void pop() override;
     QWidget* current() const override;
     void quit() override;

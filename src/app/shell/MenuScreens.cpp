@@ -76,9 +76,9 @@ bool MenuScreen::allowed(const std::function<bool()>& check) {
 }
 
 void MenuScreen::openRegistrationChangeMode() {
-    if (QWidget* w = context_.navigator.show(ScreenId::Registration)) {
-        QMetaObject::invokeMethod(w, "enterChangeMode");
-    }
+    OpenRequest request;
+    request.registrationChangeMode = true;
+    context_.navigator.show(ScreenId::Registration, request);
 }
 
 void MenuScreen::openTimingSettings() {
@@ -93,27 +93,31 @@ void MenuScreen::openTimingCorrection(bool enableWithdrawalFrame) {
     s.timingScreenMode = 1;
     s.receptionOff = 1;
     s.stopReception = 1;
-    if (QWidget* w = context_.navigator.show(ScreenId::Timing)) {
-        QMetaObject::invokeMethod(w, "enterCorrectionMode", Q_ARG(bool, enableWithdrawalFrame));
-    } else {
+    OpenRequest request;
+    request.timingCorrectionOnly = true;
+    request.correctionWithdrawalFrame = enableWithdrawalFrame;
+    if (!context_.navigator.show(ScreenId::Timing, request)) {
         s.timingScreenMode = mode;
         s.receptionOff = off;
         s.stopReception = stop;
     }
 }
 
-void MenuScreen::openPrintOptions(const QString& kind, bool keepMenu) {
-    QWidget* w = keepMenu ? context_.navigator.push(ScreenId::PrintOptions)
-                          : context_.navigator.show(ScreenId::PrintOptions);
-    if (!w)
-        return;
-    if (auto* label = w->findChild<QLabel*>(QStringLiteral("印刷種類")))
-        label->setText(kind);
+void MenuScreen::openPrintOptions(ReportKind kind, bool keepMenu) {
+    OpenRequest request;
+    request.report = kind;
+    if (keepMenu)
+        context_.navigator.push(ScreenId::PrintOptions, request);
+    else
+        context_.navigator.show(ScreenId::PrintOptions, request);
 }
 
-void MenuScreen::openRankedPrint(const QString& kind) {
+void MenuScreen::openRankedPrint(ReportKind kind) {
     context_.session.rankForPrint = 1;
-    openPrintOptions(kind, false);
+    OpenRequest request;
+    request.report = kind;
+    request.rankFirst = true;
+    context_.navigator.show(ScreenId::PrintOptions, request);
 }
 
 void MenuScreen::connectCompetitionButtons(bool enableWithdrawalFrame) {
@@ -218,7 +222,7 @@ PreRaceMenu::PreRaceMenu(AppContext& context, QWidget* parent)
     onClickUnranked(1, [this] { openRegistrationChangeMode(); });
     onClickUnranked(2, [this] {
         context_.session.pointsListRequest = 1;
-        openPrintOptions(shell::printKindPointsList(), true);
+        openPrintOptions(ReportKind::PointsList, true);
     });
     onClickUnranked(4, [this] {
         if (!runGuarded(context_.messenger, [this] { store::buildClassTable(context_.session); })) {
@@ -232,7 +236,7 @@ PreRaceMenu::PreRaceMenu(AppContext& context, QWidget* parent)
                                                shell::startListRefusalPrint());
             }))
             return;
-        openRankedPrint(shell::printKindStartList());
+        openRankedPrint(ReportKind::StartList);
     });
     onClickUnranked(6, [this] {
         context_.navigator.show(context_.session.menuMode == PreRaceTwoRuns ? ScreenId::Menu2
@@ -254,7 +258,7 @@ CompetitionMenu::CompetitionMenu(AppContext& context, QWidget* parent)
                  parent) {
     // In a one-run event the withdrawal marks are corrected here as well.
     connectCompetitionButtons(true);
-    onClick(5, [this] { openRankedPrint(shell::printKindResults()); });
+    onClick(5, [this] { openRankedPrint(ReportKind::Results); });
     onClick(8, [this] { context_.navigator.show(ScreenId::Menu1); });
 }
 
@@ -278,7 +282,7 @@ Run1Menu::Run1Menu(AppContext& context, QWidget* parent)
         if (!allowed(
                 [this] { return shell::allowRun1Results(context_.session, context_.messenger); }))
             return;
-        openRankedPrint(shell::printKindRun1Results());
+        openRankedPrint(ReportKind::Run1Results);
     });
     onClickUnranked(6, [this] {
         context_.session.rankForPrint = 1;
@@ -305,7 +309,7 @@ Run2Menu::Run2Menu(AppContext& context, QWidget* parent)
         if (!allowed(
                 [this] { return shell::allowRun2Results(context_.session, context_.messenger); }))
             return;
-        openRankedPrint(shell::printKindResults());
+        openRankedPrint(ReportKind::Results);
     });
     onClick(8, [this] { context_.navigator.show(ScreenId::Menu2); });
 }

@@ -46,10 +46,10 @@ protected:
     void openTimingCorrection(bool enableWithdrawalFrame);
     // The print options screen with its heading; keepMenu leaves this menu
     // loaded under it.
-    void openPrintOptions(const QString& kind, bool keepMenu);
+    void openPrintOptions(ReportKind kind, bool keepMenu);
     // The print options of a list printed in ranking order, in place of
     // this menu.
-    void openRankedPrint(const QString& kind);
+    void openRankedPrint(ReportKind kind);
     // The buttons the one-run competition menu and the second-run menu
     // share: registration changes, timing, time corrections and the
     // penalty, which belongs to race points only.

@@ -5,6 +5,9 @@
 #include "core/store/SessionStore.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QTabWidget>
 #include <QDir>
 #include <QEventLoop>
 #include <QPainter>
@@ -133,6 +136,39 @@ int saveScreenshots(const QString& outputFolder) {
     shoot(QStringLiteral("13_menu_run1"));
     window.show(ScreenId::Run2Menu);
     shoot(QStringLiteral("14_menu_run2"));
+
+    // The event conditions screen of a two-run giant slalom, tab by tab,
+    // with the prefecture list and the forerunner assistant open.
+    session.eventRuns = 2;
+    session.settings.disciplineOption = 3;
+    session.menuMode = 3;
+    window.show(ScreenId::PreRaceMenu);
+    window.push(ScreenId::EventConditions);
+    if (auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("タブ"))) {
+        for (int t = 0; t < tabs->count(); ++t) {
+            tabs->setCurrentIndex(t);
+            shoot(QStringLiteral("15_conditions_tab%1").arg(t + 1));
+        }
+        tabs->setCurrentIndex(0);
+        if (auto* box = window.findChild<QWidget*>(QStringLiteral("NA_0"))) {
+            box->setFocus();
+            QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+            QApplication::sendEvent(box, &f4);
+            shoot(QStringLiteral("16_conditions_prefectures"));
+        }
+        tabs->setCurrentIndex(2);
+        click(QStringLiteral("設定補助"));
+        if (auto* assistant = window.findChild<QDialog*>(QStringLiteral("前走者設定補助画面"))) {
+            settle(250);
+            const QString file =
+                QDir(outputFolder).filePath(QStringLiteral("17_conditions_assistant.png"));
+            if (!assistant->grab().save(file)) {
+                err << "cannot save " << file << Qt::endl;
+                ++failures;
+            }
+            assistant->close();
+        }
+    }
 
     window.show(ScreenId::Folder);
     shell::leaveDataFolder(session);

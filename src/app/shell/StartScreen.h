@@ -12,14 +12,14 @@ class QPushButton;
 namespace ginrei::app {
 
 // スタート画面: the main menu of an open event folder.
-class StartScreen : public QWidget {
+class StartScreen : public QWidget, public OpenableScreen {
     Q_OBJECT
 public:
     explicit StartScreen(AppContext& context, QWidget* parent = nullptr);
 
     // Each time the screen becomes the one shown: re-reads the progress
     // record for the 競技処理 button and shows the data folder.
-    Q_INVOKABLE void activated();
+    void activated() override;
 
 private:
     void enterCompetition();

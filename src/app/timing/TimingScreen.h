@@ -35,7 +35,7 @@ class TextGridModel;
 // the link to the timer; the engine applies the frames and calls back into
 // this screen (TimingView) for the time grid, the last arrival, the
 // ranking grids and the state of the link.
-class TimingScreen : public QWidget, public timing::TimingView {
+class TimingScreen : public QWidget, public timing::TimingView, public OpenableScreen {
     Q_OBJECT
 public:
     explicit TimingScreen(AppContext& context, QWidget* parent = nullptr);
@@ -43,7 +43,13 @@ public:
 
     // The correction-only mode the competition menus open: no reception
     // controls; corrections, DS/DF/DQ and time sheets only.
-    Q_INVOKABLE void enterCorrectionMode(bool enableFrame2);
+    void enterCorrectionMode(bool enableFrame2);
+
+    // OpenableScreen: the correction-only mode when the request asks for it.
+    void open(const OpenRequest& request) override {
+        if (request.timingCorrectionOnly)
+            enterCorrectionMode(request.correctionWithdrawalFrame);
+    }
 
     // TimingView.
     void setTimeCell(int bib, int column, const QString& text) override;

@@ -14,19 +14,6 @@ QString startListRefusalPrint() {
     return QStringLiteral("スタート順登録をしないと印刷できません。");
 }
 
-QString printKindPointsList() {
-    return QStringLiteral("ポイント一覧表印刷");
-}
-QString printKindStartList() {
-    return QStringLiteral("ｽﾀｰﾄﾘｽﾄ印刷");
-}
-QString printKindResults() {
-    return QStringLiteral("競技結果印刷");
-}
-QString printKindRun1Results() {
-    return QStringLiteral("1本目競技結果印刷");
-}
-
 bool requireStartList(Session& session, Messenger& messenger, const QString& refusal) {
     store::loadProgress(session);
     if (session.progress.startListRegistered != 1) {

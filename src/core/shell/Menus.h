@@ -55,10 +55,4 @@ bool allowRun1Results(Session& session, Messenger& messenger);
 // a competitor is unprocessed.
 bool allowRun2Results(Session& session, Messenger& messenger);
 
-// The print screen's heading for each way of reaching it.
-QString printKindPointsList();
-QString printKindStartList();
-QString printKindResults();
-QString printKindRun1Results();
-
 }  // namespace ginrei::shell

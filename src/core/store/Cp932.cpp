@@ -146,7 +146,8 @@ const std::array<char16_t, 65536>& decodeTable() {
             d.resetState();
             const QString s = d.decode(code);
             d.resetState();
-            if (s.size() != 1) return 0;
+            if (s.size() != 1)
+                return 0;
             // A double-byte code that no character uses comes out as U+FFFD,
             // which cp932 cannot store: a record holding one could then never
             // be saved again. It reads as ・, as Windows shows such codes, and
@@ -154,14 +155,17 @@ const std::array<char16_t, 65536>& decodeTable() {
             return s.at(0).unicode() == 0xFFFD ? char16_t(0x30FB) : s.at(0).unicode();
         };
         for (int c = 0x80; c < 0x100; ++c) {
-            if (!isLeadByte(static_cast<unsigned char>(c))) t[c] = one(QByteArray(1, char(c)));
+            if (!isLeadByte(static_cast<unsigned char>(c)))
+                t[c] = one(QByteArray(1, char(c)));
         }
         for (int lead = 0x81; lead <= 0xFC; ++lead) {
-            if (!isLeadByte(static_cast<unsigned char>(lead))) continue;
+            if (!isLeadByte(static_cast<unsigned char>(lead)))
+                continue;
             QByteArray pairs;
             QList<int> trails;
             for (int trail = 0x40; trail <= 0xFC; ++trail) {
-                if (!isTrailByte(static_cast<unsigned char>(trail))) continue;
+                if (!isTrailByte(static_cast<unsigned char>(trail)))
+                    continue;
                 pairs.append(char(lead));
                 pairs.append(char(trail));
                 trails << trail;
@@ -170,7 +174,8 @@ const std::array<char16_t, 65536>& decodeTable() {
             const QString all = d.decode(pairs);
             d.resetState();
             if (all.size() == trails.size() && !all.contains(QChar(0xFFFD))) {
-                for (qsizetype i = 0; i < trails.size(); ++i) t[(lead << 8) | trails[i]] = all.at(i).unicode();
+                for (qsizetype i = 0; i < trails.size(); ++i)
+                    t[(lead << 8) | trails[i]] = all.at(i).unicode();
             } else {
                 for (int trail : trails) {
                     t[(lead << 8) | trail] = one(QByteArray({char(lead), char(trail)}));

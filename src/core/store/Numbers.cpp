@@ -69,6 +69,28 @@ double leadingNumber(QStringView text) {
     return v;
 }
 
+QString narrowNumberText(QStringView text) {
+    QString out = text.toString();
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (u >= u'０' && u <= u'９')
+            c = QChar(u'0' + (u - u'０'));
+        else if (u == u'＋')
+            c = QLatin1Char('+');
+        else if (u == u'－' || u == u'\u2212')
+            c = QLatin1Char('-');
+        else if (u == u'．')
+            c = QLatin1Char('.');
+        else if (u == u'\u3000')
+            c = QLatin1Char(' ');
+    }
+    return out;
+}
+
+double typedNumber(QStringView text) {
+    return leadingNumber(narrowNumberText(text));
+}
+
 int16_t roundToInt16(double value) {
     if (!std::isfinite(value))
         return 0;

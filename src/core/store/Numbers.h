@@ -22,6 +22,19 @@ QString numberText(int value);
 // reads as 0.
 double leadingNumber(QStringView text);
 
+// Numbers typed by the user. Japanese input methods type digits, signs,
+// the point and the blank in their full-width forms (０-９, ＋, －, ．, the
+// ideographic space; the minus also as U+2212); they are the same numbers as
+// the ASCII ones and must never read as 0.
+//
+// The text with those characters turned into their ASCII forms; every other
+// character is left as it is.
+QString narrowNumberText(QStringView text);
+
+// The leading decimal number of a typed text, full-width forms included
+// (leadingNumber of narrowNumberText).
+double typedNumber(QStringView text);
+
 // Rounds to the nearest integer, halves to the even neighbour, and keeps the
 // result within the 16-bit range that the files hold.
 int16_t roundToInt16(double value);

@@ -34,7 +34,13 @@ struct Screen : test::FixtureScreen {
         QTest::mouseClick(get<QPushButton>(name), Qt::LeftButton);
     }
     void click(QPushButton* b) const { QTest::mouseClick(b, Qt::LeftButton); }
-    void changeMode() const { QVERIFY(QMetaObject::invokeMethod(widget.get(), "enterChangeMode")); }
+    void changeMode() const {
+        app::OpenRequest request;
+        request.registrationChangeMode = true;
+        auto* screen = dynamic_cast<app::OpenableScreen*>(widget.get());
+        QVERIFY(screen);
+        screen->open(request);
+    }
     void jumpTo(const QString& typed) const {
         jumpBox()->setText(typed);
         click(QStringLiteral("選択ボタン"));

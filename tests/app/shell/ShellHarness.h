@@ -22,24 +22,29 @@
 
 namespace ginrei::test {
 
-// Stands in for a screen of another subsystem.
-class StandInScreen : public QWidget {
+// Stands in for a screen of another subsystem and logs how it was opened.
+class StandInScreen : public QWidget, public app::OpenableScreen {
     Q_OBJECT
 public:
     StandInScreen(QString name, QStringList& log) : name_(std::move(name)), log_(log) {
         setObjectName(name_);
         setWindowTitle(name_);
-        auto* kind = new QLabel(this);
-        kind->setObjectName(QStringLiteral("印刷種類"));
+        kind_ = new QLabel(this);
+        kind_->setObjectName(QStringLiteral("印刷種類"));
         log_ << QStringLiteral("show ") + name_;
     }
-    Q_INVOKABLE void enterChangeMode() { log_ << name_ + QStringLiteral(".enterChangeMode"); }
-    Q_INVOKABLE void enterCorrectionMode(bool enableFrame2) {
-        log_ << name_ + QStringLiteral(".enterCorrectionMode(%1)")
-                            .arg(enableFrame2 ? QStringLiteral("true") : QStringLiteral("false"));
+    void open(const app::OpenRequest& request) override {
+        if (request.registrationChangeMode)
+            log_ << name_ + QStringLiteral(".enterChangeMode");
+        if (request.timingCorrectionOnly)
+            log_ << name_ + QStringLiteral(".enterCorrectionMode(%1)")
+                                .arg(request.correctionWithdrawalFrame ? QStringLiteral("true")
+                                                                       : QStringLiteral("false"));
+        kind_->setText(app::reportHeading(request.report));
     }
 
 private:
+    QLabel* kind_;
     QString name_;
     QStringList& log_;
 };

@@ -2,6 +2,7 @@
 // the workflow with their messages, the 強制 box and the enabled states.
 
 #include "ShellHarness.h"
+#include "app/competitors/RegistrationScreen.h"
 
 #include <QCheckBox>
 #include <QTest>
@@ -49,6 +50,8 @@ private slots:
     void enabledStatesFollowPointsOrScore_data();
     void enabledStatesFollowPointsOrScore();
     void unprocessedCompetitorStopsTheResults();
+    void realScreensOpenInTheirMode_data();
+    void realScreensOpenInTheirMode();
 };
 
 void ShellMenusTest::buttons_data() {
@@ -365,6 +368,59 @@ void ShellMenusTest::unprocessedCompetitorStopsTheResults() {
     QVERIFY(h.click(QStringLiteral("競技処理ボタン_5")));
     QVERIFY(h.messenger.messages.isEmpty());
     QCOMPARE(h.currentName(), QStringLiteral("クラス選択画面"));
+}
+
+void ShellMenusTest::realScreensOpenInTheirMode_data() {
+    QTest::addColumn<ScreenId>("menu");
+    QTest::addColumn<int>("menuMode");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("correctionOnly");
+    const QString reg = QStringLiteral("選手登録画面");
+    const QString timing = QStringLiteral("計時処理画面2");
+    QTest::newRow("one run: 選手データ修正")
+        << ScreenId::CompetitionMenu << 2 << "競技処理ボタン_1" << reg << false;
+    QTest::newRow("one run: タイムデータ修正")
+        << ScreenId::CompetitionMenu << 2 << "競技処理ボタン_3" << timing << true;
+    QTest::newRow("run 1: タイムデータ修正")
+        << ScreenId::Run1Menu << 4 << "競技処理ボタン_3" << timing << true;
+    QTest::newRow("run 2: タイムデータ修正")
+        << ScreenId::Run2Menu << 5 << "競技処理ボタン_3" << timing << true;
+    QTest::newRow("pre-race: 選手データ修正")
+        << ScreenId::PreRaceMenu << 1 << "前処理ボタン_1" << reg << false;
+}
+
+// The menus open the program's own screens through the program's registry,
+// and each screen shows the mode it was asked for: a hand-off that loses its
+// request (a renamed set-up, a request the screen ignores) fails here.
+void ShellMenusTest::realScreensOpenInTheirMode() {
+    QFETCH(ScreenId, menu);
+    QFETCH(int, menuMode);
+    QFETCH(QString, button);
+    QFETCH(QString, screen);
+    QFETCH(bool, correctionOnly);
+
+    ShellHarness h(false);
+    app::registerAllScreens(h.registry);
+    writeProcessedEvent(h.event);
+    h.event.write(QStringLiteral("sintyoku.dat"), progress(1, 1, 1, 1));
+    h.openFolder();
+    h.session.menuMode = menuMode;
+    h.show(menu);
+    QVERIFY(h.click(button));
+    QCOMPARE(h.currentName(), screen);
+    QWidget* shown = h.window->current();
+    if (screen == QStringLiteral("選手登録画面")) {
+        // Change mode: the competitor shown is rewritten, 登録 of a new one is off.
+        auto* registration = qobject_cast<app::RegistrationScreen*>(shown);
+        QVERIFY(registration);
+        QCOMPARE(registration->mode(), competitors::RegistrationMode::Change);
+        return;
+    }
+    // Correction only: no reception controls, the corrections open.
+    QCOMPARE(h.find<QWidget>(QStringLiteral("受信ボタン"))->isVisibleTo(shown), !correctionOnly);
+    QVERIFY(h.find<QWidget>(QStringLiteral("Frame5"))->isEnabled());
+    QCOMPARE(h.session.timingScreenMode, 1);
 }
 
 QTEST_MAIN(ShellMenusTest)

@@ -286,12 +286,15 @@ private slots:
         Event e(2, 5);
         e.race(2, "100.00 ", 0, "055.00 ", 0);
         e.race(3, "100.00 ", 99);
-        // What the menus do: set the mode, show the screen, enter the mode.
+        // What the menus do: set the mode, show the screen with a request
+        // for the correction-only mode.
         e.session.timingScreenMode = 1;
         e.session.receptionOff = 1;
         e.session.stopReception = 1;
         app::TimingScreen screen(e.context);
-        QVERIFY(QMetaObject::invokeMethod(&screen, "enterCorrectionMode", Q_ARG(bool, false)));
+        app::OpenRequest request;
+        request.timingCorrectionOnly = true;
+        screen.open(request);
         QVERIFY(e.messages.take().isEmpty());  // no port is opened for corrections
         for (const char16_t* hidden :
              {u"Frame6", u"Frame7", u"Frame8", u"Frame3", u"受信ボタン", u"個票印刷チェック"}) {

@@ -141,7 +141,8 @@ TEST(Cp932Decode, EveryCodeReadsAsTheConverterReadsIt) {
     for (int c = 0x80; c < 0x100; ++c) {
         if (cp932::isLeadByte(static_cast<unsigned char>(c))) {
             for (int t = 0x40; t <= 0xFC; ++t) {
-                if (!cp932::isTrailByte(static_cast<unsigned char>(t))) continue;
+                if (!cp932::isTrailByte(static_cast<unsigned char>(t)))
+                    continue;
                 const QByteArray pair({char(c), char(t)});
                 ASSERT_EQ(cp932::decode(pair), viaIcu(pair)) << std::hex << c << ' ' << t;
                 ++checked;
