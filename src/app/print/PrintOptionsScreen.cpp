@@ -249,6 +249,10 @@ void PrintOptionsScreen::buildControls() {
     connect(frameBack, &QPushButton::clicked, this, &PrintOptionsScreen::closeConditions);
 }
 
+void PrintOptionsScreen::open(const OpenRequest& request) {
+    kind_->setText(reportHeading(request.report));
+}
+
 void PrintOptionsScreen::loadScreen() {
     const ClassTable& table = session_.classes;
     for (int i = 0; i < 10; ++i) {

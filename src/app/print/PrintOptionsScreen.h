@@ -25,11 +25,14 @@ class PassingTableScreen;
 // font and size, printer) and its print button, which ranks and calls the
 // report of the menu mode. It also edits the race conditions of each class
 // (開催条件), which the results header prints.
-class PrintOptionsScreen : public QWidget {
+class PrintOptionsScreen : public QWidget, public OpenableScreen {
     Q_OBJECT
 public:
     PrintOptionsScreen(AppContext& context, std::shared_ptr<PrintChoices> choices,
                        QWidget* parent = nullptr);
+
+    // OpenableScreen: the heading names the report the menu asked for.
+    void open(const OpenRequest& request) override;
 
     // The passing-record table screen the last start list opened, or null.
     PassingTableScreen* passingTable() const { return passing_; }

@@ -37,6 +37,8 @@ private slots:
         QCOMPARE(s.get<QComboBox>(QStringLiteral("部数"))->currentText(), QStringLiteral("1"));
         QVERIFY(!s.get<QPushButton>(QStringLiteral("時間ボタン"))->isVisible());
         QVERIFY(!s.get<QCheckBox>(QStringLiteral("エクセルチェック"))->isEnabled());
+        s.screen()->open({.report = app::ReportKind::StartList});
+        QCOMPARE(s.get<QLabel>(QStringLiteral("印刷種類"))->text(), QStringLiteral("ｽﾀｰﾄﾘｽﾄ印刷"));
         test::click(s.widget.get(), QStringLiteral("文字体_1"));
         test::click(s.widget.get(), QStringLiteral("サイズ_2"));
         QCOMPARE(f.session.printFontName, QStringLiteral("ＭＳ ゴシック"));
