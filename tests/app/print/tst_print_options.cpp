@@ -146,6 +146,7 @@ private slots:
         ScreenFixture f;
         Screen s(f, 4);
         s.widget->resize(1366, 768);
+        s.screen()->open({.report = app::ReportKind::Run1Results});
         QTest::mouseClick(s.get<QPushButton>(QStringLiteral("時間ボタン")), Qt::LeftButton);
         QTest::qWait(200);
         QVERIFY(s.widget->grab().save(QDir(dir).filePath(QStringLiteral("クラス選択画面.png"))));
