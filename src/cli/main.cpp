@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -23,6 +24,8 @@ const char kHelp[] =
     "                             three classes, start list registered)\n"
     "  run2 FOLDER (--class K | --overall) --limit L --reverse R [--same-order]\n"
     "                             build the second-run start order and print it\n"
+    "  print FOLDER REPORT --phase P ... (--pdf OUT.pdf | --printer NAME)\n"
+    "                             print a report (ginrei-cli print --help)\n"
     "\n"
     "Commands that write take the folder's lock (ginrei.lock): one writer per\n"
     "event folder. --take-over takes it from a program on another machine.\n"
@@ -35,6 +38,10 @@ int main(int argc, char** argv) {
     // A write past the file-size limit (ulimit -f) fails and is reported
     // like any other failed write instead of killing the command.
     ginrei::store::platform::reportOverLimitWrites();
+#ifdef GINREI_HAVE_PRINT
+    if (argc > 1 && std::strcmp(argv[1], "print") == 0)
+        return ginrei::cli::runPrint(argc, argv);
+#endif
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

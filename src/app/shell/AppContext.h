@@ -129,6 +129,7 @@ void registerSetupScreens(ScreenRegistry& registry);       // setup/
 void registerCompetitorScreens(ScreenRegistry& registry);  // competitors/
 void registerStartOrderScreens(ScreenRegistry& registry);  // startorder/
 void registerTimingScreens(ScreenRegistry& registry);      // timing/
+void registerPrintScreens(ScreenRegistry& registry);       // print/
 
 inline void registerAllScreens(ScreenRegistry& registry) {
     registerShellScreens(registry);
@@ -136,6 +137,7 @@ inline void registerAllScreens(ScreenRegistry& registry) {
     registerCompetitorScreens(registry);
     registerStartOrderScreens(registry);
     registerTimingScreens(registry);
+    registerPrintScreens(registry);
 }
 
 }  // namespace ginrei::app

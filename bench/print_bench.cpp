@@ -1,0 +1,68 @@
+// The first-run start list of a full field (999 competitors, all classes in
+// one list: 21 pages) drawn into a PDF. A printer of 40 pages a minute takes
+// 1.5 s a page; "of_printer_page" gives the time of one drawn page as a
+// share of that, so the report never keeps a printer waiting.
+#include "FullField.h"
+#include "core/reports/StartListReport.h"
+#include "print/PainterPage.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace ginrei;
+
+constexpr double PrinterPageSeconds = 1.5;
+
+void StartListToPdf(benchmark::State& state) {
+    test::FullField field(1, [](int bib, test::FieldDraw&) {
+        test::FieldEntry e;
+        e.regNo = bib;
+        e.club = QStringLiteral("北海道スキー連盟%1クラブ").arg(bib % 60);
+        return e;
+    });
+    field.session.printFontName = QStringLiteral("ＭＳ 明朝");
+    field.session.printFontSize = 10;
+    field.session.prefectureMode = 1;
+    field.session.eventRuns = 2;
+    field.session.settings.eventName = QStringLiteral("第５回ぎんれいカップ大回転大会");
+    reports::ReportState report;
+    report.noClassSplit = 1;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("start.pdf"));
+    int pages = 0;
+    for (auto _ : state) {
+        QString error;
+        auto page = print::PainterPage::forPdf(path, QStringLiteral("スタートリスト"), &error);
+        if (!page) {
+            state.SkipWithError(error.toUtf8().constData());
+            return;
+        }
+        const reports::StartListPrint done = reports::printStartList(*page, field.session, report);
+        if (!done.delivered) {
+            state.SkipWithError("the PDF was not written");
+            return;
+        }
+        pages = done.pages;
+    }
+    state.counters["pages"] = pages;
+    state.counters["of_printer_page"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * pages * PrinterPageSeconds,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(StartListToPdf)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// Drawing text needs a QGuiApplication; offscreen, since nothing is shown.
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

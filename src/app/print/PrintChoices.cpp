@@ -1,0 +1,62 @@
+#include "app/print/PrintChoices.h"
+
+#include "core/reports/ReportText.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace ginrei::app {
+namespace {
+
+PrintOutcome writePdf(Messenger& messenger, const QString& path, const QString& title,
+                      const std::function<bool(reports::Page&)>& draw) {
+    QString error;
+    std::unique_ptr<print::PainterPage> page =
+        print::openPage(print::PrintTarget::pdf(path), title, &error);
+    if (page && draw(*page))
+        return {true, path};
+    if (page)
+        QFile::remove(path);  // what was written is no report
+    messenger.inform(page ? page->error() : error);
+    return {};
+}
+
+}  // namespace
+
+QString reportFileFor(const Session& session, const reports::ReportState& state,
+                      const QString& report) {
+    QString className;
+    if (session.activeClassMode != 0 && state.noClassSplit == 0 && state.currentClass >= 1 &&
+        state.currentClass <= 10)
+        className = session.classes.classNames[state.currentClass];
+    QString run;
+    if (session.menuMode == 3)
+        run = QStringLiteral("1本目");
+    else if (session.menuMode == 4 || session.menuMode == 9)
+        run = QStringLiteral("2本目");
+    return reports::reportFileName(session.settings.eventName, report, className, run);
+}
+
+PrintOutcome printReport(Messenger& messenger, const PrintChoices& choices, const QString& folder,
+                         const QString& fileName, const QString& title,
+                         const std::function<bool(reports::Page&)>& draw) {
+    const QString pdfPath =
+        QDir(choices.pdfFolder.isEmpty() ? folder : choices.pdfFolder).filePath(fileName);
+    if (choices.printerName == pdfPrinterName())
+        return writePdf(messenger, pdfPath, title, draw);
+
+    QString error;
+    std::unique_ptr<print::PainterPage> page = print::openPage(
+        print::PrintTarget::printer(choices.printerName, choices.copies), title, &error);
+    if (page) {
+        if (draw(*page))
+            return {true, {}};
+        error = page->error();
+    }
+    if (!messenger.askYesNo(error +
+                            QStringLiteral("\nPDFファイル「%1」に書き出しますか？").arg(pdfPath)))
+        return {};
+    return writePdf(messenger, pdfPath, title, draw);
+}
+
+}  // namespace ginrei::app

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/Messenger.h"
+#include "core/Session.h"
+#include "core/reports/Page.h"
+#include "core/reports/ReportState.h"
+#include "print/PrintTarget.h"
+
+#include <QString>
+#include <functional>
+
+namespace ginrei::app {
+
+// The printer name that stands for "write a PDF file" in the printer list.
+inline QString pdfPrinterName() {
+    return QStringLiteral("PDF");
+}
+
+// What the print screens share and keep from one opening to the next: the
+// report choices, the chosen printer and where PDFs go.
+struct PrintChoices {
+    reports::ReportState report;
+    QString printerName;  // pdfPrinterName(), an installed printer, or empty (the default)
+    QString pdfFolder;    // empty: the event folder
+    int copies = 1;
+};
+
+// The PDF file name of a report as the choices make it: the event, the
+// report, the class (unless the whole field is printed) and the run.
+QString reportFileFor(const Session& session, const reports::ReportState& state,
+                      const QString& report);
+
+// How a print went.
+struct PrintOutcome {
+    bool delivered = false;  // a document went out, to the printer or into a PDF
+    QString pdfPath;         // the PDF written, when one was
+};
+
+// Prints a report through `draw` (which lays it out on the page and returns
+// whether the page delivered it) to the chosen printer, or into
+// `folder`/`fileName` when the PDF is chosen. When the printer cannot be
+// opened or refuses the job, the user is told the printer and the reason
+// and asked whether to write the PDF instead. Nothing is reported as
+// printed unless it was.
+PrintOutcome printReport(Messenger& messenger, const PrintChoices& choices, const QString& folder,
+                         const QString& fileName, const QString& title,
+                         const std::function<bool(reports::Page&)>& draw);
+
+}  // namespace ginrei::app

@@ -1,0 +1,283 @@
+#include "cli/Commands.h"
+
+#include "core/Messenger.h"
+#include "core/Session.h"
+#include "core/reports/PassingTableReport.h"
+#include "core/reports/ReportText.h"
+#include "core/reports/StartListReport.h"
+#include "core/shell/Menus.h"
+#include "core/startorder/RunTwoOrder.h"
+#include "core/store/SessionStore.h"
+#include "core/store/StoreError.h"
+#include "print/PrintTarget.h"
+#include "print/RecordingPage.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+
+namespace ginrei::cli {
+namespace {
+
+const char kPrintUsage[] =
+    "usage: ginrei-cli print FOLDER REPORT --phase P [--class K | --overall] [--no-header]\n"
+    "                        [--font mincho|gothic] [--size 9|10|11] [--copies N]\n"
+    "                        [--per-page 60|80|100|120] (--pdf OUT.pdf | --printer NAME)\n"
+    "\n"
+    "Prints a report of the event in FOLDER as the program prints it, to a PDF\n"
+    "file or to an installed printer. REPORT is:\n"
+    "  startlist   the start list: phase 1 or 3 the first run, 4 the second run\n"
+    "              in its built order, 9 the second run in the first-run order\n"
+    "  passing     the passing-record table that follows that start list\n"
+    "              (--per-page boxes a page, 60 unless given)\n"
+    "Defaults: class 1, font mincho, size 10, one copy, with the header block.\n"
+    "Exit codes: 0 printed, 2 bad arguments or refused (the reason on stderr),\n"
+    "1 the printer or the file failed.\n";
+
+void put(std::FILE* out, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), out);
+}
+
+int usage(const char* why) {
+    std::fprintf(stderr, "ginrei-cli print: %s (see ginrei-cli print --help)\n", why);
+    return 2;
+}
+
+class StderrMessenger : public Messenger {
+public:
+    void inform(const QString& text) override { put(stderr, text + u'\n'); }
+    bool askYesNo(const QString& text) override {
+        put(stderr, text + u'\n');
+        return false;
+    }
+};
+
+struct PrintArgs {
+    QString folder;
+    QString report;
+    int phase = 0;
+    int classNo = 1;
+    bool overall = false;
+    bool noHeader = false;
+    QString font = QStringLiteral("mincho");
+    int size = 10;
+    int copies = 1;
+    int perPage = 60;
+    QString pdf;
+    QString printer;
+    bool printerGiven = false;
+};
+
+// Parses the arguments; an error text, or empty when they are sound.
+const char* parse(const QStringList& args, PrintArgs& a, bool& help) {
+    QStringList positional;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& s = args[i];
+        auto value = [&](QString& out) {
+            if (i + 1 >= args.size())
+                return false;
+            out = args[++i];
+            return true;
+        };
+        auto number = [&](int& out) {
+            QString v;
+            bool ok = value(v);
+            out = ok ? v.toInt(&ok) : 0;
+            return ok;
+        };
+        if (s == u"--help" || s == u"-h") {
+            help = true;
+            return nullptr;
+        } else if (s == u"--phase") {
+            if (!number(a.phase))
+                return "--phase needs a number";
+        } else if (s == u"--class") {
+            if (!number(a.classNo) || a.classNo < 1 || a.classNo > 10)
+                return "--class needs a class number 1 to 10";
+        } else if (s == u"--overall") {
+            a.overall = true;
+        } else if (s == u"--no-header") {
+            a.noHeader = true;
+        } else if (s == u"--font") {
+            if (!value(a.font) || (a.font != u"mincho" && a.font != u"gothic"))
+                return "--font must be mincho or gothic";
+        } else if (s == u"--size") {
+            if (!number(a.size) || a.size < 9 || a.size > 11)
+                return "--size must be 9, 10 or 11";
+        } else if (s == u"--copies") {
+            QString v;
+            if (!value(v))
+                return "--copies needs a number";
+            a.copies = print::copiesFromText(v);
+        } else if (s == u"--per-page") {
+            if (!number(a.perPage) ||
+                (a.perPage != 60 && a.perPage != 80 && a.perPage != 100 && a.perPage != 120))
+                return "--per-page must be 60, 80, 100 or 120";
+        } else if (s == u"--pdf") {
+            if (!value(a.pdf) || a.pdf.isEmpty())
+                return "--pdf needs a file name";
+        } else if (s == u"--printer") {
+            if (!value(a.printer))
+                return "--printer needs a printer name";
+            a.printerGiven = true;
+        } else if (s.startsWith(u"--")) {
+            return "unknown option";
+        } else {
+            positional << s;
+        }
+    }
+    if (positional.size() != 2)
+        return "give FOLDER and REPORT";
+    a.folder = positional[0];
+    a.report = positional[1];
+    if (a.report != u"startlist" && a.report != u"passing")
+        return "REPORT must be startlist or passing";
+    if (a.phase != 1 && a.phase != 3 && a.phase != 4 && a.phase != 9)
+        return "--phase must be 1 or 3 (first run), 4 or 9 (second run)";
+    if (a.pdf.isEmpty() == !a.printerGiven)
+        return "give exactly one of --pdf and --printer";
+    if (a.overall && args.contains(QStringLiteral("--class")))
+        return "--class and --overall exclude each other";
+    return nullptr;
+}
+
+// The session as the menus leave it for phase P: settings read, the class
+// table built, the run count and the prefecture column set.
+void setUpSession(Session& session, const PrintArgs& a) {
+    store::openEventFolder(session, a.folder);
+    session.settings = session.folder.loadEventSettings();
+    session.activeClassMode = session.settings.classOption;
+    store::buildClassTable(session);
+    session.eventRuns = session.settings.runsOption + 1;
+    session.prefectureMode = session.settings.prefectureOption + 1;
+    session.bibOffset = session.settings.bibOffsetSetting;
+    if (session.settings.classOption == 0) {
+        session.classes.classCount = 1;
+        session.classes.classNames[1] = QStringLiteral("クラス１");
+    }
+    session.menuMode = a.phase;
+    session.printFontName =
+        a.font == u"gothic" ? reports::gothicFontName() : reports::minchoFontName();
+    session.printFontSize = a.size;
+}
+
+// The gate the program applies before the report, with its message; true
+// when the report may be printed. Fills the second-run lists the report
+// prints from.
+bool passGate(Session& session, reports::ReportState& state, const PrintArgs& a,
+              Messenger& messenger) {
+    if (a.phase == 1 || a.phase == 3)
+        return shell::requireStartList(session, messenger, shell::startListRefusalPrint());
+    store::loadProgress(session);
+    if (session.progress.secondRunState != 1) {
+        messenger.inform(QStringLiteral("２本目のスタート順が作成されていません。"));
+        return false;
+    }
+    if (a.phase == 4) {
+        // The order the second-run order screen built, made again from the
+        // stored first run and the stored limits of the class or field.
+        startorder::ClassDivision classes{
+            session.settings.classOption != 0 && session.activeClassMode != 0,
+            session.classes.classCount};
+        startorder::RunTwoRequest request;
+        const store::CutParameters limits = a.overall ? session.folder.loadCutParametersTotal()
+                                                      : session.folder.loadCutParameters(a.classNo);
+        request.scope = a.overall || !classes.classesInUse
+                            ? startorder::RunTwoScope::wholeField()
+                            : startorder::RunTwoScope::ofClass(a.classNo);
+        request.startLimit = limits.startLimit;
+        request.reverseCount = limits.reverseCount;
+        const startorder::RunTwoBuild build =
+            startorder::previewRunTwoOrder(session.folder, classes, request);
+        if (build.refused()) {
+            messenger.inform(startorder::refusalMessage(build));
+            return false;
+        }
+        state.runTwoSequence.clear();
+        for (const startorder::RunTwoStarter& s : build.runTwoSequence)
+            state.runTwoSequence.push_back(s.bib);
+        state.admittedCount = build.admittedCount();
+    }
+    return true;
+}
+
+int printReport(Session& session, reports::ReportState& state, const PrintArgs& a) {
+    const print::PrintTarget target = a.pdf.isEmpty()
+                                          ? print::PrintTarget::printer(a.printer, a.copies)
+                                          : print::PrintTarget::pdf(a.pdf);
+    if (a.report == u"passing" && a.phase == 9) {
+        // The table follows the bibs the same-order start list prints.
+        print::RecordingPage discarded;
+        reports::printStartList(discarded, session, state);
+    }
+    QString error;
+    std::unique_ptr<print::PainterPage> page = print::openPage(
+        target,
+        a.report == u"passing" ? QStringLiteral("通過記録表") : QStringLiteral("スタートリスト"),
+        &error);
+    if (!page) {
+        put(stderr, QStringLiteral("ginrei-cli print: %1\n").arg(error));
+        return 1;
+    }
+    bool delivered = false;
+    if (a.report == u"startlist") {
+        delivered = reports::printStartList(*page, session, state).delivered;
+    } else {
+        const int choice = a.perPage / 20 - 2;  // 60 -> 1 ... 120 -> 4
+        delivered = reports::printPassingTable(*page, session, state,
+                                               static_cast<reports::PassingPerPage>(choice))
+                        .delivered;
+    }
+    if (!delivered) {
+        put(stderr, QStringLiteral("ginrei-cli print: %1\n").arg(page->error()));
+        if (target.toPdf)
+            QFile::remove(target.pdfPath);  // a half-written file is no report
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int runPrint(int argc, char** argv) {
+    // No window is ever shown: draw offscreen unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    args.remove(0, std::min<qsizetype>(2, args.size()));  // the program and "print"
+
+    PrintArgs a;
+    bool help = false;
+    if (const char* why = parse(args, a, help))
+        return usage(why);
+    if (help) {
+        std::fputs(kPrintUsage, stdout);
+        return 0;
+    }
+    if (!QFileInfo(a.folder).isDir()) {
+        put(stderr, QStringLiteral("ginrei-cli print: no such folder: %1\n").arg(a.folder));
+        return 2;
+    }
+
+    Session session;
+    reports::ReportState state;
+    state.currentClass = a.classNo;
+    state.noClassSplit = a.overall ? 1 : 0;
+    state.omitHeader = a.noHeader ? 1 : 0;
+    StderrMessenger messenger;
+    try {
+        setUpSession(session, a);
+        if (!passGate(session, state, a, messenger))
+            return 2;
+        return printReport(session, state, a);
+    } catch (const store::StoreError& e) {
+        put(stderr, QStringLiteral("ginrei-cli print: %1\n").arg(e.message()));
+        return 1;
+    }
+}
+
+}  // namespace ginrei::cli

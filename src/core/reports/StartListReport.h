@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/Session.h"
+#include "core/reports/Page.h"
+#include "core/reports/ReportState.h"
+
+namespace ginrei::reports {
+
+// What a start list print did.
+struct StartListPrint {
+    int rows = 0;            // competitors printed
+    int pages = 0;           // pages printed
+    bool delivered = false;  // the document was handed over (page.error() if not)
+};
+
+// The start list, in one of three variants chosen by session.menuMode:
+// - 4: the second run in the built order, state.runTwoSequence (the
+//   admitted competitors, no class filter), with the first-run times;
+// - 9: the second run in the first-run order: bib slots 1..999, filtered by
+//   class, only competitors whose run-1 status is 0 or 99; the bibs printed
+//   replace the head of state.runTwoSequence and their number is
+//   state.sameOrderCount, for the passing-record table;
+// - anything else: the first run, bib slots 1..999 filtered by class.
+// Page 1 carries the jury and technical data unless state.omitHeader is 1.
+// Draws every page, ends the document on `page` and returns what it printed
+// and whether the document went out. Throws store::StoreError.
+StartListPrint printStartList(Page& page, Session& session, ReportState& state);
+
+// The row line numbers the start list uses: row line n is at
+// 3100 + 205 * n.
+inline constexpr int startListRowY(int line) {
+    return 3100 + 205 * line;
+}
+
+}  // namespace ginrei::reports

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/reports/Page.h"
+
+#include <QPainter>
+#include <QString>
+#include <memory>
+
+class QPagedPaintDevice;
+
+namespace ginrei::print {
+
+// The uniform margin of the PDFs, in twips: twip (0, 0) of a report is this
+// far from the top left corner of the sheet.
+inline constexpr int kPdfMargin = 360;
+
+// The font family a report's font name is drawn in: the IPA fonts stand in
+// for the Windows Japanese fonts the reports name ("ＭＳ 明朝" with either
+// blank, "ＭＳ ゴシック", "ＭＳ Ｐゴシック"); other names are used as they are.
+QString fontFamilyFor(const QString& reportFontName);
+
+// A page drawn with QPainter on a printer or into a PDF file, A4 portrait.
+// The painter's window is the printable area in twips, so the reports'
+// coordinates are used as they are on any resolution; a text is drawn into
+// a rectangle aligned to its top, since the reports give the top of a text
+// and not its baseline. Needs a QGuiApplication.
+class PainterPage : public reports::Page {
+public:
+    // A document not ended is thrown away: the print job aborted, the PDF
+    // file removed.
+    ~PainterPage() override;
+
+    // A PDF file at `path` (replaced if it exists), fonts embedded. Null with
+    // `error` set when the file cannot be written.
+    static std::unique_ptr<PainterPage> forPdf(const QString& path, const QString& title,
+                                               QString* error);
+    // The installed printer `printerName` (empty: the system's default
+    // printer), `copies` copies (at least 1). Null with `error` set, naming
+    // the printer and the reason, when there is no print system, no such
+    // printer, or the printer refuses the job.
+    static std::unique_ptr<PainterPage> forPrinter(const QString& printerName, int copies,
+                                                   const QString& title, QString* error);
+
+    void setFont(const reports::PageFont& font) override;
+    reports::PageFont font() const override { return font_; }
+    void text(int x, int y, const QString& text) override;
+    void textIn(int x, int y, int width, reports::Align align, const QString& text) override;
+    void line(int x1, int y1, int x2, int y2) override;
+    void box(int x1, int y1, int x2, int y2) override;
+    int textWidth(const QString& text) const override;
+    int pageWidth() const override { return width_; }
+    int pageHeight() const override { return height_; }
+    void newPage() override;
+    int pageNumber() const override { return page_; }
+    bool endDocument() override;
+    QString error() const override { return error_; }
+
+private:
+    PainterPage(std::unique_ptr<QPagedPaintDevice> device, QString deviceName);
+    bool begin(QString* error);
+
+    std::unique_ptr<QPagedPaintDevice> device_;
+    QString deviceName_;  // the printer's name or the file's path, for messages
+    QPainter painter_;
+    reports::PageFont font_;
+    int width_ = 0, height_ = 0;
+    int page_ = 1;
+    bool ended_ = false;
+    QString error_;
+};
+
+}  // namespace ginrei::print

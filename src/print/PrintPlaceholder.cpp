@@ -1,1 +1,0 @@
-// Pages on QPainter live here.

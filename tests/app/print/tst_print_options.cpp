@@ -1,0 +1,173 @@
+#include "PrintScreenFixture.h"
+#include "app/print/PassingTableScreen.h"
+#include "app/print/PrintChoices.h"
+#include "app/print/PrintOptionsScreen.h"
+#include "core/reports/StartListReport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace ginrei;
+using test::ScreenFixture;
+
+using Screen = test::PrintScreen;
+
+class PrintOptionsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void loadsTheClassesAndTheDefaultChoices() {
+        ScreenFixture f;
+        f.session.printFontSize = 9;
+        Screen s(f, 1);
+        QVERIFY(s.get<QRadioButton>(QStringLiteral("クラス選択ボタン_1"))->isVisible());
+        QCOMPARE(s.get<QRadioButton>(QStringLiteral("クラス選択ボタン_1"))->text(),
+                 QStringLiteral("Ｂクラス"));
+        QVERIFY(!s.get<QRadioButton>(QStringLiteral("クラス選択ボタン_2"))->isVisible());
+        QCOMPARE(f.session.printFontSize, 10);
+        QCOMPARE(f.session.printFontName, QStringLiteral("ＭＳ 明朝"));
+        QCOMPARE(s.get<QComboBox>(QStringLiteral("部数"))->currentText(), QStringLiteral("1"));
+        QVERIFY(!s.get<QPushButton>(QStringLiteral("時間ボタン"))->isVisible());
+        QVERIFY(!s.get<QCheckBox>(QStringLiteral("エクセルチェック"))->isEnabled());
+        s.screen()->open({.report = app::ReportKind::StartList});
+        QCOMPARE(s.get<QLabel>(QStringLiteral("印刷種類"))->text(), QStringLiteral("ｽﾀｰﾄﾘｽﾄ印刷"));
+        test::click(s.widget.get(), QStringLiteral("文字体_1"));
+        test::click(s.widget.get(), QStringLiteral("サイズ_2"));
+        QCOMPARE(f.session.printFontName, QStringLiteral("ＭＳ ゴシック"));
+        QCOMPARE(f.session.printFontSize, 11);
+        // The printer list always offers the PDF.
+        s.choosePrinter(app::pdfPrinterName());
+        QCOMPARE(s.get<QLabel>(QStringLiteral("Label1"))->text(), QStringLiteral("PDF"));
+        QVERIFY(!s.get<QListWidget>(QStringLiteral("List1"))->isVisible());
+    }
+
+    void printsTheClassStartListToPdfAndOpensThePassingTable() {
+        ScreenFixture f;
+        Screen s(f, 1);
+        s.choosePrinter(app::pdfPrinterName());
+        test::TempFolder out;
+        s.get<QLineEdit>(QStringLiteral("PDF保存先"))->setText(out.path());
+        test::click(s.widget.get(), QStringLiteral("クラス選択ボタン_1"));
+        QTest::mouseClick(s.get<QPushButton>(QStringLiteral("ボタン_0")), Qt::LeftButton);
+
+        const QString pdf =
+            out.file(QStringLiteral("第５回ぎんれいカップ_スタートリスト_Ｂクラス.pdf"));
+        QVERIFY2(QFile::exists(pdf), qPrintable(f.messenger.messages.join(u'\n')));
+        QCOMPARE(f.messenger.take(),
+                 QStringList{QStringLiteral("PDFファイル「%1」に書き出しました。").arg(pdf)});
+        app::PassingTableScreen* passing = s.screen()->passingTable();
+        QVERIFY(passing && passing->isVisible());
+        QCOMPARE(passing->objectName(), QStringLiteral("通過記録表作成画面"));
+
+        test::click(passing, QStringLiteral("人数オプション_0"));
+        QTest::mouseClick(test::child<QPushButton>(passing, QStringLiteral("印刷ボタン")),
+                          Qt::LeftButton);
+        const QStringList messages = f.messenger.take();
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages.last(), QStringLiteral("通過記録表の印刷が終了しました。"));
+        QVERIFY(QFile::exists(
+            out.file(QStringLiteral("第５回ぎんれいカップ_通過記録表_Ｂクラス.pdf"))));
+    }
+
+    void aFailedPrintNamesThePrinterAndOffersAPdf() {
+        test::TempFolder out;
+        app::PrintChoices choices;
+        choices.printerName = QStringLiteral("ないプリンター");
+        choices.pdfFolder = out.path();
+        for (const bool yes : {false, true}) {
+            test::RecordingMessenger messenger;
+            messenger.answers = {yes};
+            int drawn = 0;
+            const app::PrintOutcome outcome =
+                app::printReport(messenger, choices, QString(), QStringLiteral("a.pdf"),
+                                 QStringLiteral("a"), [&](reports::Page& page) {
+                                     ++drawn;
+                                     page.text(0, 0, QStringLiteral("x"));
+                                     return page.endDocument();
+                                 });
+            QCOMPARE(messenger.messages.size(), 1);
+            QVERIFY(messenger.messages[0].contains(QStringLiteral("ないプリンター")));
+            QVERIFY(messenger.messages[0].contains(QStringLiteral("PDF")));
+            QCOMPARE(outcome.delivered, yes);
+            QCOMPARE(QFile::exists(out.file(QStringLiteral("a.pdf"))), yes);
+            QCOMPARE(outcome.pdfPath.isEmpty(), !yes);
+            QCOMPARE(drawn, yes ? 1 : 0);
+        }
+    }
+
+    void conditionsGridStoresEachRunsRecordsCutToTheirWidths() {
+        for (const int mode : {4, 5}) {
+            ScreenFixture f;
+            store::ClassConditionsRecord before;
+            before.weather = QStringLiteral("晴");
+            f.session.folder.saveClassConditions(mode == 5 ? 2 : 1, 2, before);
+            Screen s(f, mode);
+            auto* button = s.get<QPushButton>(QStringLiteral("時間ボタン"));
+            QVERIFY(button->isVisible());
+            QTest::mouseClick(button, Qt::LeftButton);
+            auto* grid = s.get<QTableWidget>(QStringLiteral("時間グリッド"));
+            QVERIFY(s.get<QFrame>(QStringLiteral("時間枠"))->isVisible());
+            QCOMPARE(grid->rowCount(), 3);
+            QCOMPARE(grid->item(0, 5)->text(), QStringLiteral("天候"));
+            QCOMPARE(grid->item(2, 0)->text(), QStringLiteral("Ｂクラス"));
+            QCOMPARE(grid->item(2, 5)->text(), QStringLiteral("晴"));
+            // Class 2's start time, typed longer than its 5 bytes.
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualItemRect(grid->item(2, 1)).center());
+            auto* box = s.get<QLineEdit>(QStringLiteral("Text1"));
+            QVERIFY(box->isVisible());
+            QTest::keyClicks(box, QStringLiteral("10:30:00"));
+            QCOMPARE(grid->item(2, 1)->text(), QStringLiteral("10:30:00"));
+            QTest::mouseClick(s.get<QPushButton>(QStringLiteral("戻るボタン")), Qt::LeftButton);
+            QVERIFY(!s.get<QFrame>(QStringLiteral("時間枠"))->isVisible());
+            const int run = mode == 5 ? 2 : 1;
+            const store::ClassConditionsRecord stored =
+                f.session.folder.loadClassConditions(run, 2);
+            QCOMPARE(stored.startTime, QStringLiteral("10:30"));
+            QCOMPARE(stored.weather.trimmed(), QStringLiteral("晴"));
+            QVERIFY(f.session.folder.loadClassConditions(3 - run, 2).startTime.trimmed().isEmpty());
+        }
+    }
+
+    // Under xvfb with GINREI_SCREENSHOT_DIR set: a picture of the screen at
+    // 1366x768 with the class conditions grid open.
+    void screenshotWithTheConditionsGrid() {
+        const QString dir = qEnvironmentVariable("GINREI_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("no GINREI_SCREENSHOT_DIR");
+        ScreenFixture f;
+        Screen s(f, 4);
+        s.widget->resize(1366, 768);
+        s.screen()->open({.report = app::ReportKind::Run1Results});
+        QTest::mouseClick(s.get<QPushButton>(QStringLiteral("時間ボタン")), Qt::LeftButton);
+        QTest::qWait(200);
+        QVERIFY(s.widget->grab().save(QDir(dir).filePath(QStringLiteral("クラス選択画面.png"))));
+    }
+
+    void reportsNotBuiltYetSaySoAndLeaveReturnsToTheMenu() {
+        const struct {
+            int mode;
+            app::ScreenId menu;
+        } cases[] = {{2, app::ScreenId::CompetitionMenu}, {5, app::ScreenId::Run2Menu}};
+        for (const auto& c : cases) {
+            ScreenFixture f;
+            Screen s(f, c.mode);
+            QTest::mouseClick(s.get<QPushButton>(QStringLiteral("ボタン_0")), Qt::LeftButton);
+            QCOMPARE(f.messenger.take(),
+                     QStringList{QStringLiteral("競技結果の印刷はまだ用意されていません。")});
+            QTest::mouseClick(s.get<QPushButton>(QStringLiteral("ボタン_1")), Qt::LeftButton);
+            QCOMPARE(f.navigator.lastShown(), c.menu);
+        }
+    }
+};
+
+QTEST_MAIN(PrintOptionsTest)
+#include "tst_print_options.moc"

@@ -1,0 +1,217 @@
+// ginrei-cli print: the start list as a PDF read back at its twip
+// positions, in embedded IPA fonts, and the gate and printer refusals.
+
+#include "../print/CupsQueue.h"
+#include "ProgramRun.h"
+#include "TempFolder.h"
+#include "core/Session.h"
+#include "core/store/SessionStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using ginrei::test::ProgramRun;
+using ginrei::test::TempFolder;
+
+namespace {
+
+ProgramRun cli(const QStringList& args) {
+    return ginrei::test::runProgram(QStringLiteral(GINREI_CLI_PATH), args, 60000);
+}
+
+// A word of `pdftotext -bbox`, in points from the top left of its page.
+struct Word {
+    int page;
+    double xMin, yMin, xMax;
+    QString text;
+};
+
+// The words of a PDF, with the words that touch on one line joined (the
+// reader splits a run where the script changes), and ～ read back as 〜
+// mapped to the form the reports print.
+QList<Word> readWords(const QString& pdf) {
+    const ProgramRun r = ginrei::test::runProgram(
+        QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    QList<Word> words;
+    int page = 0;
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
+    for (const QString& line : r.out.split(u'\n')) {
+        if (line.contains(QStringLiteral("<page ")))
+            ++page;
+        const QRegularExpressionMatch m = word.match(line);
+        if (!m.hasMatch())
+            continue;
+        Word w{page, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+               m.captured(4).replace(QChar(0x301C), QChar(0xFF5E))};
+        if (!words.isEmpty()) {
+            Word& last = words.last();
+            if (last.page == w.page && std::abs(last.yMin - w.yMin) < 0.5 &&
+                std::abs(last.xMax - w.xMin) < 0.5) {
+                last.text += w.text;
+                last.xMax = w.xMax;
+                continue;
+            }
+        }
+        words << w;
+    }
+    return words;
+}
+
+// The word whose top left corner is at twips (x, y) of the report on
+// `page`, after the PDF's margin of 18 points; nullptr when there is none.
+const Word* wordAt(const QList<Word>& words, int page, int x, int y) {
+    for (const Word& w : words)
+        if (w.page == page && std::abs(w.xMin - (x / 20.0 + 18)) <= 1 &&
+            std::abs(w.yMin - (y / 20.0 + 18)) <= 1)
+            return &w;
+    return nullptr;
+}
+
+struct DemoEvent {
+    TempFolder dir;
+    QString folder = QDir(dir.path()).filePath(QStringLiteral("demo"));
+    DemoEvent() { EXPECT_EQ(cli({QStringLiteral("make-demo"), folder}).exitCode, 0); }
+};
+
+TEST(PrintCli, StartListPdfReadsBackAtTheReportPositionsInEmbeddedIpaFonts) {
+    DemoEvent demo;
+    // Bibs of class 2 in order, and the first one's name, as stored.
+    QStringList names;
+    {
+        ginrei::Session s;
+        ginrei::store::openEventFolder(s, demo.folder);
+        for (int bib = 1; bib <= 999; ++bib) {
+            const auto slot = s.folder.loadStartSlot(bib);
+            if (slot.isEmpty())
+                continue;
+            const auto c = s.folder.loadCompetitor(slot.regNumber());
+            if (c.classNumber() == 2)
+                names << c.nameKanji.trimmed();
+        }
+        ginrei::store::closeEventFolder(s);
+    }
+    ASSERT_GT(names.size(), 15);  // page 1 under the header holds 15
+
+    const QString pdf = demo.dir.file(QStringLiteral("start.pdf"));
+    const ProgramRun r =
+        cli({QStringLiteral("print"), demo.folder, QStringLiteral("startlist"),
+             QStringLiteral("--phase"), QStringLiteral("1"), QStringLiteral("--class"),
+             QStringLiteral("2"), QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QList<Word> words = readWords(pdf);
+    ASSERT_FALSE(words.isEmpty());
+
+    // The title is centred: its x depends on the glyphs, so find it by text.
+    const Word* title = nullptr;
+    for (const Word& w : words)
+        if (w.page == 1 && w.text == QStringLiteral("スタートリスト"))
+            title = &w;
+    ASSERT_TRUE(title);
+    EXPECT_NEAR(title->yMin, 1350 / 20.0 + 18, 1);
+    EXPECT_NEAR((title->xMin + title->xMax) / 2, 595.28 / 2, 1);
+
+    const Word* jury = wordAt(words, 1, 800, 3160);
+    ASSERT_TRUE(jury);
+    EXPECT_EQ(jury->text, QStringLiteral("ジュリー"));
+    const Word* heading = wordAt(words, 1, 1300, 9800);
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->text, QStringLiteral("ゼッケン"));
+
+    // The first row at line 36, the sixteenth at line 1 of page 2: the
+    // name's family part (the reader splits at the ideographic space).
+    const Word* first = wordAt(words, 1, 2200, 3100 + 205 * 36);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(names[0].startsWith(first->text)) << first->text.toStdString();
+    const Word* sixteenth = wordAt(words, 2, 2200, 3100 + 205);
+    ASSERT_TRUE(sixteenth);
+    EXPECT_TRUE(names[15].startsWith(sixteenth->text)) << sixteenth->text.toStdString();
+    const Word* footer = wordAt(words, 2, 9500, 13750);
+    ASSERT_TRUE(footer);
+    EXPECT_EQ(footer->text, QStringLiteral("Page"));
+
+    const ProgramRun fonts = ginrei::test::runProgram(QStringLiteral("pdffonts"), {pdf});
+    for (const char* family : {"IPAMincho", "IPAGothic"}) {
+        const QStringList lines = fonts.out.split(u'\n').filter(QString::fromLatin1(family));
+        ASSERT_FALSE(lines.isEmpty()) << family;
+        for (const QString& line : lines)
+            EXPECT_TRUE(line.contains(QStringLiteral(" yes "))) << line.toStdString();
+    }
+}
+
+TEST(PrintCli, RefusalsWriteNoFileAndExitNonZeroWithTheReason) {
+    TempFolder dir;
+    const QString fresh = QDir(dir.path()).filePath(QStringLiteral("fresh"));
+    QDir().mkpath(fresh);
+    DemoEvent demo;
+    const QString pdf = dir.file(QStringLiteral("out.pdf"));
+    const struct {
+        QStringList args;
+        int exitCode;
+        QString reason;
+    } cases[] = {
+        // The menu's gate: no registered start list.
+        {{fresh, QStringLiteral("startlist"), QStringLiteral("--phase"), QStringLiteral("1"),
+          QStringLiteral("--pdf"), pdf},
+         2,
+         QStringLiteral("スタート順登録をしないと印刷できません。")},
+        // No second-run order made yet.
+        {{demo.folder, QStringLiteral("passing"), QStringLiteral("--phase"), QStringLiteral("4"),
+          QStringLiteral("--pdf"), pdf},
+         2,
+         QStringLiteral("２本目のスタート順が作成されていません。")},
+        // A printer that is not there: named in the message.
+        {{demo.folder, QStringLiteral("startlist"), QStringLiteral("--phase"), QStringLiteral("1"),
+          QStringLiteral("--printer"), QStringLiteral("ないプリンター")},
+         1,
+         QStringLiteral("ないプリンター")},
+        {{demo.folder, QStringLiteral("startlist"), QStringLiteral("--phase"), QStringLiteral("2"),
+          QStringLiteral("--pdf"), pdf},
+         2,
+         QStringLiteral("--phase")},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun r = cli(QStringList{QStringLiteral("print")} + c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.contains(c.reason)) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+}
+
+TEST(PrintCli, StartListGoesOutOnARealQueueAndFailsWhenThePrintSystemStops) {
+    if (const QString why = ginrei::test::CupsQueue::unavailable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    DemoEvent demo;
+    ginrei::test::CupsQueue queue(QStringLiteral("ginrei-cli-test"));
+    ASSERT_TRUE(queue.ok());
+    const QStringList args = {QStringLiteral("print"),
+                              demo.folder,
+                              QStringLiteral("startlist"),
+                              QStringLiteral("--phase"),
+                              QStringLiteral("1"),
+                              QStringLiteral("--class"),
+                              QStringLiteral("2"),
+                              QStringLiteral("--printer"),
+                              QStringLiteral("ginrei-cli-test")};
+    const QSet<QString> before = ginrei::test::CupsQueue::outputFiles();
+    const ProgramRun r = cli(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList out = ginrei::test::CupsQueue::newOutput(before);
+    ASSERT_EQ(out.size(), 1);
+    // Class 2 of the demo: 15 rows under the header, the rest on page 2.
+    const ProgramRun info = ginrei::test::runProgram(QStringLiteral("pdfinfo"), {out[0]});
+    EXPECT_TRUE(info.out.contains(QRegularExpression(QStringLiteral(R"(Pages:\s+2\b)"))))
+        << info.out.toStdString();
+    QFile::remove(out[0]);
+
+    queue.stop();
+    const ProgramRun stopped = cli(args);
+    EXPECT_EQ(stopped.exitCode, 1);
+    EXPECT_TRUE(stopped.err.contains(QStringLiteral("ginrei-cli-test")))
+        << stopped.err.toStdString();
+    EXPECT_TRUE(ginrei::test::CupsQueue::newOutput(before, 1000).isEmpty());
+}
+
+}  // namespace
