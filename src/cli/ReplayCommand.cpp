@@ -69,11 +69,12 @@ bool rebuiltByReplay(const QString& name) {
 
 // Copies the regular files of `from` (not its journal, not links) into
 // `to`, except the race data; with `keepRunOne` the race file and the
-// run-1 finish order come along.
+// finish orders come along (run 2 is then reset before its replay).
 bool copyEvent(const QString& from, const QString& to, bool keepRunOne, QString* error) {
     const QDir source(from);
     for (const QString& name : source.entryList(QDir::Files | QDir::Hidden)) {
-        const bool runOneData = name == u"Racefile.dat" || name == u"tyakujyun1";
+        const bool runOneData =
+            name == u"Racefile.dat" || name == u"tyakujyun1" || name == u"tyakujyun2";
         if (rebuiltByReplay(name) && !(keepRunOne && runOneData))
             continue;
         const QString path = source.filePath(name);
@@ -87,6 +88,11 @@ bool copyEvent(const QString& from, const QString& to, bool keepRunOne, QString*
     return true;
 }
 
+QByteArray rawFile(const Session& session, const char* name) {
+    QFile f(QDir(session.folder.path()).filePath(QString::fromLatin1(name)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // The race data as the file initialisation leaves it before a race, when
 // the source folder had its time data initialised (every competition
 // starts so): blank times, status 0, empty finish orders.
@@ -97,17 +103,27 @@ void initialiseRaceData(Session& session, int fromRun) {
         return;
     }
     // Run 2 replayed on top of the run-1 data: the run-2 half of every
-    // record as it was before run 2, the run-2 finish order empty.
-    for (int bib = 1; bib <= store::EventFolder::MaxBib; ++bib) {
+    // record as it was before run 2 (no time, status 0; a status never
+    // written stays blank), and the records of the run-2 finish order
+    // emptied. Only records the file holds are touched: a record written
+    // later by the replay must land in the same place as it did then, and
+    // the gaps of a file that was never initialised stay as they are.
+    const QByteArray races = rawFile(session, "Racefile.dat");
+    for (int bib = 1; bib * store::RaceRecord::Size <= races.size(); ++bib) {
+        const QByteArray bytes =
+            races.mid((bib - 1) * store::RaceRecord::Size, store::RaceRecord::Size);
+        if (bytes.count('\0') == bytes.size())
+            continue;
         store::RaceRecord race = session.folder.loadRace(bib);
         race.run2Time = QString();
-        race.run2Status = QString::number(race.status2() == 99 ? 99 : 0);
+        if (!race.run2Status.trimmed().isEmpty())
+            race.run2Status = QStringLiteral("0");
         session.folder.saveRace(bib, race);
     }
     store::FinishOrderRecord empty;
     empty.announced = QStringLiteral("0");
-    for (int n = 1; n <= store::EventFolder::MaxBib; ++n)
-        session.folder.saveFinishOrder(2, n, empty);
+    const int orders = static_cast<int>(rawFile(session, "tyakujyun2").size() / 4);
+    for (int n = 1; n <= orders; ++n) session.folder.saveFinishOrder(2, n, empty);
     session.folder.sync(store::EventFolder::FolderFile::Race);
     session.folder.sync(store::EventFolder::FolderFile::FinishOrder2);
 }

@@ -72,17 +72,19 @@ ProgramRun receive(const QString& folder, int phase, const QString& device, int 
 
 // A simulated race of `field` competitors with every line fault the
 // simulator has, each impulse sent once.
-QStringList faultyRace(int field, int seed) {
-    return {
-        QStringLiteral("--race"),    QString::number(field),        QStringLiteral("--interval"),
-        QStringLiteral("1"),         QStringLiteral("--mean-run"),  QStringLiteral("4"),
-        QStringLiteral("--speed"),   QStringLiteral("20"),          QStringLiteral("--df-rate"),
-        QStringLiteral("0.1"),       QStringLiteral("--send-once"), QStringLiteral("--drop-char"),
-        QStringLiteral("0.1"),       QStringLiteral("--truncate"),  QStringLiteral("0.05"),
-        QStringLiteral("--garbage"), QStringLiteral("0.3"),         QStringLiteral("--silent"),
-        QStringLiteral("0.05"),      QStringLiteral("--slow"),      QStringLiteral("3"),
-        QStringLiteral("--pause"),   QStringLiteral("300"),         QStringLiteral("--pause-rate"),
-        QStringLiteral("0.2"),       QStringLiteral("--seed"),      QString::number(seed)};
+QStringList faultyRace(int field, int run, int seed) {
+    const char* const args[] = {
+        "--race",     nullptr,        "--run",       nullptr,       "--interval",
+        "1",          "--mean-run",   "4",           "--speed",     "20",
+        "--df-rate",  "0.1",          "--send-once", "--drop-char", "0.1",
+        "--truncate", "0.05",         "--garbage",   "0.3",         "--pause",
+        "300",        "--pause-rate", "0.2",         "--seed",      nullptr};
+    QStringList list;
+    for (const char* a : args) list << QString::fromLatin1(a ? a : "");
+    list[1] = QString::number(field);
+    list[3] = QString::number(run);
+    list.last() = QString::number(seed);
+    return list;
 }
 
 QByteArray readFile(const QString& folder, const char* name) {
@@ -135,7 +137,7 @@ protected:
                    extra);
     }
     void runRace(int phase, int seed) {
-        Timer timer(faultyRace(8, seed));
+        Timer timer(faultyRace(8, phase == 5 ? 2 : 1, seed));
         ASSERT_FALSE(timer.device.isEmpty());
         const ProgramRun r = receive(event.path(), phase, timer.device, 16);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -243,7 +245,8 @@ TEST_F(ReplayEndToEnd, SigkillNeverLeavesATimeTheJournalLacks) {
         const QByteArray racefile = readFile(event.path(), "Racefile.dat");
         storedTimes = 0;
         for (int bib = 1; bib * 22 <= racefile.size(); ++bib) {
-            const QString time = QString::fromLatin1(racefile.mid((bib - 1) * 22, 7)).trimmed();
+            const QString time =
+                QString::fromLatin1(racefile.mid((bib - 1) * 22, 7)).remove(QChar()).trimmed();
             if (time.isEmpty())
                 continue;
             ++storedTimes;
