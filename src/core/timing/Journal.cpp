@@ -93,7 +93,8 @@ QString Journal::directory(const QString& folderPath) {
 }
 
 QString Journal::fileFor(const QString& folderPath, QDate date) {
-    return QDir(directory(folderPath)).filePath(date.toString(u"yyyy-MM-dd") + QStringLiteral(".txt"));
+    return QDir(directory(folderPath))
+        .filePath(date.toString(u"yyyy-MM-dd") + QStringLiteral(".txt"));
 }
 
 // The file of `date`, opened for appending (created with its header). The
