@@ -106,6 +106,11 @@ QFile& Journal::fileOfDay(QDate date) {
     if (file_ && dirty_)
         sync();
     file_.reset();
+    // Without an event folder the path would be taken from the working
+    // folder: the record would go where nobody looks for it.
+    if (folderPath_.isEmpty())
+        throw store::StoreError(cannotWrite(QStringLiteral("journal"),
+                                            QStringLiteral("データフォルダが開かれていません")));
     const QString dir = directory(folderPath_);
     const PathKind dirKind = store::platform::pathKind(dir);
     if (dirKind == PathKind::Missing) {

@@ -155,6 +155,12 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenStopsTheFrameLikeAFailedStore) {
         storeCorrection(session, messenger, 1, QStringLiteral("1"), QStringLiteral("01.00"), 0, {}),
         store::StoreError);
     EXPECT_TRUE(session.folder.loadRace(1).run1Time.trimmed().isEmpty());
+
+    // No event folder: nothing is written into the working folder instead.
+    Journal nowhere{QString()};
+    EXPECT_THROW(nowhere.appendFrame(QDateTime::currentDateTime(), 2, 1, "  S0001\x03"),
+                 store::StoreError);
+    EXPECT_FALSE(QDir(QStringLiteral("journal")).exists());
 }
 
 TEST_F(JournalTest, ReadingStopsAtADamagedLineAndSkipsAnUnfinishedLastOne) {
