@@ -195,12 +195,23 @@ int runReceive(const QStringList& args) {
         }
         counted();
     });
-    QObject::connect(&link, &timing::TimerLink::frameDropped, [&](const QByteArray& raw) {
-        printErr(QStringLiteral("not stored: frame \"%1\" (unknown channel)")
-                     .arg(timing::escapedFrame(raw)));
-        counted();
-    });
+    // Frames not applied are journalled too: the journal keeps every frame
+    // the timer sent, and one that cannot be written stops reception.
+    const auto journalRejected = [&](const QByteArray& raw, timing::FrameRejection reason) {
+        if (!engine.journalRejectedFrame(raw, reason)) {
+            exitCode = 1;
+            link.stop();
+        }
+    };
+    QObject::connect(&link, &timing::TimerLink::frameDropped,
+                     [&](const QByteArray& raw, timing::FrameRejection reason) {
+                         journalRejected(raw, reason);
+                         printErr(QStringLiteral("not stored: frame \"%1\" (unknown channel)")
+                                      .arg(timing::escapedFrame(raw)));
+                         counted();
+                     });
     QObject::connect(&link, &timing::TimerLink::frameAlarm, [&](const timing::FrameAlarm& a) {
+        journalRejected(a.raw, a.reason);
         printErr(timing::describeAlarm(a));
         counted();
     });

@@ -24,6 +24,9 @@ const char kHelp[] =
     "                             three classes, start list registered)\n"
     "  run2 FOLDER (--class K | --overall) --limit L --reverse R [--same-order]\n"
     "                             build the second-run start order and print it\n"
+    "  replay FOLDER --journal FILE [--run 1|2] --into NEWFOLDER\n"
+    "                             rebuild the race data from a timing journal\n"
+    "  journal FOLDER             print the timing journal as a table\n"
     "  print FOLDER REPORT --phase P ... (--pdf OUT.pdf | --printer NAME)\n"
     "                             print a report (ginrei-cli print --help)\n"
     "\n"
@@ -61,6 +64,10 @@ int main(int argc, char** argv) {
         return ginrei::cli::runMakeDemo(args);
     if (command == QLatin1String("run2"))
         return ginrei::cli::runRun2(args);
+    if (command == QLatin1String("replay"))
+        return ginrei::cli::runReplay(args);
+    if (command == QLatin1String("journal"))
+        return ginrei::cli::runJournal(args);
     std::fprintf(stderr, "ginrei-cli: unknown command '%s' (see ginrei-cli --help)\n",
                  command.toLocal8Bit().constData());
     return 2;

@@ -3,6 +3,10 @@
 #include "core/results/RaceField.h"
 #include "core/results/TimeValues.h"
 #include "core/store/RecordCodec.h"
+#include "core/timing/Journal.h"
+#include "core/timing/TimingEngine.h"
+
+#include <QDateTime>
 
 namespace ginrei::timing {
 
@@ -206,6 +210,7 @@ StoredCorrection storeCorrection(Session& session, Messenger& messenger, int bib
     }
 
     RaceRecord race = session.folder.loadRace(bib);
+    const RaceRecord before = race;
     const bool run2 = session.menuMode == 5;
     if (run2) {
         const QString refusal = runTwoRefusal(race);
@@ -229,6 +234,13 @@ StoredCorrection storeCorrection(Session& session, Messenger& messenger, int bib
     result.cellText = isOutStatus(chosenStatus)
                           ? results::statusMark(chosenStatus)
                           : typed.minutes + QStringLiteral("：") + typed.seconds;
+    // Every change by hand goes into the timing journal, with the old and
+    // new value, before the record is written: a journal that cannot be
+    // written refuses the correction like a failed store.
+    Journal journal(session.folder.path());
+    journalHandChanges(journal, QDateTime::currentDateTime(), journalPhase(session), bib, before,
+                       race);
+    journal.sync();
     session.folder.saveRace(bib, race);
     session.folder.sync(EventFolder::FolderFile::Race);
     session.workingRace = race;

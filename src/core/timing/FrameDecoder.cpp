@@ -119,6 +119,7 @@ FrameDecodeResult decodeFrame(QByteArrayView frame) {
         f.minute = minuteAsRead(body);
         f.seconds = secondsAsRead(body);
     }
+    f.raw = frame.toByteArray();
     return result;
 }
 

@@ -22,9 +22,16 @@ struct DecodedFrame {
     int bib = 0;      // positions 5 to 7
     QString minute;   // position 12 (finish frames only, else empty); a blank reads "0"
     QString seconds;  // positions 14, 15, '.', 17, 18 (finish frames only, else empty)
+    // The characters as received, ETX included, for the timing journal;
+    // empty for a frame made up in the program. Not part of the event:
+    // equal events compare equal whatever their bytes.
+    QByteArray raw;
 
     bool isFinish() const { return channel == u'1' || channel == u'2'; }
-    friend bool operator==(const DecodedFrame&, const DecodedFrame&) = default;
+    friend bool operator==(const DecodedFrame& a, const DecodedFrame& b) {
+        return a.channel == b.channel && a.code == b.code && a.bib == b.bib &&
+               a.minute == b.minute && a.seconds == b.seconds;
+    }
 };
 
 // Why a frame was not turned into an event.

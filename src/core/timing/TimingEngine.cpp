@@ -7,6 +7,7 @@
 #include "core/store/Numbers.h"
 #include "core/store/StoreError.h"
 
+#include <QDateTime>
 #include <array>
 
 namespace ginrei::timing {
@@ -59,12 +60,49 @@ void TimingEngine::handleFrame(const DecodedFrame& frame) {
 
 bool TimingEngine::applyFrame(const DecodedFrame& frame) {
     try {
+        // The frame is in the journal before anything is applied: a time
+        // stored without its frame journalled cannot happen, and a frame
+        // that cannot be journalled is not applied at all.
+        if (journalling_)
+            journal().appendFrame(QDateTime::currentDateTime(), journalPhase(session_), frame.bib,
+                                  journalledFrameBytes(frame));
         handleFrame(frame);
+        syncJournal();  // a frame that stored nothing is flushed here
         return true;
     } catch (const store::StoreError& e) {
         lastOutcome_ = FrameOutcome::StoreFailed;
         messenger_.inform(QStringLiteral("計時データを保存できませんでした（%1）。\n%2")
                               .arg(describeFrame(frame).replace(u'\t', u' '), e.message()));
+        return false;
+    }
+}
+
+Journal& TimingEngine::journal() {
+    if (!journal_ || journalFolder_ != session_.folder.path()) {
+        journal_ = std::make_unique<Journal>(session_.folder.path());
+        journalFolder_ = session_.folder.path();
+    }
+    return *journal_;
+}
+
+// Flushes the journal entries written so far; called before a stored time
+// is flushed, so the journal reaches the disk first.
+void TimingEngine::syncJournal() {
+    if (journal_ && journal_->hasUnsyncedEntries())
+        journal_->sync();
+}
+
+bool TimingEngine::journalRejectedFrame(QByteArrayView raw, FrameRejection reason) {
+    if (!journalling_)
+        return true;
+    const FrameAlarm read = frameAlarm(raw, reason, QTime::currentTime());
+    try {
+        journal().appendRejected(QDateTime::currentDateTime(), journalPhase(session_), read.bib,
+                                 rejectionName(reason), raw);
+        syncJournal();
+        return true;
+    } catch (const store::StoreError& e) {
+        messenger_.inform(e.message());
         return false;
     }
 }
@@ -112,6 +150,7 @@ void TimingEngine::setCell(int bib, int column, const QString& text) {
 // the link polls again: a time whose next poll was sent is never lost.
 void TimingEngine::saveRaceDurably(int bib) {
     session_.folder.saveRace(bib, session_.workingRace);
+    syncJournal();
     session_.folder.sync(EventFolder::FolderFile::Race);
 }
 
@@ -219,6 +258,7 @@ void TimingEngine::keepEarlierTime(const SecondFinish& finish) {
         return;
     store::RaceRecord& race = session_.workingRace;
     race = session_.folder.loadRace(finish.bib);
+    const store::RaceRecord changedFrom = race;
     const store::RaceRecord& p = finish.previous;
     if (finish.run == 2) {
         race.run2Time = p.run2Time;
@@ -229,6 +269,12 @@ void TimingEngine::keepEarlierTime(const SecondFinish& finish) {
         race.run1Status = p.run1Status;
         race.run2Status = p.run2Status;
     }
+    // The operator's choice is a change by hand: journalled before it is
+    // stored, like a typed correction.
+    if (journalling_)
+        journalHandChanges(journal(), QDateTime::currentDateTime(),
+                           finish.run == 2 ? 5 : (session_.eventRuns == 2 ? 4 : 2), finish.bib,
+                           changedFrom, race);
     saveRaceDurably(finish.bib);
     const int status = finish.run == 2 ? race.status2() : race.status1();
     const QString& time = finish.run == 2 ? race.run2Time : race.run1Time;
@@ -281,6 +327,7 @@ void TimingEngine::finishArrived() {
     // the order record of a time, which opening the folder reports.
     session_.folder.saveRace(bib, session_.workingRace);
     const bool ordered = writeFinishOrder(run, bib);
+    syncJournal();
     session_.folder.sync(EventFolder::FolderFile::Race);
     if (ordered) {
         session_.folder.sync(run == 2 ? EventFolder::FolderFile::FinishOrder2
@@ -369,6 +416,36 @@ void TimingEngine::refreshRanking() {
 }  // namespace ginrei::timing
 
 namespace ginrei::timing {
+
+int journalPhase(const Session& session) {
+    if (session.menuMode == 2 || session.menuMode == 4 || session.menuMode == 5)
+        return session.menuMode;
+    return session.eventRuns == 2 ? 4 : 2;
+}
+
+QByteArray journalledFrameBytes(const DecodedFrame& frame) {
+    if (!frame.raw.isEmpty())
+        return frame.raw;
+    // Positions 1 and 2 a header, 3 the channel, 4 the code, 5 to 7 the
+    // bib, 12 the minute, 14 and 15 the seconds, 17 and 18 the hundredths.
+    QByteArray bytes("  ");
+    bytes += frame.channel.toLatin1();
+    bytes += frame.code.isNull() ? '0' : frame.code.toLatin1();
+    bytes += QByteArray::number(frame.bib).rightJustified(3, '0').right(3);
+    bytes += "    ";
+    if (frame.isFinish()) {
+        const QByteArray seconds = frame.seconds.toLatin1().leftJustified(5, '0');
+        bytes += frame.minute.isEmpty() ? '0' : frame.minute.front().toLatin1();
+        bytes += ':';
+        bytes += seconds.left(2);
+        bytes += '.';
+        bytes += seconds.mid(3, 2);
+    } else {
+        bytes += "       ";
+    }
+    bytes += static_cast<char>(Etx);
+    return bytes;
+}
 
 QString finishOrderFullMessage(int bib) {
     return QStringLiteral(

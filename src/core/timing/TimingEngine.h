@@ -4,9 +4,11 @@
 #include "core/Session.h"
 #include "core/results/Ranking.h"
 #include "core/timing/FrameDecoder.h"
+#include "core/timing/Journal.h"
 #include "core/timing/TimingView.h"
 
 #include <QStringListModel>
+#include <memory>
 #include <vector>
 
 namespace ginrei::timing {
@@ -54,6 +56,16 @@ public:
     // events with the timer.
     bool applyFrame(const DecodedFrame& frame);
 
+    // The timing journal (journal/ in the event folder): applyFrame writes
+    // every frame to it before applying it, and flushes it before the
+    // stored time is flushed. On by default; replay turns it off, since it
+    // applies frames that are journalled already.
+    void setJournalling(bool on) { journalling_ = on; }
+    // A frame received but not applied (an alarm, an unknown channel) is
+    // journalled all the same. Gives false, after the messenger has said
+    // why, when the journal cannot be written.
+    bool journalRejectedFrame(QByteArrayView raw, FrameRejection reason);
+
     // What became of the last frame handled.
     FrameOutcome lastOutcome() const { return lastOutcome_; }
 
@@ -92,6 +104,8 @@ private:
     bool writeFinishOrder(int run, int bib);
     void countFinish(int run, bool ordered, const store::CompetitorRecord& competitor);
     void noteSecondFinish(int run, const store::RaceRecord& before, const QString& newTime);
+    Journal& journal();
+    void syncJournal();
 
     Session& session_;
     Messenger& messenger_;
@@ -105,7 +119,18 @@ private:
     QStringListModel courseList_;
     results::RankingGrids grids_;
     FrameOutcome lastOutcome_ = FrameOutcome::Applied;
+    std::unique_ptr<Journal> journal_;
+    QString journalFolder_;
+    bool journalling_ = true;
 };
+
+// The timing phase a journal entry is made in (2, 4 or 5) for the session's
+// menuMode: run 2 is phase 5, any other phase of a two-run event run 1.
+int journalPhase(const Session& session);
+
+// The frame a journal keeps for `frame`: the characters received, or, for a
+// frame made up in the program, the characters a timer would send for it.
+QByteArray journalledFrameBytes(const DecodedFrame& frame);
 
 // The finish-order files hold 999 records; a finish beyond them is refused
 // with this message (its time is stored all the same).

@@ -1,0 +1,380 @@
+#include "core/timing/Journal.h"
+
+#include "core/store/Platform.h"
+#include "core/timing/FrameDecoder.h"
+#include "core/store/StoreError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <map>
+
+namespace ginrei::timing {
+
+namespace {
+
+using store::platform::PathKind;
+
+const char kHeader[] =
+    "# ginrei timing journal: one entry per line, fields separated by tabs\n"
+    "# time-of-day kind run phase bib ...\n"
+    "#   F bib \"raw frame\"                 a frame applied\n"
+    "#   X bib reason \"raw frame\"          a frame not trusted or not known\n"
+    "#   C bib field \"old\" \"new\"           a time, status or gate changed by hand\n"
+    "# raw frames run from the character after the status to the ETX;\n"
+    "# \\xHH stands for a byte that cannot be shown.\n";
+
+QString cannotWrite(const QString& path, const QString& reason) {
+    return QStringLiteral("計時ジャーナル %1 に書き込めません（%2）。").arg(path, reason);
+}
+
+QByteArray quoted(QByteArrayView bytes, bool rawBytes) {
+    return '"' + journalEscape(bytes, rawBytes) + '"';
+}
+
+QByteArray unquoted(QByteArrayView text, bool* ok) {
+    if (text.size() < 2 || text.front() != '"' || text.back() != '"') {
+        *ok = false;
+        return {};
+    }
+    return journalUnescape(text.sliced(1, text.size() - 2), ok);
+}
+
+}  // namespace
+
+QByteArray journalEscape(QByteArrayView bytes, bool rawBytes) {
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray out;
+    out.reserve(bytes.size() + 8);
+    for (char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool plain =
+            c >= 0x20 && c != 0x7F && c != '"' && c != '\\' && (!rawBytes || c < 0x80);
+        if (plain) {
+            out.append(ch);
+        } else {
+            out.append("\\x");
+            out.append(hex[c >> 4]);
+            out.append(hex[c & 0xF]);
+        }
+    }
+    return out;
+}
+
+QByteArray journalUnescape(QByteArrayView text, bool* ok) {
+    *ok = true;
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out.append(text[i]);
+            continue;
+        }
+        bool hexOk = false;
+        const int value = i + 3 < text.size() && text[i + 1] == 'x'
+                              ? QByteArray(text.sliced(i + 2, 2).data(), 2).toInt(&hexOk, 16)
+                              : 0;
+        if (!hexOk) {
+            *ok = false;
+            return {};
+        }
+        out.append(static_cast<char>(value));
+        i += 3;
+    }
+    return out;
+}
+
+Journal::Journal(QString folderPath) : folderPath_(std::move(folderPath)) {}
+
+Journal::~Journal() = default;
+
+QString Journal::directory(const QString& folderPath) {
+    return QDir(folderPath).filePath(QStringLiteral("journal"));
+}
+
+QString Journal::fileFor(const QString& folderPath, QDate date) {
+    return QDir(directory(folderPath))
+        .filePath(date.toString(u"yyyy-MM-dd") + QStringLiteral(".txt"));
+}
+
+// The file of `date`, opened for appending (created with its header). The
+// journal folder and file must be what they seem: a link or a device there
+// would take the record somewhere else, so they are refused.
+QFile& Journal::fileOfDay(QDate date) {
+    if (file_ && openDate_ == date)
+        return *file_;
+    if (file_ && dirty_)
+        sync();
+    file_.reset();
+    // Without an event folder the path would be taken from the working
+    // folder: the record would go where nobody looks for it.
+    if (folderPath_.isEmpty())
+        throw store::StoreError(cannotWrite(QStringLiteral("journal"),
+                                            QStringLiteral("データフォルダが開かれていません")));
+    const QString dir = directory(folderPath_);
+    const PathKind dirKind = store::platform::pathKind(dir);
+    if (dirKind == PathKind::Missing) {
+        if (!QDir().mkpath(dir))
+            throw store::StoreError(cannotWrite(dir, QStringLiteral("フォルダを作れません")));
+    } else if (dirKind != PathKind::Directory) {
+        throw store::StoreError(cannotWrite(dir, QStringLiteral("フォルダではありません")));
+    }
+    const QString path = fileFor(folderPath_, date);
+    const PathKind kind = store::platform::pathKind(path);
+    if (kind != PathKind::Missing && kind != PathKind::RegularFile)
+        throw store::StoreError(cannotWrite(path, QStringLiteral("通常のファイルではありません")));
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        throw store::StoreError(cannotWrite(path, file->errorString()));
+    if (file->size() == 0) {
+        const qsizetype n = sizeof(kHeader) - 1;
+        if (file->write(kHeader, n) != n)
+            throw store::StoreError(cannotWrite(path, file->errorString()));
+        dirty_ = true;
+    }
+    file_ = std::move(file);
+    openDate_ = date;
+    return *file_;
+}
+
+void Journal::appendLine(const QDateTime& when, const QByteArray& line) {
+    QFile& file = fileOfDay(when.date());
+    const QByteArray text = when.time().toString(u"HH:mm:ss.zzz").toLatin1() + '\t' + line + '\n';
+    if (file.write(text) != text.size()) {
+        const QString reason = file.errorString();
+        file_.reset();  // reopened (and re-checked) by the next entry
+        throw store::StoreError(cannotWrite(fileFor(folderPath_, when.date()), reason));
+    }
+    dirty_ = true;
+}
+
+namespace {
+
+QByteArray head(char kind, int phase, int bib) {
+    QByteArray h;
+    h += kind;
+    h += '\t';
+    h += QByteArray::number(runOfPhase(phase));
+    h += '\t';
+    h += QByteArray::number(phase);
+    h += '\t';
+    h += QByteArray::number(bib);
+    return h;
+}
+
+}  // namespace
+
+void Journal::appendFrame(const QDateTime& when, int phase, int bib, QByteArrayView raw) {
+    appendLine(when, head('F', phase, bib) + '\t' + quoted(raw, true));
+}
+
+void Journal::appendRejected(const QDateTime& when, int phase, int bib, const QString& reason,
+                             QByteArrayView raw) {
+    appendLine(when, head('X', phase, bib) + '\t' + reason.toUtf8() + '\t' + quoted(raw, true));
+}
+
+void Journal::appendCorrection(const QDateTime& when, int phase, int bib, const QString& field,
+                               const QString& oldValue, const QString& newValue) {
+    appendLine(when, head('C', phase, bib) + '\t' + field.toUtf8() + '\t' +
+                         quoted(oldValue.toUtf8(), false) + '\t' +
+                         quoted(newValue.toUtf8(), false));
+}
+
+void Journal::sync() {
+    if (!dirty_ || !file_)
+        return;
+    if (!store::platform::syncToDisk(*file_)) {
+        const QString reason = file_->errorString();
+        file_.reset();
+        throw store::StoreError(cannotWrite(fileFor(folderPath_, openDate_), reason));
+    }
+    dirty_ = false;
+}
+
+QString rejectionName(FrameRejection reason) {
+    switch (reason) {
+        case FrameRejection::NoEtx:
+            return QStringLiteral("no-etx");
+        case FrameRejection::TooLong:
+            return QStringLiteral("too-long");
+        case FrameRejection::UnknownChannel:
+            return QStringLiteral("unknown-channel");
+        case FrameRejection::BadBib:
+            return QStringLiteral("bad-bib");
+        case FrameRejection::BadTime:
+            return QStringLiteral("bad-time");
+        case FrameRejection::LengthChanged:
+            return QStringLiteral("length-changed");
+        case FrameRejection::None:
+            break;
+    }
+    return QStringLiteral("none");
+}
+
+namespace {
+
+QString withoutTrailingBlanks(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == u' ') --n;
+    return text.left(n);
+}
+
+}  // namespace
+
+void journalHandChanges(Journal& journal, const QDateTime& when, int phase, int bib,
+                        const store::RaceRecord& before, const store::RaceRecord& after) {
+    const bool run2 = runOfPhase(phase) == 2;
+    const struct {
+        const char16_t* name;
+        const QString& oldValue;
+        const QString& newValue;
+    } fields[] = {
+        {u"time", run2 ? before.run2Time : before.run1Time, run2 ? after.run2Time : after.run1Time},
+        {u"status", run2 ? before.run2Status : before.run1Status,
+         run2 ? after.run2Status : after.run1Status},
+        {u"gate", run2 ? before.run2Gate : before.run1Gate, run2 ? after.run2Gate : after.run1Gate},
+    };
+    for (const auto& f : fields) {
+        if (withoutTrailingBlanks(f.oldValue) != withoutTrailingBlanks(f.newValue))
+            journal.appendCorrection(when, phase, bib, QString::fromUtf16(f.name), f.oldValue,
+                                     f.newValue);
+    }
+}
+
+void applyHandChange(store::RaceRecord& race, int run, const QString& field, const QString& value) {
+    if (field == u"time")
+        (run == 2 ? race.run2Time : race.run1Time) = value;
+    else if (field == u"status")
+        (run == 2 ? race.run2Status : race.run1Status) = value;
+    else if (field == u"gate")
+        (run == 2 ? race.run2Gate : race.run1Gate) = value;
+}
+
+// --- reading ---------------------------------------------------------------
+
+namespace {
+
+bool parseLine(const QByteArray& line, JournalEntry& e) {
+    const QList<QByteArray> f = line.split('\t');
+    if (f.size() < 6)
+        return false;
+    e.time = QTime::fromString(QString::fromLatin1(f[0]), u"HH:mm:ss.zzz");
+    bool ok1 = false, ok2 = false, ok3 = false;
+    e.run = f[2].toInt(&ok1);
+    e.phase = f[3].toInt(&ok2);
+    e.bib = f[4].toInt(&ok3);
+    if (!e.time.isValid() || !ok1 || !ok2 || !ok3 || (e.phase != 2 && e.phase != 4 && e.phase != 5))
+        return false;
+    bool ok = true;
+    if (f[1] == "F" && f.size() == 6) {
+        e.kind = Journal::Kind::Frame;
+        e.raw = unquoted(f[5], &ok);
+    } else if (f[1] == "X" && f.size() == 7) {
+        e.kind = Journal::Kind::Rejected;
+        e.reason = QString::fromUtf8(f[5]);
+        e.raw = unquoted(f[6], &ok);
+    } else if (f[1] == "C" && f.size() == 8) {
+        e.kind = Journal::Kind::Correction;
+        e.field = QString::fromUtf8(f[5]);
+        e.oldValue = QString::fromUtf8(unquoted(f[6], &ok));
+        bool ok4 = true;
+        e.newValue = QString::fromUtf8(unquoted(f[7], &ok4));
+        ok = ok && ok4 && (e.field == u"time" || e.field == u"status" || e.field == u"gate");
+    } else {
+        return false;
+    }
+    return ok;
+}
+
+}  // namespace
+
+std::vector<JournalEntry> readJournalFile(const QString& path, QString* error) {
+    std::vector<JournalEntry> entries;
+    if (store::platform::pathKind(path) != PathKind::RegularFile) {
+        if (error)
+            *error = QStringLiteral("%1: not a journal file").arg(path);
+        return entries;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return entries;
+    }
+    const QDate date = QDate::fromString(QFileInfo(path).completeBaseName(), u"yyyy-MM-dd");
+    int lineNumber = 0;
+    while (!file.atEnd()) {
+        QByteArray line = file.readLine();
+        ++lineNumber;
+        const bool complete = line.endsWith('\n');
+        if (complete)
+            line.chop(1);
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        JournalEntry e;
+        e.date = date;
+        e.lineNumber = lineNumber;
+        // A last line without its end is one the program was stopped while
+        // writing: its frame was never applied, so it is left out.
+        if (!complete && file.atEnd())
+            break;
+        if (!parseLine(line, e)) {
+            if (error)
+                *error = QStringLiteral("%1:%2: unreadable journal line").arg(path).arg(lineNumber);
+            return entries;
+        }
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
+QStringList journalFiles(const QString& folderPath) {
+    const QDir dir(Journal::directory(folderPath));
+    if (store::platform::pathKind(dir.path()) != PathKind::Directory)
+        return {};
+    QStringList names = dir.entryList({QStringLiteral("????-??-??.txt")}, QDir::Files, QDir::Name);
+    QStringList paths;
+    for (const QString& n : names) paths << dir.filePath(n);
+    return paths;
+}
+
+std::vector<JournalEntry> readJournal(const QString& folderPath, QString* error) {
+    std::vector<JournalEntry> all;
+    for (const QString& path : journalFiles(folderPath)) {
+        QString fileError;
+        std::vector<JournalEntry> entries = readJournalFile(path, &fileError);
+        all.insert(all.end(), std::make_move_iterator(entries.begin()),
+                   std::make_move_iterator(entries.end()));
+        if (!fileError.isEmpty()) {
+            if (error)
+                *error = fileError;
+            break;
+        }
+    }
+    return all;
+}
+
+std::vector<int> handCorrectedTimes(const QString& folderPath, int run) {
+    // For each bib: was the last entry that set its time in `run` a hand
+    // correction? A finish frame of the run sets the time anew.
+    std::map<int, bool> byHand;
+    for (const JournalEntry& e : readJournal(folderPath, nullptr)) {
+        if (e.run != run)
+            continue;
+        if (e.kind == Journal::Kind::Correction && e.field == u"time" && e.oldValue != e.newValue) {
+            byHand[e.bib] = true;
+        } else if (e.kind == Journal::Kind::Frame && !e.raw.isEmpty()) {
+            const FrameDecodeResult decoded = decodeFrame(e.raw);
+            if (decoded.ok() && decoded.frame.channel == (run == 2 ? u'2' : u'1'))
+                byHand[e.bib] = false;
+        }
+    }
+    std::vector<int> bibs;
+    for (const auto& [bib, hand] : byHand) {
+        if (hand)
+            bibs.push_back(bib);
+    }
+    return bibs;
+}
+
+}  // namespace ginrei::timing

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "core/store/RaceRecords.h"
+#include "core/timing/FrameDecoder.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+#include <QTime>
+#include <memory>
+#include <vector>
+
+namespace ginrei::timing {
+
+// The timing journal of an event folder: every frame received from the
+// timer and every change made by hand to a time, status or gate, in the
+// order they happened, kept so that a race can be rebuilt from it and a
+// protest answered from the raw record.
+//
+// Files: `journal/YYYY-MM-DD.txt` in the event folder, one per day of the
+// PC's clock, UTF-8 text, one entry per line, fields separated by one tab.
+// Lines starting with '#' are comments (each file starts with a header
+// describing the format). Every entry starts with the same four fields:
+//
+//   time of day   HH:MM:SS.zzz, when the entry was made
+//   kind          F a frame applied, X a frame not trusted or not known
+//                 (an alarm, an unknown channel), C a change made by hand
+//   run           1 or 2, the run being timed
+//   phase         the timing phase: 2 a one-run event, 4 run 1, 5 run 2
+//
+// then, by kind:
+//
+//   F  bib  "raw"                    the characters of the frame as received,
+//                                    from the one after the status character
+//                                    to the ETX
+//   X  bib  reason  "raw"            reason: no-etx, too-long, unknown-channel,
+//                                    bad-bib, bad-time, length-changed
+//   C  bib  field  "old"  "new"      field: time, status or gate; the values
+//                                    as stored in the race record
+//
+// Quoted values escape the bytes a reader could not see or that would cut
+// the line as \xHH (control characters, '"', '\', and, in raw frames, every
+// byte outside 0x20..0x7E); the quotes keep the blanks of a time text
+// visible.
+//
+// Each entry is written to the file at once; sync() flushes it to the disk.
+// The engine writes a frame's entry before it applies the frame and flushes
+// it before the stored time is flushed, so a time on the disk is never
+// missing from the journal.
+class Journal {
+public:
+    enum class Kind { Frame, Rejected, Correction };
+
+    explicit Journal(QString folderPath);
+    ~Journal();
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+
+    // The journal folder of an event folder, and the file of one day.
+    static QString directory(const QString& folderPath);
+    static QString fileFor(const QString& folderPath, QDate date);
+
+    // Append one entry to the file of the day of `when`. Throw
+    // store::StoreError naming the file when it cannot be written.
+    void appendFrame(const QDateTime& when, int phase, int bib, QByteArrayView raw);
+    void appendRejected(const QDateTime& when, int phase, int bib, const QString& reason,
+                        QByteArrayView raw);
+    void appendCorrection(const QDateTime& when, int phase, int bib, const QString& field,
+                          const QString& oldValue, const QString& newValue);
+
+    // Flushes what was appended since the last flush to the disk (nothing
+    // to do when nothing was). Throws store::StoreError.
+    void sync();
+    bool hasUnsyncedEntries() const { return dirty_; }
+
+private:
+    void appendLine(const QDateTime& when, const QByteArray& line);
+    QFile& fileOfDay(QDate date);
+
+    QString folderPath_;
+    QDate openDate_;
+    std::unique_ptr<QFile> file_;
+    bool dirty_ = false;
+};
+
+// The run a timing phase works on.
+inline int runOfPhase(int phase) {
+    return phase == 5 ? 2 : 1;
+}
+
+// One entry read back from a journal file.
+struct JournalEntry {
+    Journal::Kind kind = Journal::Kind::Frame;
+    QDate date;  // from the file name
+    QTime time;
+    int run = 1;
+    int phase = 2;
+    int bib = 0;
+    QByteArray raw;  // F and X
+    QString reason;  // X
+    QString field;   // C: time, status or gate
+    QString oldValue;
+    QString newValue;
+    int lineNumber = 0;
+};
+
+// Reads one journal file. A line that cannot be read is reported in
+// `error` (file and line number) and ends the reading: a journal that is
+// damaged is not half-trusted.
+std::vector<JournalEntry> readJournalFile(const QString& path, QString* error);
+
+// The journal files of an event folder, oldest day first.
+QStringList journalFiles(const QString& folderPath);
+
+// Every entry of an event folder's journal, oldest first.
+std::vector<JournalEntry> readJournal(const QString& folderPath, QString* error);
+
+// The bibs whose time in `run` stands as it was last typed by hand: the
+// last thing that set the time was a correction, not the timer. For the
+// documents that mark hand-corrected times. Bibs in ascending order.
+std::vector<int> handCorrectedTimes(const QString& folderPath, int run);
+
+// The name a journal gives the reason a frame was not applied.
+QString rejectionName(FrameRejection reason);
+
+// Journals the hand changes of the time, status and gate of the run of
+// `phase` between two versions of bib `bib`'s race record, one entry per
+// field that changed (blanks at the end do not count as a change).
+void journalHandChanges(Journal& journal, const QDateTime& when, int phase, int bib,
+                        const store::RaceRecord& before, const store::RaceRecord& after);
+
+// Puts a journalled hand change into a race record: `field` (time, status
+// or gate) of `run` takes `value`.
+void applyHandChange(store::RaceRecord& race, int run, const QString& field, const QString& value);
+
+// The text of a raw frame or a value as it stands in a journal line,
+// and back. `rawBytes` escapes every byte outside 0x20..0x7E.
+QByteArray journalEscape(QByteArrayView bytes, bool rawBytes);
+QByteArray journalUnescape(QByteArrayView text, bool* ok);
+
+}  // namespace ginrei::timing

@@ -1,0 +1,268 @@
+// ginrei-cli replay and journal: a race recorded by ginrei-cli receive from
+// the simulated timer, with line faults and hand corrections, rebuilt from
+// its journal into an empty copy must give the very same race data.
+// The simulated timer needs a pseudo-terminal: POSIX systems only.
+#ifdef GINREI_SIM_HAS_PTY
+
+#include "CoreApplication.h"
+#include "EventRecords.h"
+#include "ProgramRun.h"
+#include "TempFolder.h"
+#include "core/Session.h"
+#include "core/store/SessionStore.h"
+#include "core/timing/Correction.h"
+#include "core/timing/Journal.h"
+#include "core/timing/TimingEngine.h"
+#include "RecordingMessenger.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace ginrei::test {
+namespace {
+
+// A two-run event with classes Ａ and Ｂ, bibs 1..field alternating.
+void makeEvent(const QString& folder, int field) {
+    Session s;
+    store::openEventFolder(s, folder);
+    store::EventSettings settings;
+    settings.eventName = QStringLiteral("テスト大会");
+    settings.runsOption = 1;
+    settings.classOption = 1;
+    s.folder.saveEventSettings(settings);
+    store::ClassRecord a, b;
+    a.className = QStringLiteral("Ａ組");
+    b.className = QStringLiteral("Ｂ組");
+    s.folder.saveClass(1, a);
+    s.folder.saveClass(2, b);
+    for (int bib = 1; bib <= field; ++bib)
+        enterCompetitor(s.folder, bib, QString::number(1 + bib % 2));
+    store::closeEventFolder(s);
+}
+
+class Timer {
+public:
+    explicit Timer(const QStringList& args) {
+        process.start(QStringLiteral(GINREI_TIMER_SIM_PATH), args);
+        if (process.waitForReadyRead(5000))
+            device = QString::fromLocal8Bit(process.readLine()).trimmed();
+    }
+    ~Timer() {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+    QProcess process;
+    QString device;
+};
+
+ProgramRun cli(const QStringList& args) {
+    return runProgram(QStringLiteral(GINREI_CLI_PATH), args);
+}
+
+ProgramRun receive(const QString& folder, int phase, const QString& device, int frames) {
+    return cli({QStringLiteral("receive"), folder, QStringLiteral("--phase"),
+                QString::number(phase), QStringLiteral("--port"), device,
+                QStringLiteral("--frames"), QString::number(frames)});
+}
+
+// A simulated race of `field` competitors with every line fault the
+// simulator has, each impulse sent once.
+QStringList faultyRace(int field, int run, int seed) {
+    const char* const args[] = {
+        "--race",     nullptr,        "--run",       nullptr,       "--interval",
+        "1",          "--mean-run",   "4",           "--speed",     "20",
+        "--df-rate",  "0.1",          "--send-once", "--drop-char", "0.1",
+        "--truncate", "0.05",         "--garbage",   "0.3",         "--pause",
+        "300",        "--pause-rate", "0.2",         "--seed",      nullptr};
+    QStringList list;
+    for (const char* a : args) list << QString::fromLatin1(a ? a : "");
+    list[1] = QString::number(field);
+    list[3] = QString::number(run);
+    list.last() = QString::number(seed);
+    return list;
+}
+
+QByteArray readFile(const QString& folder, const char* name) {
+    QFile f(QDir(folder).filePath(QString::fromLatin1(name)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A correction typed on the timing screen: stored, then the ranking
+// rebuilt, as the screen does.
+void correctByHand(const QString& folder, int phase, int bib, const char* minutes,
+                   const char* seconds, int status) {
+    Session s;
+    store::openEventFolder(s, folder);
+    s.settings = s.folder.loadEventSettings();
+    s.activeClassMode = s.settings.classOption;
+    store::buildClassTable(s);
+    s.eventRuns = 2;
+    s.menuMode = phase;
+    s.rankForPrint = 0;
+    RecordingMessenger messenger;
+    ASSERT_TRUE(timing::storeCorrection(s, messenger, bib, QString::fromLatin1(minutes),
+                                        QString::fromLatin1(seconds), status, {})
+                    .stored)
+        << messenger.messages.join(u'\n').toStdString();
+    timing::TimingEngine engine(s, messenger);
+    engine.setJournalling(false);
+    engine.refreshRanking();
+    store::closeEventFolder(s);
+}
+
+void expectSameRaceData(const QString& original, const QString& replayed) {
+    for (const char* name : {"Racefile.dat", "tyakujyun1", "tyakujyun2", "Soppou.dat"}) {
+        EXPECT_FALSE(readFile(original, name).isEmpty() && std::string(name) != "tyakujyun2")
+            << name;
+        EXPECT_EQ(readFile(replayed, name), readFile(original, name)) << name;
+    }
+    EXPECT_EQ(readFile(replayed, "Master.dat"), readFile(original, "Master.dat"));
+    EXPECT_EQ(readFile(replayed, "Startlist.dat"), readFile(original, "Startlist.dat"));
+}
+
+class ReplayEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override { coreApplication(); }
+    QString journalFile() const {
+        return timing::Journal::fileFor(event.path(), QDate::currentDate());
+    }
+    ProgramRun replay(const QString& into, const QStringList& extra = {}) {
+        return cli(QStringList{QStringLiteral("replay"), event.path(), QStringLiteral("--journal"),
+                               journalFile(), QStringLiteral("--into"), into} +
+                   extra);
+    }
+    void runRace(int phase, int seed) {
+        Timer timer(faultyRace(8, phase == 5 ? 2 : 1, seed));
+        ASSERT_FALSE(timer.device.isEmpty());
+        const ProgramRun r = receive(event.path(), phase, timer.device, 16);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    }
+
+    TempFolder event;
+    TempFolder copies;
+};
+
+TEST_F(ReplayEndToEnd, ARaceWithLineFaultsAndHandCorrectionsIsRebuiltExactly) {
+    makeEvent(event.path(), 8);
+    runRace(4, 5);
+    const QString afterRunOne = copies.file(QStringLiteral("run1"));
+    {
+        const ProgramRun r = replay(afterRunOne);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        expectSameRaceData(event.path(), afterRunOne);
+    }
+    // A time typed over the timer's, and a DQ, between the runs and in run 2.
+    correctByHand(event.path(), 4, 2, "1", "11.11", 0);
+    correctByHand(event.path(), 4, 3, "0", "00.00", 3);
+    runRace(5, 6);
+    correctByHand(event.path(), 5, 4, "0", "59.59", 0);
+
+    const QString whole = copies.file(QStringLiteral("whole"));
+    const ProgramRun r = replay(whole);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    expectSameRaceData(event.path(), whole);
+    EXPECT_EQ(timing::handCorrectedTimes(event.path(), 1), std::vector<int>({2, 3}));
+    EXPECT_EQ(timing::handCorrectedTimes(event.path(), 2), std::vector<int>{4});
+
+    // Run 2 alone, on top of run 1 as it stands.
+    const QString runTwo = copies.file(QStringLiteral("run2"));
+    const ProgramRun r2 = replay(runTwo, {QStringLiteral("--run"), QStringLiteral("2")});
+    ASSERT_EQ(r2.exitCode, 0) << r2.err.toStdString();
+    EXPECT_EQ(readFile(runTwo, "Racefile.dat"), readFile(event.path(), "Racefile.dat"));
+    EXPECT_EQ(readFile(runTwo, "tyakujyun2").left(readFile(event.path(), "tyakujyun2").size()),
+              readFile(event.path(), "tyakujyun2"));
+
+    // The table shows the corrections with their old and new values.
+    const ProgramRun table = cli({QStringLiteral("journal"), event.path()});
+    ASSERT_EQ(table.exitCode, 0) << table.err.toStdString();
+    EXPECT_TRUE(table.out.contains(QStringLiteral("\t1\t2\tcorrection\t\ttime: \"")));
+    EXPECT_TRUE(table.out.contains(QStringLiteral("\"111.11\"")));
+    EXPECT_TRUE(table.out.contains(QStringLiteral("status: \"0\" -> \"3\"")));
+    EXPECT_TRUE(table.out.contains(QStringLiteral("\tfinish run 2\t")));
+}
+
+TEST_F(ReplayEndToEnd, RefusesToOverwriteAnEventOrToReadADamagedJournal) {
+    makeEvent(event.path(), 4);
+    QDir().mkpath(copies.file(QStringLiteral("taken")));
+    QDir().mkpath(event.file(QStringLiteral("journal")));
+    copies.write(QStringLiteral("taken/Master.dat"), "x");
+    event.write(QStringLiteral("journal/2026-01-01.txt"), "12:00:00.000\tF\t1\t4\n");
+    const struct {
+        QString journal;
+        QString into;
+    } cases[] = {
+        {event.file(QStringLiteral("journal/2026-01-01.txt")), copies.file(QStringLiteral("a"))},
+        {event.file(QStringLiteral("journal/none.txt")), copies.file(QStringLiteral("b"))},
+        {event.file(QStringLiteral("journal/2026-01-01.txt")),
+         copies.file(QStringLiteral("taken"))},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun r =
+            cli({QStringLiteral("replay"), event.path(), QStringLiteral("--journal"), c.journal,
+                 QStringLiteral("--into"), c.into});
+        EXPECT_EQ(r.exitCode, 2) << c.into.toStdString();
+        EXPECT_FALSE(r.err.isEmpty());
+    }
+    EXPECT_EQ(readFile(copies.file(QStringLiteral("taken")), "Master.dat"), QByteArray("x"));
+}
+
+// The receiver killed at random moments: no stored time is ever missing
+// from the journal, and the journal rebuilds what was stored.
+TEST_F(ReplayEndToEnd, SigkillNeverLeavesATimeTheJournalLacks) {
+    makeEvent(event.path(), 30);
+    Timer timer({QStringLiteral("--race"), QStringLiteral("30"), QStringLiteral("--interval"),
+                 QStringLiteral("1"), QStringLiteral("--mean-run"), QStringLiteral("10"),
+                 QStringLiteral("--speed"), QStringLiteral("20"), QStringLiteral("--df-rate"),
+                 QStringLiteral("0.1"), QStringLiteral("--seed"), QStringLiteral("9")});
+    ASSERT_FALSE(timer.device.isEmpty());
+    QRandomGenerator rng(17);
+    int storedTimes = 0;
+    for (int round = 0; round < 5; ++round) {
+        QProcess p;
+        p.start(QStringLiteral(GINREI_CLI_PATH),
+                {QStringLiteral("receive"), event.path(), QStringLiteral("--phase"),
+                 QStringLiteral("4"), QStringLiteral("--port"), timer.device});
+        ASSERT_TRUE(p.waitForStarted());
+        QThread::msleep(150 + rng.bounded(400));
+        p.kill();
+        p.waitForFinished(3000);
+
+        // Each run-1 time on the disk has a finish frame of its bib and
+        // time in the journal.
+        QSet<QString> journalled;
+        for (const timing::JournalEntry& e : timing::readJournal(event.path(), nullptr)) {
+            const timing::FrameDecodeResult d = timing::decodeFrame(e.raw);
+            if (e.kind == timing::Journal::Kind::Frame && d.ok() && d.frame.channel == u'1')
+                journalled.insert(QStringLiteral("%1 %2%3")
+                                      .arg(d.frame.bib)
+                                      .arg(d.frame.minute, d.frame.seconds));
+        }
+        const QByteArray racefile = readFile(event.path(), "Racefile.dat");
+        storedTimes = 0;
+        for (int bib = 1; bib * 22 <= racefile.size(); ++bib) {
+            const QString time =
+                QString::fromLatin1(racefile.mid((bib - 1) * 22, 7)).remove(QChar()).trimmed();
+            if (time.isEmpty())
+                continue;
+            ++storedTimes;
+            EXPECT_TRUE(journalled.contains(QStringLiteral("%1 %2").arg(bib).arg(time)))
+                << "bib " << bib << " " << time.toStdString();
+        }
+    }
+    EXPECT_GT(storedTimes, 3);
+    const QString replayed = copies.file(QStringLiteral("after-kill"));
+    const ProgramRun r = replay(replayed);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(readFile(replayed, "Racefile.dat"), readFile(event.path(), "Racefile.dat"));
+    EXPECT_EQ(readFile(replayed, "tyakujyun1"), readFile(event.path(), "tyakujyun1"));
+}
+
+}  // namespace
+}  // namespace ginrei::test
+
+#endif  // GINREI_SIM_HAS_PTY

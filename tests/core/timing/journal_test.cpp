@@ -1,0 +1,186 @@
+// The timing journal: what the engine and the corrections write into it,
+// how it reads back, and what happens when it cannot be written.
+#include "core/timing/Journal.h"
+
+#include "core/store/StoreError.h"
+#include "core/timing/Correction.h"
+#include "core/timing/FrameDecoder.h"
+#include "timing_fixture.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+
+namespace ginrei::timing::test {
+namespace {
+
+TEST(JournalEscape, RoundTripsEveryByteAndKeepsTheLineWhole) {
+    const struct {
+        QByteArray bytes;
+        bool raw;
+        const char* text;
+    } cases[] = {
+        {QByteArray("\x01\x02S0042\x03", 8), true, "\\x01\\x02S0042\\x03"},
+        {QByteArray("a\tb\nc\\d\"e"), false, "a\\x09b\\x0Ac\\x5Cd\\x22e"},
+        {QByteArray("123.45 "), false, "123.45 "},
+        {QByteArray("\xC1\x80z"), true, "\\xC1\\x80z"},
+        {QStringLiteral("旗門").toUtf8(), false, nullptr},  // readable UTF-8 stays as it is
+    };
+    for (const auto& c : cases) {
+        const QByteArray text = journalEscape(c.bytes, c.raw);
+        if (c.text)
+            EXPECT_EQ(text, QByteArray(c.text));
+        EXPECT_FALSE(text.contains('\t') || text.contains('\n') || text.contains('"'));
+        bool ok = false;
+        EXPECT_EQ(journalUnescape(text, &ok), c.bytes);
+        EXPECT_TRUE(ok);
+    }
+    bool ok = true;
+    journalUnescape("bad\\x4", &ok);
+    EXPECT_FALSE(ok);
+}
+
+class JournalTest : public TimingFixture {
+protected:
+    void SetUp() override {
+        TimingFixture::SetUp();
+        session.menuMode = 2;
+        session.eventRuns = 1;
+        for (int bib : {1, 2, 3}) enter(bib);
+    }
+    std::vector<JournalEntry> entries() {
+        QString error;
+        auto all = readJournal(tmp.path(), &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        return all;
+    }
+    QString todayFile() const { return Journal::fileFor(tmp.path(), QDate::currentDate()); }
+};
+
+TEST_F(JournalTest, FramesAreJournalledAsReceivedWithRunAndPhase) {
+    const QByteArray raw("  10042    1:23.45\x03", 19);
+    const FrameDecodeResult decoded = decodeFrame(raw);
+    ASSERT_TRUE(decoded.ok());
+    DecodedFrame start = event('S', 2);
+    ASSERT_TRUE(engine.applyFrame(start));
+    ASSERT_TRUE(engine.applyFrame(decoded.frame));  // bib 42: not in the start list
+    ASSERT_TRUE(engine.applyFrame(finish('1', 3, "0", "59.99")));
+
+    const auto all = entries();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].kind, Journal::Kind::Frame);
+    EXPECT_EQ(all[0].bib, 2);
+    EXPECT_EQ(all[0].run, 1);
+    EXPECT_EQ(all[0].phase, 2);
+    EXPECT_EQ(all[1].raw, raw) << "the bytes as the timer sent them";
+    EXPECT_EQ(all[1].bib, 42) << "frames not stored are journalled too";
+    // A frame made up in the program is journalled as a timer would send it.
+    EXPECT_EQ(decodeFrame(all[2].raw).frame, finish('1', 3, "0", "59.99"));
+    EXPECT_EQ(all[2].date, QDate::currentDate());
+    EXPECT_TRUE(all[0].time.isValid());
+    // The file is a readable text with its format described at the top.
+    const QByteArray text =
+        tmp.read(QStringLiteral("journal/") + QFileInfo(todayFile()).fileName());
+    EXPECT_TRUE(text.startsWith("# ginrei timing journal"));
+    EXPECT_TRUE(text.contains("\tF\t1\t2\t42\t\"  10042    1:23.45\\x03\"\n"));
+}
+
+TEST_F(JournalTest, RejectedFramesAreJournalledWithTheReason) {
+    ASSERT_TRUE(engine.journalRejectedFrame(QByteArray("  1x0A2\x03"), FrameRejection::BadBib));
+    const auto all = entries();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].kind, Journal::Kind::Rejected);
+    EXPECT_EQ(all[0].reason, u"bad-bib");
+    EXPECT_EQ(all[0].raw, QByteArray("  1x0A2\x03"));
+}
+
+TEST_F(JournalTest, HandChangesAreJournalledWithOldAndNewValues) {
+    ASSERT_TRUE(engine.applyFrame(finish('1', 1, "1", "02.00")));
+    const StoredCorrection stored =
+        storeCorrection(session, messenger, 1, QStringLiteral("1"), QStringLiteral("01.50"), 3,
+                        QStringLiteral("１２"));
+    ASSERT_TRUE(stored.stored);
+    const auto all = entries();
+    ASSERT_EQ(all.size(), 4u);
+    const struct {
+        const char* field;
+        const char* oldValue;
+        const char* newValue;
+    } expected[] = {{"time", "102.00", "101.50"}, {"status", "0", "3"}, {"gate", "", "12"}};
+    for (int i = 0; i < 3; ++i) {
+        const JournalEntry& e = all[static_cast<std::size_t>(i) + 1];
+        EXPECT_EQ(e.kind, Journal::Kind::Correction);
+        EXPECT_EQ(e.bib, 1);
+        EXPECT_EQ(e.field, QString::fromLatin1(expected[i].field));
+        EXPECT_EQ(e.oldValue.trimmed(), QString::fromLatin1(expected[i].oldValue));
+        EXPECT_EQ(e.newValue.trimmed(), QString::fromLatin1(expected[i].newValue));
+    }
+    // Storing the same values again changes nothing and journals nothing.
+    storeCorrection(session, messenger, 1, QStringLiteral("1"), QStringLiteral("01.50"), 3,
+                    QStringLiteral("12"));
+    EXPECT_EQ(entries().size(), 4u);
+}
+
+TEST_F(JournalTest, HandCorrectedTimesFollowTheLastChangeOfEachTime) {
+    ASSERT_TRUE(engine.applyFrame(finish('1', 1, "1", "02.00")));
+    ASSERT_TRUE(engine.applyFrame(finish('1', 2, "1", "03.00")));
+    ASSERT_TRUE(
+        storeCorrection(session, messenger, 1, QStringLiteral("1"), QStringLiteral("01.00"), 0, {})
+            .stored);
+    ASSERT_TRUE(
+        storeCorrection(session, messenger, 2, QStringLiteral("1"), QStringLiteral("01.00"), 0, {})
+            .stored);
+    // Bib 2 is timed again by the timer: its time is no longer the hand's.
+    ASSERT_TRUE(engine.applyFrame(finish('1', 2, "1", "04.00")));
+    // A status changed by hand leaves the time as the timer gave it.
+    ASSERT_TRUE(engine.applyFrame(finish('1', 3, "1", "05.00")));
+    ASSERT_TRUE(
+        storeCorrection(session, messenger, 3, QStringLiteral("1"), QStringLiteral("05.00"), 1, {})
+            .stored);
+    EXPECT_EQ(handCorrectedTimes(tmp.path(), 1), std::vector<int>{1});
+    EXPECT_TRUE(handCorrectedTimes(tmp.path(), 2).empty());
+}
+
+TEST_F(JournalTest, AJournalThatCannotBeWrittenStopsTheFrameLikeAFailedStore) {
+    // A file where the journal folder should be: nothing can be journalled.
+    tmp.write(QStringLiteral("journal"), "not a folder");
+    EXPECT_FALSE(engine.applyFrame(finish('1', 1, "1", "02.00")));
+    EXPECT_EQ(engine.lastOutcome(), FrameOutcome::StoreFailed);
+    EXPECT_TRUE(session.folder.loadRace(1).run1Time.trimmed().isEmpty())
+        << "a frame that is not journalled is not applied";
+    ASSERT_EQ(messenger.messages.size(), 1);
+    EXPECT_TRUE(messenger.messages[0].contains(QStringLiteral("journal")));
+
+    EXPECT_THROW(
+        storeCorrection(session, messenger, 1, QStringLiteral("1"), QStringLiteral("01.00"), 0, {}),
+        store::StoreError);
+    EXPECT_TRUE(session.folder.loadRace(1).run1Time.trimmed().isEmpty());
+
+    // No event folder: nothing is written into the working folder instead.
+    Journal nowhere{QString()};
+    EXPECT_THROW(nowhere.appendFrame(QDateTime::currentDateTime(), 2, 1, "  S0001\x03"),
+                 store::StoreError);
+    EXPECT_FALSE(QDir(QStringLiteral("journal")).exists());
+}
+
+TEST_F(JournalTest, ReadingStopsAtADamagedLineAndSkipsAnUnfinishedLastOne) {
+    ASSERT_TRUE(engine.applyFrame(event('S', 1)));
+    const QString path = todayFile();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("12:00:00.000\tF\t1\t2\t1\t\"  S0001");  // cut off while being written
+    f.close();
+    QString error;
+    EXPECT_EQ(readJournalFile(path, &error).size(), 1u);
+    EXPECT_TRUE(error.isEmpty());
+
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("\nnonsense\n12:00:01.000\tF\t1\t2\t1\t\"  S0001   \\x03\"\n");
+    f.close();
+    const auto read = readJournalFile(path, &error);
+    EXPECT_EQ(read.size(), 1u) << "nothing after a damaged line is trusted";
+    EXPECT_TRUE(error.contains(QStringLiteral(":9:"))) << error.toStdString();
+}
+
+}  // namespace
+}  // namespace ginrei::timing::test
