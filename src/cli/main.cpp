@@ -26,6 +26,8 @@ const char kHelp[] =
     "                             build the second-run start order and print it\n"
     "  print FOLDER REPORT --phase P ... (--pdf OUT.pdf | --printer NAME)\n"
     "                             print a report (ginrei-cli print --help)\n"
+    "  serve FOLDER --port PORT   serve live results to browsers on the network\n"
+    "                             (read-only; ginrei-cli serve --help)\n"
     "\n"
     "Commands that write take the folder's lock (ginrei.lock): one writer per\n"
     "event folder. --take-over takes it from a program on another machine.\n"
@@ -61,6 +63,8 @@ int main(int argc, char** argv) {
         return ginrei::cli::runMakeDemo(args);
     if (command == QLatin1String("run2"))
         return ginrei::cli::runRun2(args);
+    if (command == QLatin1String("serve"))
+        return ginrei::cli::runServe(args);
     std::fprintf(stderr, "ginrei-cli: unknown command '%s' (see ginrei-cli --help)\n",
                  command.toLocal8Bit().constData());
     return 2;
