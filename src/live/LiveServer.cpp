@@ -254,11 +254,12 @@ private:
         std::vector<QTcpSocket*> late;
         for (auto& [socket, c] : conns_) {
             const qint64 age = c.since.elapsed();
-            if (!c.answered && age > limits_.headerTimeoutMs)
-                late.push_back(socket);  // a slow or silent client
-            else if (!c.stream && c.answered && age > limits_.replyTimeoutMs)
-                late.push_back(socket);  // takes its answer too slowly
-            else if (c.stream && age - c.lastSent > limits_.heartbeatMs) {
+            // A client slow to send its request, or to take its answer.
+            const bool tooSlow = c.answered ? !c.stream && age > limits_.replyTimeoutMs
+                                            : age > limits_.headerTimeoutMs;
+            if (tooSlow) {
+                late.push_back(socket);
+            } else if (c.stream && age - c.lastSent > limits_.heartbeatMs) {
                 socket->write(": ping\n\n");
                 c.lastSent = age;
             }

@@ -40,7 +40,14 @@ inline RawAnswer rawRequest(quint16 port, const QByteArray& request, int ms = 50
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), port);
     RawAnswer answer;
-    if (!waitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, ms))
+    // Refused or failed connections end the wait at once.
+    waitFor(
+        [&] {
+            return socket.state() == QAbstractSocket::ConnectedState ||
+                   socket.error() != QAbstractSocket::UnknownSocketError;
+        },
+        ms);
+    if (socket.state() != QAbstractSocket::ConnectedState)
         return answer;
     socket.write(request);
     waitFor(

@@ -174,23 +174,33 @@ TEST_F(LiveServerTest, FiftyFollowersEachSeeEveryOneOfTwoHundredFinishes) {
 
     // Finishes as the timing step stores them: the time, flushed, then the
     // finish-order record, flushed; a few milliseconds apart.
+    const auto storeFinish = [](store::EventFolder& into, int bib) {
+        test::saveRace(into, bib, QByteArray("0") + QByteArray::number(30 + bib % 60) + ".00 ", 0);
+        into.sync(store::EventFolder::FolderFile::Race);
+        store::FinishOrderRecord r;
+        r.arrivalBib = QString::number(bib);
+        r.announced = QStringLiteral("0");
+        into.saveFinishOrder(1, bib, r);
+        into.sync(store::EventFolder::FolderFile::FinishOrder1);
+    };
+    // The same stores into a folder nobody serves, for comparison.
+    test::TempFolder quietDir;
+    store::EventFolder quiet(quietDir.path());
+    quiet.openFolderFiles();
+    QElapsedTimer storing;
+    storing.start();
+    for (int bib = 1; bib <= Finishers; ++bib) storeFinish(quiet, bib);
+    const qint64 quietNs = storing.nsecsElapsed();
+
     QList<int> expected;
     int next = 1;
-    QElapsedTimer storing;
     qint64 storingNs = 0;
     QTimer finish;
     QObject::connect(&finish, &QTimer::timeout, [&] {
         if (next > Finishers)
             return;
         storing.start();
-        test::saveRace(*folder, next, QByteArray("0") + QByteArray::number(30 + next % 60) + ".00 ",
-                       0);
-        folder->sync(store::EventFolder::FolderFile::Race);
-        store::FinishOrderRecord r;
-        r.arrivalBib = QString::number(next);
-        r.announced = QStringLiteral("0");
-        folder->saveFinishOrder(1, next, r);
-        folder->sync(store::EventFolder::FolderFile::FinishOrder1);
+        storeFinish(*folder, next);
         storingNs += storing.nsecsElapsed();
         expected << next++;
     });
@@ -210,8 +220,10 @@ TEST_F(LiveServerTest, FiftyFollowersEachSeeEveryOneOfTwoHundredFinishes) {
         EXPECT_EQ(clients[i]->bibs, expected) << "client " << i;
         EXPECT_FALSE(clients[i]->sawReset);
     }
-    std::printf("storing a finish took %.3f ms on average with %d followers\n",
-                static_cast<double>(storingNs) / Finishers / 1e6, Clients);
+    std::printf("storing a finish: %.3f ms served to %d followers, %.3f ms unserved (ratio %.2f)\n",
+                static_cast<double>(storingNs) / Finishers / 1e6, Clients,
+                static_cast<double>(quietNs) / Finishers / 1e6,
+                static_cast<double>(storingNs) / static_cast<double>(quietNs));
 }
 
 TEST_F(LiveServerTest, AClearedFinishOrderIsAnnouncedAsAReset) {
