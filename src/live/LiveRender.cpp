@@ -294,6 +294,8 @@ LiveReply renderLive(const LiveEvent& event, qint64 version, const QByteArray& t
         return html(event, QStringLiteral("速報"), main, fragment);
     }
     const QString head = parts.takeFirst();
+    if (head == QLatin1String("events") && parts.isEmpty())  // a HEAD of the event stream
+        return {200, QByteArrayLiteral("text/event-stream; charset=utf-8"), {}};
     if (head == QLatin1String("ranking") && parts.size() <= 1) {
         if (parts.isEmpty())
             return html(event, QStringLiteral("総合"), rankingMain(event, event.overall), fragment);

@@ -201,7 +201,7 @@ private:
             return;
         }
         const QByteArray& target = parts[1];
-        if (target == "/events" || target.startsWith("/events?")) {
+        if (method == "GET" && (target == "/events" || target.startsWith("/events?"))) {
             startStream(socket, c);
             return;
         }

@@ -78,6 +78,12 @@ TEST_F(LiveServerTest, ServesPagesAndJsonAndWritesNothing) {
         test::rawRequest(server->port(), "HEAD /api/results HTTP/1.1\r\n\r\n");
     EXPECT_EQ(head.status(), 200);
     EXPECT_TRUE(head.body().isEmpty());
+    // HEAD of the event stream answers and closes instead of following it.
+    const test::RawAnswer headEvents =
+        test::rawRequest(server->port(), "HEAD /events HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(headEvents.status(), 200);
+    EXPECT_TRUE(headEvents.closed);
+    EXPECT_EQ(server->streamCount(), 0);
 
     server->stop();
     EXPECT_EQ(folderState(dir.path()), before);
