@@ -5,6 +5,7 @@
 #include "app/shell/MessageBoxMessenger.h"
 #include "app/shell/Screenshots.h"
 #include "core/store/Platform.h"
+#include "live/LiveSwitch.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -31,11 +32,16 @@ struct Options {
         QStringLiteral("screenshots"),
         QStringLiteral("Save a picture of every shell and setup screen into DIR and exit."),
         QStringLiteral("DIR")};
+    QCommandLineOption serve{
+        QStringLiteral("serve"),
+        QStringLiteral("Serve live results to browsers on the network at PORT once an event "
+                       "folder is open."),
+        QStringLiteral("PORT")};
 
     Options() : help(parser.addHelpOption()) {
         parser.setApplicationDescription(
             QStringLiteral("Timing and paperwork of an alpine ski race"));
-        parser.addOptions({port, folder, timing, screenshots});
+        parser.addOptions({port, folder, timing, screenshots, serve});
     }
 };
 
@@ -70,11 +76,26 @@ int main(int argc, char** argv) {
     ginrei::Session session;
     session.workingFolder = QDir::currentPath();
 
+    // The live results server outlives every screen; --serve asks for it
+    // as soon as a folder is open.
+    ginrei::live::LiveSwitch liveResults;
+    if (parser.isSet(options.serve)) {
+        bool ok = false;
+        const uint servePort = parser.value(options.serve).toUInt(&ok);
+        if (!ok || servePort < 1 || servePort > 65535) {
+            QTextStream(stderr) << "ginrei: --serve needs a port from 1 to 65535\n";
+            return 2;
+        }
+        liveResults.setPort(static_cast<quint16>(servePort));
+        liveResults.setWanted(true);
+    }
+
     ginrei::app::ScreenRegistry registry;
     ginrei::app::registerAllScreens(registry);
     ginrei::app::MessageBoxMessenger messenger;
     ginrei::app::MainWindow window(session, messenger, registry, parser.value(options.port));
     messenger.setParent(&window);
+    window.context().liveResults = &liveResults;
     QObject::connect(&window, &ginrei::app::MainWindow::quitRequested, &app, &QApplication::quit,
                      Qt::QueuedConnection);
 
@@ -84,6 +105,11 @@ int main(int argc, char** argv) {
         // folder's one writer, or it says who is.
         if (!ginrei::app::openEventForWriting(session, messenger, parser.value(options.folder)))
             return 1;
+        if (liveResults.wanted()) {
+            QString error;
+            if (!liveResults.start(session.folder.path(), &error))
+                messenger.inform(error);
+        }
         window.show(ginrei::app::ScreenId::Start);
         if (parser.isSet(options.timing))
             ginrei::app::openTimingAtOnce(session, messenger, window);

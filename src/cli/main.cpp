@@ -29,6 +29,8 @@ const char kHelp[] =
     "  journal FOLDER             print the timing journal as a table\n"
     "  print FOLDER REPORT --phase P ... (--pdf OUT.pdf | --printer NAME)\n"
     "                             print a report (ginrei-cli print --help)\n"
+    "  serve FOLDER --port PORT   serve live results to browsers on the network\n"
+    "                             (read-only; ginrei-cli serve --help)\n"
     "\n"
     "Commands that write take the folder's lock (ginrei.lock): one writer per\n"
     "event folder. --take-over takes it from a program on another machine.\n"
@@ -68,6 +70,8 @@ int main(int argc, char** argv) {
         return ginrei::cli::runReplay(args);
     if (command == QLatin1String("journal"))
         return ginrei::cli::runJournal(args);
+    if (command == QLatin1String("serve"))
+        return ginrei::cli::runServe(args);
     std::fprintf(stderr, "ginrei-cli: unknown command '%s' (see ginrei-cli --help)\n",
                  command.toLocal8Bit().constData());
     return 2;

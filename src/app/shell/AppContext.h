@@ -8,6 +8,10 @@
 #include <functional>
 #include <map>
 
+namespace ginrei::live {
+class LiveSwitch;
+}
+
 namespace ginrei::app {
 
 // Every screen of the program. One main window shows exactly one of them at
@@ -104,7 +108,8 @@ struct AppContext {
     Session& session;
     Messenger& messenger;
     Navigator& navigator;
-    QString portOverride;  // --port DEVICE on the command line, or empty
+    QString portOverride;                     // --port DEVICE on the command line, or empty
+    live::LiveSwitch* liveResults = nullptr;  // the live results server, owned by main()
 };
 
 using ScreenFactory = std::function<QWidget*(AppContext&)>;

@@ -3,6 +3,7 @@
 #include "app/shell/Widgets.h"
 #include "app/timing/PortSetting.h"
 #include "core/timing/TimerLink.h"
+#include "live/LiveSwitch.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace ginrei::app {
@@ -73,6 +75,40 @@ TimingSettingsScreen::TimingSettingsScreen(AppContext& context, QWidget* parent)
     receptionLayout->addWidget(portNote_);
     fillPorts();
 
+    auto* liveFrame = new QGroupBox(QStringLiteral("速報配信（会場ネットワーク）"), this);
+    auto* liveLayout = new QVBoxLayout(liveFrame);
+    auto* liveRow = new QHBoxLayout;
+    liveCheck_ = new QCheckBox(QStringLiteral("速報を配信する"), liveFrame);
+    liveCheck_->setObjectName(QStringLiteral("速報配信チェック"));
+    auto* livePortLabel = new QLabel(QStringLiteral("ポート"), liveFrame);
+    livePort_ = new QSpinBox(liveFrame);
+    livePort_->setObjectName(QStringLiteral("速報ポート"));
+    livePort_->setRange(1, 65535);
+    livePortLabel->setBuddy(livePort_);
+    liveRow->addWidget(liveCheck_);
+    liveRow->addStretch(1);
+    liveRow->addWidget(livePortLabel);
+    liveRow->addWidget(livePort_);
+    liveLayout->addLayout(liveRow);
+    liveAddress_ = new QLabel(liveFrame);
+    liveAddress_->setObjectName(QStringLiteral("速報アドレス"));
+    liveAddress_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    liveLayout->addWidget(liveAddress_);
+    if (live::LiveSwitch* live = context_.liveResults) {
+        livePort_->setValue(live->port());
+        // --serve asked for the server; it starts here when no folder was
+        // open at start-up.
+        if (live->wanted() && !live->isOn() && session.folder.isOpen()) {
+            QString error;
+            if (!live->start(session.folder.path(), &error))
+                context_.messenger.inform(error);
+        }
+        connect(liveCheck_, &QCheckBox::clicked, this, &TimingSettingsScreen::switchLiveResults);
+    } else {
+        liveFrame->setEnabled(false);
+    }
+    showLiveResults();
+
     auto* buttons = new QHBoxLayout;
     const QString buttonCaptions[2] = {QStringLiteral("実行"), QStringLiteral("戻る")};
     for (int i = 0; i < 2; ++i) {
@@ -89,6 +125,7 @@ TimingSettingsScreen::TimingSettingsScreen(AppContext& context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(sheetFrame);
     layout->addWidget(receptionFrame);
+    layout->addWidget(liveFrame);
     layout->addLayout(buttons);
     layout->addStretch(1);
 }
@@ -113,6 +150,34 @@ void TimingSettingsScreen::fillPorts() {
         portNote_->setText(QStringLiteral("起動時に指定されたポートを使います。"));
     } else {
         portNote_->setText(QStringLiteral("一覧にない装置はパスを入力できます。"));
+    }
+}
+
+void TimingSettingsScreen::switchLiveResults(bool on) {
+    live::LiveSwitch* live = context_.liveResults;
+    if (on) {
+        live->setPort(static_cast<quint16>(livePort_->value()));
+        QString error;
+        if (!live->start(context_.session.folder.path(), &error))
+            context_.messenger.inform(error);
+        live->setWanted(live->isOn());
+    } else {
+        live->stop();
+        live->setWanted(false);
+    }
+    showLiveResults();
+}
+
+void TimingSettingsScreen::showLiveResults() {
+    const live::LiveSwitch* live = context_.liveResults;
+    const bool on = live && live->isOn();
+    liveCheck_->setChecked(on);
+    livePort_->setEnabled(live && !on);  // a running server keeps its port
+    if (on) {
+        liveAddress_->setText(QStringLiteral("ブラウザーで開くアドレス: ") +
+                              live->addresses().join(QStringLiteral("  ")));
+    } else {
+        liveAddress_->setText(QStringLiteral("配信していません。"));
     }
 }
 

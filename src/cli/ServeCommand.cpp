@@ -1,0 +1,85 @@
+#include "cli/Commands.h"
+
+#include "live/LiveServer.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <cstdio>
+
+namespace ginrei::cli {
+namespace {
+
+const char kServeUsage[] =
+    "usage: ginrei-cli serve FOLDER --port PORT [--bind ADDRESS]\n"
+    "\n"
+    "Serves the live results of the event in FOLDER to browsers on the local\n"
+    "network until stopped (Ctrl+C). Read-only: the folder is never written\n"
+    "and takes no lock, so it runs beside the program that does the timing.\n"
+    "  --port PORT     the TCP port to listen on (1-65535)\n"
+    "  --bind ADDRESS  listen on this address only (default: every address)\n";
+
+void put(std::FILE* out, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), out);
+    std::fflush(out);
+}
+
+int usage(const QString& why) {
+    put(stderr, QStringLiteral("ginrei-cli serve: %1 (see ginrei-cli serve --help)\n").arg(why));
+    return 2;
+}
+
+}  // namespace
+
+int runServe(const QStringList& args) {
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        std::fputs(kServeUsage, stdout);
+        return 0;
+    }
+    QString folder;
+    QString portText;
+    QString bindText;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--port") || a == QLatin1String("--bind")) {
+            if (i + 1 >= args.size())
+                return usage(QStringLiteral("%1 needs a value").arg(a));
+            (a == QLatin1String("--port") ? portText : bindText) = args[++i];
+        } else if (a.startsWith(u'-') || !folder.isEmpty()) {
+            return usage(QStringLiteral("unexpected argument '%1'").arg(a));
+        } else {
+            folder = a;
+        }
+    }
+    if (folder.isEmpty())
+        return usage(QStringLiteral("expected FOLDER"));
+    if (portText.isEmpty())
+        return usage(QStringLiteral("expected --port PORT"));
+    bool ok = false;
+    const uint port = portText.toUInt(&ok);
+    if (!ok || port < 1 || port > 65535)
+        return usage(QStringLiteral("port '%1' is not a number from 1 to 65535").arg(portText));
+    QHostAddress address(QHostAddress::Any);
+    if (!bindText.isEmpty() && !address.setAddress(bindText))
+        return usage(QStringLiteral("'%1' is not an IP address").arg(bindText));
+    if (!QFileInfo(folder).isDir()) {
+        put(stderr, QStringLiteral("ginrei-cli serve: no such folder: %1\n").arg(folder));
+        return 2;
+    }
+
+    live::LiveServer server(folder);
+    QString error;
+    if (!server.start(address, static_cast<quint16>(port), &error)) {
+        put(stderr, QStringLiteral("ginrei-cli serve: %1\n").arg(error));
+        return 1;
+    }
+    QStringList hosts = bindText.isEmpty() ? live::lanAddresses() : QStringList{bindText};
+    if (hosts.isEmpty())
+        hosts << QStringLiteral("127.0.0.1");
+    for (const QString& host : hosts)
+        put(stdout, QStringLiteral("http://%1:%2/\n").arg(host).arg(server.port()));
+    return QCoreApplication::exec();
+}
+
+}  // namespace ginrei::cli

@@ -1,0 +1,267 @@
+#include "live/LiveData.h"
+
+#include "core/results/Hundredths.h"
+#include "core/results/Ranking.h"
+#include "core/store/CompetitorRecords.h"
+#include "core/store/EventFolder.h"
+#include "core/store/RaceRecords.h"
+#include "core/store/RecordFile.h"
+#include "core/store/SettingsRecords.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace ginrei::live {
+
+namespace {
+
+using Folder = store::EventFolder::FolderFile;
+constexpr int MaxBib = store::EventFolder::MaxBib;
+constexpr int MaxClasses = 10;
+
+// Records 1..count of one file through a read-only handle: a missing file
+// stays missing and reads as zeros.
+QByteArray readRecords(const QString& folderPath, const QString& name, int length, int count) {
+    store::RecordFile file(QDir(folderPath).filePath(name), length);
+    file.openReadOnly();
+    return count > 0 ? file.readRange(1, count) : QByteArray();
+}
+
+int wholeRecords(const QString& folderPath, const QString& name, int length) {
+    const QFileInfo info(QDir(folderPath).filePath(name));
+    return info.exists() ? static_cast<int>(info.size() / length) : 0;
+}
+
+template <class R>
+R recordAt(const QByteArray& all, int n) {
+    const qsizetype at = qsizetype(n - 1) * R::Size;
+    return store::decodeRecord<R>(QByteArrayView(all).sliced(at, R::Size));
+}
+
+bool isOutStatus(int s) {
+    return s >= store::StatusDS && s <= store::StatusDQ;
+}
+
+// Finish-order records up to the first whose bib reads 0.
+std::vector<LiveFinish> readFinishOrder(const QString& folderPath, int run) {
+    const Folder f = run == 1 ? Folder::FinishOrder1 : Folder::FinishOrder2;
+    const QString name = store::EventFolder::fileName(f);
+    const int count =
+        std::min(MaxBib, wholeRecords(folderPath, name, store::FinishOrderRecord::Size));
+    const QByteArray all = readRecords(folderPath, name, store::FinishOrderRecord::Size, count);
+    std::vector<LiveFinish> finishes;
+    for (int n = 1; n <= count; ++n) {
+        const int bib = recordAt<store::FinishOrderRecord>(all, n).bib();
+        if (bib == 0)
+            break;
+        finishes.push_back({run, n, bib});
+    }
+    return finishes;
+}
+
+void addTo(LiveRanking& r, int status, int bib) {
+    if (status == store::StatusDS)
+        r.dns.push_back(bib);
+    else if (status == store::StatusDF)
+        r.dnf.push_back(bib);
+    else
+        r.dq.push_back(bib);
+}
+
+// Orders `field` by the ranking's own keys and tie rule, then sorts each
+// competitor into the ranked rows or a section.
+LiveRanking rank(const std::vector<const LiveCompetitor*>& field, bool runTwo) {
+    std::vector<results::KeyedBib> keyed;
+    keyed.reserve(field.size());
+    std::array<const LiveCompetitor*, MaxBib + 1> byBib{};
+    for (const LiveCompetitor* c : field) {
+        const results::RaceValues race{c->h1, c->h2, c->s1, c->s2};
+        keyed.push_back({results::rankingKey(runTwo, c->bib, race), static_cast<int16_t>(c->bib)});
+        byBib[c->bib] = c;
+    }
+    results::selectionSortByKey(keyed);
+    std::vector<int16_t> bibs;
+    std::vector<results::RankKey> ties;
+    for (const results::KeyedBib& k : keyed) {
+        const LiveCompetitor* c = byBib[k.bib];
+        bibs.push_back(k.bib);
+        ties.push_back(results::tieValue(runTwo, {c->h1, c->h2, c->s1, c->s2}));
+    }
+    results::tieOrder(bibs, ties);
+
+    LiveRanking r;
+    results::ReportRanks ranks;
+    for (const int16_t bib : bibs) {
+        const LiveCompetitor* c = byBib[bib];
+        if (isOutStatus(c->s1)) {
+            addTo(r, c->s1, bib);
+            continue;
+        }
+        if (!runTwo) {
+            if (c->h1 > 0)
+                r.ranked.push_back({0, bib, c->h1, 0});
+            continue;
+        }
+        if (c->s1 == store::StatusNotAdmitted)
+            continue;  // cut after run 1: not in the run-2 ranking
+        if (isOutStatus(c->s2))
+            addTo(r, c->s2, bib);
+        else if (c->h1 > 0 && c->h2 > 0)
+            r.ranked.push_back({0, bib, c->h1 + c->h2, 0});
+        else if (c->h1 > 0)
+            r.waiting.push_back(bib);
+    }
+    // Equal totals to the hundredth share a rank.
+    for (LiveRankRow& row : r.ranked) {
+        row.rank = ranks.nextHundredths(row.total);
+        row.gap = row.total - r.ranked.front().total;
+    }
+    return r;
+}
+
+}  // namespace
+
+const LiveCompetitor* LiveEvent::find(int bib) const {
+    const auto it = std::lower_bound(competitors.begin(), competitors.end(), bib,
+                                     [](const LiveCompetitor& c, int b) { return c.bib < b; });
+    return it != competitors.end() && it->bib == bib ? &*it : nullptr;
+}
+
+std::vector<const LiveCompetitor*> LiveEvent::startList(int run) const {
+    std::vector<const LiveCompetitor*> list;
+    for (const LiveCompetitor& c : competitors) {
+        if (run == 1 || (c.h1 > 0 && c.s1 == store::StatusNone))
+            list.push_back(&c);
+    }
+    return list;
+}
+
+std::vector<LiveFinish> LiveEvent::lastFinishers(int count) const {
+    const std::vector<LiveFinish>& all = finishes[currentRun - 1];
+    std::vector<LiveFinish> last;
+    for (auto it = all.rbegin(); it != all.rend() && static_cast<int>(last.size()) < count; ++it)
+        last.push_back(*it);
+    return last;
+}
+
+LiveEvent readLiveEvent(const QString& folderPath) {
+    LiveEvent event;
+    const store::EventSettings settings = store::decodeRecord<store::EventSettings>(
+        readRecords(folderPath, QStringLiteral("Kihon.dat"), store::EventSettings::Size, 1));
+    event.eventName = settings.eventName.trimmed();
+    event.venue = settings.venue.trimmed();
+    event.eventDate = settings.eventDate.trimmed();
+    event.twoRuns = settings.runsOption == 1;
+
+    const QByteArray startSlots =
+        readRecords(folderPath, store::EventFolder::fileName(Folder::StartList),
+                    store::StartSlotRecord::Size, MaxBib);
+    const QByteArray races = readRecords(folderPath, store::EventFolder::fileName(Folder::Race),
+                                         store::RaceRecord::Size, MaxBib);
+    const QString masterName = store::EventFolder::fileName(Folder::Master);
+    const int masterCount = wholeRecords(folderPath, masterName, store::CompetitorRecord::Size);
+    const QByteArray master =
+        readRecords(folderPath, masterName, store::CompetitorRecord::Size, masterCount);
+
+    // Classes: the names in the class table, up to the first blank one, when
+    // the event ranks by class; one field otherwise.
+    std::vector<QString> classNames;
+    if (settings.classOption != 0) {
+        const QByteArray classes =
+            readRecords(folderPath, store::EventFolder::fileName(Folder::Classes),
+                        store::ClassRecord::Size, MaxClasses);
+        for (int k = 1; k <= MaxClasses; ++k) {
+            const QString name = recordAt<store::ClassRecord>(classes, k).className.trimmed();
+            if (name.isEmpty())
+                break;
+            classNames.push_back(name);
+        }
+    }
+    const bool withClasses = !classNames.empty();
+    if (!withClasses)
+        classNames.push_back(QStringLiteral("全員"));
+
+    for (int bib = 1; bib <= MaxBib; ++bib) {
+        const store::StartSlotRecord slot = recordAt<store::StartSlotRecord>(startSlots, bib);
+        if (slot.isEmpty())
+            continue;
+        LiveCompetitor c;
+        c.bib = bib;
+        c.regNo = slot.regNumber();
+        if (c.regNo >= 1 && c.regNo <= masterCount) {
+            const auto rec = recordAt<store::CompetitorRecord>(master, c.regNo);
+            c.name = rec.nameKanji.trimmed();
+            c.affiliation = rec.affiliation.trimmed();
+            c.classNo = withClasses ? rec.classNumber() : 1;
+        } else if (withClasses) {
+            c.classNo = 0;
+        }
+        const store::RaceRecord race = recordAt<store::RaceRecord>(races, bib);
+        c.h1 = results::timeTextHundredths(race.run1Time);
+        c.h2 = results::timeTextHundredths(race.run2Time);
+        c.s1 = race.status1();
+        c.s2 = race.status2();
+        event.competitors.push_back(std::move(c));
+    }
+
+    event.finishes[0] = readFinishOrder(folderPath, 1);
+    event.finishes[1] = readFinishOrder(folderPath, 2);
+    if (event.twoRuns) {
+        const bool runTwoStarted =
+            !event.finishes[1].empty() ||
+            std::any_of(event.competitors.begin(), event.competitors.end(),
+                        [](const LiveCompetitor& c) { return c.h2 > 0 || isOutStatus(c.s2); });
+        event.currentRun = runTwoStarted ? 2 : 1;
+    }
+    const bool runTwo = event.currentRun == 2;
+
+    std::vector<const LiveCompetitor*> everyone;
+    for (const LiveCompetitor& c : event.competitors) everyone.push_back(&c);
+    for (int k = 1; k <= static_cast<int>(classNames.size()); ++k) {
+        std::vector<const LiveCompetitor*> field;
+        for (const LiveCompetitor* c : everyone) {
+            if (c->classNo == k)
+                field.push_back(c);
+        }
+        LiveRanking r = rank(field, runTwo);
+        r.classNo = k;
+        r.name = classNames[k - 1];
+        event.classes.push_back(std::move(r));
+    }
+    event.overall = rank(everyone, runTwo);
+    event.overall.name = QStringLiteral("総合");
+
+    // On course: the next competitors in start order after the last
+    // finisher who have no result in the current run yet.
+    const std::vector<const LiveCompetitor*> order = event.startList(event.currentRun);
+    size_t from = 0;
+    if (!event.finishes[event.currentRun - 1].empty()) {
+        const int last = event.finishes[event.currentRun - 1].back().bib;
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (order[i]->bib == last)
+                from = i + 1;
+        }
+    }
+    for (size_t i = from; i < order.size() && event.onCourse.size() < 3; ++i) {
+        const LiveCompetitor* c = order[i];
+        const int h = runTwo ? c->h2 : c->h1;
+        const int s = runTwo ? c->s2 : c->s1;
+        if (h == 0 && !isOutStatus(s))
+            event.onCourse.push_back(c->bib);
+    }
+    return event;
+}
+
+QString hundredthsText(int hundredths) {
+    if (hundredths <= 0)
+        return {};
+    const int minutes = hundredths / 6000;
+    const int rest = hundredths % 6000;
+    const QString seconds = QStringLiteral("%1.%2")
+                                .arg(rest / 100, minutes > 0 ? 2 : 1, 10, QLatin1Char('0'))
+                                .arg(rest % 100, 2, 10, QLatin1Char('0'));
+    return minutes > 0 ? QStringLiteral("%1:%2").arg(minutes).arg(seconds) : seconds;
+}
+
+}  // namespace ginrei::live

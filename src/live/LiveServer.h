@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <memory>
+
+class QThread;
+
+namespace ginrei::live {
+
+class LiveWorker;
+
+// Limits that keep a misbehaving browser from costing more than its own
+// connection.
+struct LiveLimits {
+    int maxHeaderBytes = 8 * 1024;     // request line and headers together
+    int headerTimeoutMs = 10'000;      // to send them in
+    int replyTimeoutMs = 30'000;       // to take a page or a JSON answer
+    qint64 maxPendingBytes = 1 << 20;  // unsent bytes before a stream is dropped
+    int maxConnections = 512;
+    int pollMs = 300;          // how often the folder's files are looked at
+    int heartbeatMs = 15'000;  // comment lines that keep streams open
+};
+
+// A read-only HTTP/1.1 server of live results over one event folder. It
+// runs in a thread of its own: a request never waits for the timing step
+// and the timing step never waits for a request. It only reads the files
+// the timing step stored; a change is noticed by comparing their sizes and
+// modification times a few times a second, and is pushed to every browser
+// following /events as a server-sent event.
+//
+// GET (and HEAD) of:
+//   /                    last finishers, on course (and the ranking of a
+//                        single-class event)
+//   /ranking, /ranking/K the overall and class K's live ranking
+//   /startlist/R         the start list of run R
+//   /api/...             the same as JSON (see the README)
+//   /events              server-sent events: "update" with each change
+class LiveServer {
+public:
+    explicit LiveServer(QString folderPath, LiveLimits limits = {});
+    ~LiveServer();
+    LiveServer(const LiveServer&) = delete;
+    LiveServer& operator=(const LiveServer&) = delete;
+
+    // Reads the folder and starts listening on `address`:`port` (0 picks a
+    // free port). False with `error` set when the port cannot be opened.
+    bool start(const QHostAddress& address, quint16 port, QString* error);
+    void stop();
+    bool isRunning() const { return thread_ != nullptr; }
+
+    quint16 port() const { return port_; }
+    // Changes seen so far (1 after the first read).
+    qint64 version() const { return version_.load(); }
+    // Browsers following /events right now.
+    int streamCount() const { return streams_.load(); }
+
+private:
+    QString folderPath_;
+    LiveLimits limits_;
+    quint16 port_ = 0;
+    std::atomic<qint64> version_{0};
+    std::atomic<int> streams_{0};
+    QThread* thread_ = nullptr;
+    LiveWorker* worker_ = nullptr;
+};
+
+// The addresses a browser on the local network can use for this machine
+// (IPv4, not loopback), for showing "http://address:port/".
+QStringList lanAddresses();
+
+}  // namespace ginrei::live

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+#include <functional>
+
+namespace ginrei::test {
+
+// Spins the event loop until `done` holds or `ms` pass; true when it held.
+inline bool waitFor(const std::function<bool()>& done, int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// What a raw request to the server brought back: the bytes up to the
+// server closing the connection, or until the wait ran out.
+struct RawAnswer {
+    QByteArray bytes;
+    bool closed = false;
+
+    int status() const {
+        if (!bytes.startsWith("HTTP/1.1 "))
+            return 0;
+        return bytes.mid(9, 3).toInt();
+    }
+    QByteArray body() const {
+        const qsizetype at = bytes.indexOf("\r\n\r\n");
+        return at < 0 ? QByteArray() : bytes.mid(at + 4);
+    }
+};
+
+inline RawAnswer rawRequest(quint16 port, const QByteArray& request, int ms = 5000) {
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    RawAnswer answer;
+    // Refused or failed connections end the wait at once.
+    waitFor(
+        [&] {
+            return socket.state() == QAbstractSocket::ConnectedState ||
+                   socket.error() != QAbstractSocket::UnknownSocketError;
+        },
+        ms);
+    if (socket.state() != QAbstractSocket::ConnectedState)
+        return answer;
+    socket.write(request);
+    waitFor(
+        [&] {
+            answer.bytes += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        },
+        ms);
+    answer.bytes += socket.readAll();
+    answer.closed = socket.state() == QAbstractSocket::UnconnectedState;
+    return answer;
+}
+
+inline RawAnswer get(quint16 port, const QByteArray& target) {
+    return rawRequest(port, "GET " + target + " HTTP/1.1\r\nHost: localhost\r\n\r\n");
+}
+
+}  // namespace ginrei::test

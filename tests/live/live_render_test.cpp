@@ -1,0 +1,187 @@
+#include "LiveFixture.h"
+#include "live/LiveData.h"
+#include "live/LiveRender.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using namespace ginrei;
+
+namespace {
+
+class LiveRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store::EventFolder folder(dir.path());
+        folder.openFolderFiles();
+        test::writeOneRunRace(folder);
+    }
+
+    live::LiveReply get(const char* target) {
+        return live::renderLive(live::readLiveEvent(dir.path()), 7, QByteArray(target));
+    }
+
+    QJsonObject getJson(const char* target) {
+        const live::LiveReply r = get(target);
+        EXPECT_EQ(r.status, 200) << target;
+        EXPECT_TRUE(r.contentType.startsWith("application/json"));
+        return QJsonDocument::fromJson(r.body).object();
+    }
+
+    // "bib rank gap" of each ranked row, for comparing a whole ranking.
+    static QStringList rows(const QJsonObject& ranking) {
+        QStringList out;
+        for (const auto& v : ranking[QStringLiteral("ranked")].toArray()) {
+            const QJsonObject o = v.toObject();
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(o[QStringLiteral("rank")].toInt())
+                       .arg(o[QStringLiteral("bib")].toInt())
+                       .arg(o[QStringLiteral("total")].toString(),
+                            o[QStringLiteral("gap")].toString())
+                       .trimmed();
+        }
+        return out;
+    }
+
+    static QList<int> bibs(const QJsonValue& list) {
+        QList<int> out;
+        for (const auto& v : list.toArray()) out << v.toObject()[QStringLiteral("bib")].toInt();
+        return out;
+    }
+
+    test::TempFolder dir;
+};
+
+TEST_F(LiveRender, ClassAndOverallRankingsShareRanksOnEqualTimesAndListTheRestInSections) {
+    const QJsonObject men = getJson("/api/ranking/1")[QStringLiteral("ranking")].toObject();
+    // Equal times share the rank, the higher bib first; the next rank skips.
+    EXPECT_EQ(rows(men), (QStringList{QStringLiteral("1 8 59.87"), QStringLiteral("1 2 59.87"),
+                                      QStringLiteral("3 1 1:02.34 +2.47")}));
+    EXPECT_EQ(bibs(men[QStringLiteral("dnf")]), QList<int>{3});
+    EXPECT_EQ(bibs(men[QStringLiteral("dns")]), QList<int>{7});
+    EXPECT_TRUE(men[QStringLiteral("dq")].toArray().isEmpty());
+    EXPECT_EQ(men[QStringLiteral("name")].toString(), QStringLiteral("男子"));
+
+    const QJsonObject women = getJson("/api/ranking/2")[QStringLiteral("ranking")].toObject();
+    EXPECT_EQ(rows(women), QStringList{QStringLiteral("1 4 1:05.00")});
+    EXPECT_EQ(bibs(women[QStringLiteral("dq")]), QList<int>{5});
+
+    const QJsonObject all = getJson("/api/ranking/overall")[QStringLiteral("ranking")].toObject();
+    EXPECT_EQ(rows(all), (QStringList{QStringLiteral("1 8 59.87"), QStringLiteral("1 2 59.87"),
+                                      QStringLiteral("3 1 1:02.34 +2.47"),
+                                      QStringLiteral("4 4 1:05.00 +5.13")}));
+    EXPECT_EQ(bibs(all[QStringLiteral("dnf")]) + bibs(all[QStringLiteral("dns")]) +
+                  bibs(all[QStringLiteral("dq")]),
+              (QList<int>{3, 7, 5}));
+}
+
+TEST_F(LiveRender, ResultsCarryEventLastFinishersNewestFirstAndWhoIsOnCourse) {
+    const QJsonObject o = getJson("/api/results");
+    EXPECT_EQ(o[QStringLiteral("version")].toInt(), 7);
+    EXPECT_EQ(o[QStringLiteral("eventName")].toString(), QStringLiteral("第５回ぎんれいカップ"));
+    EXPECT_EQ(o[QStringLiteral("runs")].toInt(), 1);
+    EXPECT_EQ(o[QStringLiteral("classes")].toArray().size(), 2);
+    EXPECT_EQ(bibs(o[QStringLiteral("lastFinishers")]), (QList<int>{4, 8, 1, 2}));
+    // After the last finisher (4): 5 is out, 6 has no result yet, 7 is out.
+    EXPECT_EQ(bibs(o[QStringLiteral("onCourse")]), QList<int>{6});
+    const QJsonObject first = o[QStringLiteral("lastFinishers")].toArray()[0].toObject();
+    EXPECT_EQ(first[QStringLiteral("name")].toString(), QStringLiteral("鈴木花子"));
+    EXPECT_EQ(first[QStringLiteral("affiliation")].toString(), QStringLiteral("銀嶺ＳＣ"));
+    EXPECT_EQ(first[QStringLiteral("run1")].toString(), QStringLiteral("1:05.00"));
+
+    EXPECT_EQ(bibs(getJson("/api/startlist/1")[QStringLiteral("startList")]),
+              (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(bibs(getJson("/api/finishes/1")[QStringLiteral("finishes")]),
+              (QList<int>{2, 1, 8, 4}));
+}
+
+TEST_F(LiveRender, PagesAreJapaneseHtmlWithRowsInRankOrderAndEscapedNames) {
+    const live::LiveReply page = get("/ranking/1");
+    ASSERT_EQ(page.status, 200);
+    EXPECT_TRUE(page.contentType.startsWith("text/html"));
+    const QString html = QString::fromUtf8(page.body);
+    EXPECT_TRUE(html.contains(QStringLiteral("<html lang=\"ja\">")));
+    EXPECT_TRUE(html.contains(QStringLiteral("name=\"viewport\"")));
+    EXPECT_TRUE(html.contains(QStringLiteral("new EventSource('/events')")));
+    EXPECT_TRUE(html.contains(QStringLiteral("佐藤&lt;b&gt;次郎")));
+    EXPECT_FALSE(html.contains(QStringLiteral("佐藤<b>")));
+    const auto at = [&](const char* bib) {
+        return html.indexOf(QStringLiteral("data-bib=\"%1\"").arg(QLatin1String(bib)));
+    };
+    EXPECT_LT(at("8"), at("2"));
+    EXPECT_LT(at("2"), at("1"));
+    EXPECT_LT(at("1"), at("3"));  // the DNF section follows the ranked rows
+    EXPECT_TRUE(html.contains(QStringLiteral("DNF")));
+    EXPECT_FALSE(html.contains(QStringLiteral("data-bib=\"4\"")));  // another class
+
+    // The fragment the page fetches on an update is the main part alone.
+    const QString part = QString::fromUtf8(get("/ranking/1?part=main").body);
+    EXPECT_FALSE(part.contains(QStringLiteral("<html")));
+    EXPECT_TRUE(part.contains(QStringLiteral("data-bib=\"8\"")));
+
+    for (const char* target : {"/", "/ranking", "/startlist/1"})
+        EXPECT_EQ(get(target).status, 200) << target;
+}
+
+TEST_F(LiveRender, UnknownPathsAreNotFound) {
+    for (const char* target :
+         {"/nope", "/ranking/3", "/ranking/0", "/ranking/01", "/ranking/1/x", "/startlist/2",
+          "/startlist/x", "/api", "/api/ranking/x", "/api/ranking/3", "/api/finishes/3",
+          "/api/results/x", "/api/startlist/2", "/%zz", "/ranking/%31%00"}) {
+        EXPECT_EQ(get(target).status, 404) << target;
+    }
+}
+
+TEST(LiveRenderTwoRuns, TotalRankingWaitsForRunTwoAndLeavesOutTheCut) {
+    test::TempFolder dir;
+    store::EventFolder folder(dir.path());
+    folder.openFolderFiles();
+    test::writeEvent(folder, true, {});
+    for (int bib = 1; bib <= 5; ++bib) test::enterCompetitor(folder, bib, QString());
+    test::saveRace(folder, 1, "050.00 ", 0, "052.00 ", 0);  // 1:42.00
+    test::saveRace(folder, 2, "051.00 ", 0, "050.50 ", 0);  // 1:41.50
+    test::saveRace(folder, 3, "049.00 ", 0);                // waiting for run 2
+    test::saveRace(folder, 4, "055.00 ", 0, "", 2);         // DF in run 2
+    test::saveRace(folder, 5, "059.00 ", 99);               // cut after run 1
+    test::writeFinishOrder(folder, 1, {1, 2, 3, 4, 5});
+    test::writeFinishOrder(folder, 2, {2, 1});
+
+    const live::LiveEvent event = live::readLiveEvent(dir.path());
+    EXPECT_EQ(event.currentRun, 2);
+    const live::LiveRanking& r = event.overall;
+    ASSERT_EQ(r.ranked.size(), 2u);
+    EXPECT_EQ(r.ranked[0].bib, 2);
+    EXPECT_EQ(r.ranked[0].total, 10150);
+    EXPECT_EQ(r.ranked[1].bib, 1);
+    EXPECT_EQ(r.ranked[1].gap, 50);
+    EXPECT_EQ(r.waiting, std::vector<int>{3});
+    EXPECT_EQ(r.dnf, std::vector<int>{4});
+    std::vector<int> run2;
+    for (const live::LiveCompetitor* c : event.startList(2)) run2.push_back(c->bib);
+    EXPECT_EQ(run2, (std::vector<int>{1, 2, 3, 4}));
+    // Run 2's order so far ends with 1; 3 is next without a run-2 result.
+    EXPECT_EQ(event.onCourse, (std::vector<int>{3}));
+}
+
+TEST(LiveRenderTimes, HundredthsShowAsMinutesSecondsAndHundredths) {
+    const struct {
+        int hundredths;
+        const char* text;
+    } cases[] = {{0, ""},           {5, "0.05"},       {600, "6.00"},      {5987, "59.87"},
+                 {6000, "1:00.00"}, {6234, "1:02.34"}, {60000, "10:00.00"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(live::hundredthsText(c.hundredths), QString::fromLatin1(c.text)) << c.hundredths;
+}
+
+TEST(LiveRenderEmpty, AFolderWithoutFilesGivesEmptyPagesAndCreatesNothing) {
+    test::TempFolder dir;
+    const live::LiveEvent event = live::readLiveEvent(dir.path());
+    EXPECT_TRUE(event.competitors.empty());
+    EXPECT_EQ(live::renderLive(event, 1, "/ranking").status, 200);
+    EXPECT_EQ(live::renderLive(event, 1, "/api/results").status, 200);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+}  // namespace
