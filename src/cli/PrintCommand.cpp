@@ -165,9 +165,9 @@ void setUpSession(Session& session, const PrintArgs& a) {
 }
 
 // The gate the program applies before the report, with its message; true
-// when the report may be printed. Fills the second-run lists the report
-// prints from.
-bool passGate(Session& session, reports::ReportState& state, const PrintArgs& a,
+// when the report may be printed. Keeps the second-run order the report
+// prints from in session.runTwo, as the order screen does.
+bool passGate(Session& session, reports::ReportState& /*choices*/, const PrintArgs& a,
               Messenger& messenger) {
     if (a.phase == 1 || a.phase == 3)
         return shell::requireStartList(session, messenger, shell::startListRefusalPrint());
@@ -196,11 +196,9 @@ bool passGate(Session& session, reports::ReportState& state, const PrintArgs& a,
             messenger.inform(startorder::refusalMessage(build));
             return false;
         }
-        state.runTwoSequence.clear();
-        for (const startorder::RunTwoStarter& s : build.runTwoSequence)
-            state.runTwoSequence.push_back(s.bib);
-        state.admittedCount = build.admittedCount();
+        startorder::keepRunTwoBuild(session.runTwo, build);
     }
+    session.runTwo.sameOrderAsRunOne = a.phase == 9;
     return true;
 }
 
