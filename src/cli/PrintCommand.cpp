@@ -6,6 +6,7 @@
 #include "core/reports/ReportText.h"
 #include "core/reports/StartListReport.h"
 #include "core/shell/Menus.h"
+#include "core/shell/Shell.h"
 #include "core/startorder/RunTwoOrder.h"
 #include "core/store/SessionStore.h"
 #include "core/store/StoreError.h"
@@ -144,30 +145,22 @@ const char* parse(const QStringList& args, PrintArgs& a, bool& help) {
     return nullptr;
 }
 
-// The session as the menus leave it for phase P: settings read, the class
-// table built, the run count and the prefecture column set.
-void setUpSession(Session& session, const PrintArgs& a) {
-    store::openEventFolder(session, a.folder);
-    session.settings = session.folder.loadEventSettings();
-    session.activeClassMode = session.settings.classOption;
-    store::buildClassTable(session);
-    session.eventRuns = session.settings.runsOption + 1;
-    session.prefectureMode = session.settings.prefectureOption + 1;
-    session.bibOffset = session.settings.bibOffsetSetting;
-    if (session.settings.classOption == 0) {
-        session.classes.classCount = 1;
-        session.classes.classNames[1] = QStringLiteral("クラス１");
-    }
+// The session as the menus leave it for phase P, entered the program's way
+// (refusals included); false when refused.
+bool setUpSession(Session& session, const PrintArgs& a, Messenger& messenger) {
+    if (shell::openCompetition(session, a.folder, messenger) == shell::CompetitionEntry::Stay)
+        return false;
     session.menuMode = a.phase;
     session.printFontName =
         a.font == u"gothic" ? reports::gothicFontName() : reports::minchoFontName();
     session.printFontSize = a.size;
+    return true;
 }
 
 // The gate the program applies before the report, with its message; true
-// when the report may be printed. Fills the second-run lists the report
-// prints from.
-bool passGate(Session& session, reports::ReportState& state, const PrintArgs& a,
+// when the report may be printed. Keeps the second-run order the report
+// prints from in session.runTwo, as the order screen does.
+bool passGate(Session& session, reports::ReportState& /*choices*/, const PrintArgs& a,
               Messenger& messenger) {
     if (a.phase == 1 || a.phase == 3)
         return shell::requireStartList(session, messenger, shell::startListRefusalPrint());
@@ -196,11 +189,9 @@ bool passGate(Session& session, reports::ReportState& state, const PrintArgs& a,
             messenger.inform(startorder::refusalMessage(build));
             return false;
         }
-        state.runTwoSequence.clear();
-        for (const startorder::RunTwoStarter& s : build.runTwoSequence)
-            state.runTwoSequence.push_back(s.bib);
-        state.admittedCount = build.admittedCount();
+        startorder::keepRunTwoBuild(session.runTwo, build);
     }
+    session.runTwo.sameOrderAsRunOne = a.phase == 9;
     return true;
 }
 
@@ -270,7 +261,8 @@ int runPrint(int argc, char** argv) {
     state.omitHeader = a.noHeader ? 1 : 0;
     StderrMessenger messenger;
     try {
-        setUpSession(session, a);
+        if (!setUpSession(session, a, messenger))
+            return 2;
         if (!passGate(session, state, a, messenger))
             return 2;
         return printReport(session, state, a);

@@ -3,6 +3,7 @@
 
 #include "core/Messenger.h"
 #include "core/Session.h"
+#include "core/shell/Shell.h"
 #include "core/results/Ranking.h"
 #include "core/store/SessionStore.h"
 #include "core/store/StoreError.h"
@@ -44,22 +45,13 @@ public:
     }
 };
 
-// The session as the program has it on entering the competition menus: the
-// folder open, the settings read, the class table built.
-void setUpSession(Session& session, const QString& folderPath, int phase) {
-    store::openEventFolder(session, folderPath);
-    session.settings = session.folder.loadEventSettings();
-    session.activeClassMode = session.settings.classOption;
-    store::buildClassTable(session);
-    session.eventRuns = session.settings.runsOption + 1;
-    if (session.settings.classOption == 0) {
-        // Classes off: the basic settings screen makes one class of the
-        // whole field.
-        session.classes.classCount = 1;
-        session.classes.classNames[1] = QStringLiteral("クラス１");
-        session.classes.classEntrants[1] = session.competitorCount;
-    }
+// The session as the program has it on entering the competition menus,
+// entered the program's way (refusals included); false when refused.
+bool setUpSession(Session& session, const QString& folderPath, int phase, Messenger& messenger) {
+    if (shell::openCompetition(session, folderPath, messenger) == shell::CompetitionEntry::Stay)
+        return false;
     session.menuMode = phase;
+    return true;
 }
 
 }  // namespace
@@ -108,14 +100,15 @@ int runRank(const QStringList& args) {
     if (!lockForWriting(lock, folderPath, "rank", takeOver))
         return 2;
     Session session;
+    StderrMessenger messenger;
     try {
-        setUpSession(session, folderPath, phase);
+        if (!setUpSession(session, folderPath, phase, messenger))
+            return 2;
     } catch (const store::StoreError& e) {
         put(stderr, QStringLiteral("ginrei-cli rank: %1\n").arg(e.message()));
         return 2;
     }
 
-    StderrMessenger messenger;
     QString out;
     try {
         const RankingState& ranking = session.ranking;

@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/WriterLock.h"
 
+#include "core/shell/Shell.h"
 #include "core/Messenger.h"
 #include "core/Session.h"
 #include "core/store/SessionStore.h"
@@ -132,19 +133,13 @@ int runReceive(const QStringList& args) {
     if (!lockForWriting(lock, folderPath, "receive", takeOver))
         return 2;
 
-    // The session as the program sets it up on entering the competition:
-    // the folder open, the settings read, the class table built and the
-    // finishers of both runs counted.
+    // The session as the program sets it up on entering the competition
+    // (refusals included), with the finishers of both runs counted.
     Session session;
     try {
-        store::openEventFolder(session, folderPath);
-        session.settings = session.folder.loadEventSettings();
-        session.activeClassMode = session.settings.classOption;
-        store::buildClassTable(session);
-        session.eventRuns = session.settings.runsOption + 1;
-        session.prefectureMode = session.settings.prefectureOption + 1;
-        session.bibOffset = session.settings.bibOffsetSetting;
         StderrMessenger opening;
+        if (shell::openCompetition(session, folderPath, opening) == shell::CompetitionEntry::Stay)
+            return 2;
         timing::reportFinishesWithoutOrder(session, opening);
     } catch (const store::StoreError& e) {
         printErr(QStringLiteral("ginrei-cli receive: ") + e.message());

@@ -1,6 +1,8 @@
 #include "cli/Commands.h"
 
+#include "core/Messenger.h"
 #include "core/Session.h"
+#include "core/shell/Shell.h"
 #include "core/startorder/RunTwoOrder.h"
 #include "core/store/SessionStore.h"
 #include "core/store/StoreError.h"
@@ -36,15 +38,15 @@ int usage(const char* why) {
     return 2;
 }
 
-// The session as the program has it in the run-1 menu: the folder open,
-// the settings read, the class table built.
-void setUpSession(Session& session, const QString& folderPath) {
-    store::openEventFolder(session, folderPath);
-    session.settings = session.folder.loadEventSettings();
-    session.activeClassMode = session.settings.classOption;
-    store::buildClassTable(session);
-    session.eventRuns = session.settings.runsOption + 1;
-}
+// Messages of the competition entry go to stderr; no question is asked.
+class StderrMessenger : public Messenger {
+public:
+    void inform(const QString& text) override { put(stderr, text + u'\n'); }
+    bool askYesNo(const QString& text) override {
+        put(stderr, text + u'\n');
+        return false;
+    }
+};
 
 // A count typed after an option: a whole number, or nullopt.
 std::optional<int> number(const QStringList& args, int& i) {
@@ -99,9 +101,13 @@ int runRun2(const QStringList& args) {
         return 2;
     }
 
+    // The session as the program has it in the run-1 menu, entered the
+    // program's way (refusals included).
     Session session;
+    StderrMessenger messenger;
     try {
-        setUpSession(session, folderPath);
+        if (shell::openCompetition(session, folderPath, messenger) == shell::CompetitionEntry::Stay)
+            return 2;
     } catch (const store::StoreError& e) {
         put(stderr, QStringLiteral("ginrei-cli run2: %1\n").arg(e.message()));
         return 2;

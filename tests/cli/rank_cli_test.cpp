@@ -27,8 +27,9 @@ QString lines(std::initializer_list<const char*> rows) {
     return s;
 }
 
-// A two-run event; with classCount > 0 it uses that many classes.
-void writeEvent(const QString& path, int classCount) {
+// A two-run event; with classCount > 0 it uses that many classes and bib
+// 41 is in class bib41Class (0: in none, which refuses the entry).
+void writeEvent(const QString& path, int classCount, int bib41Class = 1) {
     ginrei::store::EventFolder folder(path);
     folder.openFolderFiles();
     ginrei::store::EventSettings settings;
@@ -59,7 +60,7 @@ void writeEvent(const QString& path, int classCount) {
         ginrei::store::CompetitorRecord c;
         c.nameKanji = QString::fromUtf8(f.name);
         c.affiliation = QString::fromUtf8(f.club);
-        c.classNo = QString::number(f.classNo);
+        c.classNo = QString::number(f.bib == 41 && classCount > 0 ? bib41Class : f.classNo);
         folder.saveCompetitor(++regNo, c);
         folder.saveStartSlot(f.bib, QString::number(regNo));
         ginrei::store::RaceRecord r;
@@ -73,15 +74,26 @@ void writeEvent(const QString& path, int classCount) {
 }
 
 TEST(RankCli, ClassRankingListsEachClassInFileOrder) {
+    // A competitor in none of the classes refuses the entry, as in the
+    // program: he would be missing from every class list.
+    TempFolder unclassed;
+    writeEvent(unclassed.path(), 2, 0);
+    const CliRun refused = rank({unclassed.path(), QStringLiteral("--phase"), QStringLiteral("4")});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("クラスが未設定です。")))
+        << refused.err.toStdString();
+    EXPECT_TRUE(unclassed.read(QStringLiteral("Soppou.dat")).isEmpty());
+
     TempFolder tmp;
     writeEvent(tmp.path(), 2);
     const CliRun r = rank({tmp.path(), QStringLiteral("--phase"), QStringLiteral("4")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    // Bib 41 has class 0: in no list. Bib 7 (DS) ends class 2.
-    EXPECT_EQ(r.out, lines({"1\t1\t30", "1\t2\t5", "2\t1\t12", "2\t2\t7"}));
+    // Bib 41 leads class 1. Bib 7 (DS) ends class 2.
+    EXPECT_EQ(r.out, lines({"1\t1\t41", "1\t2\t30", "1\t3\t5", "2\t1\t12", "2\t2\t7"}));
     using ginrei::test::le16;
-    EXPECT_EQ(tmp.read(QStringLiteral("Soppou.dat")),
-              le16(1) + le16(30) + le16(1) + le16(5) + le16(2) + le16(12) + le16(2) + le16(7));
+    EXPECT_EQ(tmp.read(QStringLiteral("Soppou.dat")), le16(1) + le16(41) + le16(1) + le16(30) +
+                                                          le16(1) + le16(5) + le16(2) + le16(12) +
+                                                          le16(2) + le16(7));
 }
 
 TEST(RankCli, GridRowsOfRunOneAndRunTwo) {

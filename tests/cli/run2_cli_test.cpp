@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QMap>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -192,6 +193,53 @@ TEST(Run2Cli, BadArgumentsAreRefusedBeforeTheFolderIsTouched) {
                                     {"--overall", "--limit", "2", "--reverse", "0"});
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_FALSE(QDir(tmp.path() + QStringLiteral("/missing")).exists());
+}
+
+// The running numbers and bibs of the rows of a start list PDF, in order.
+std::vector<std::pair<int, int>> printedRows(const QString& pdf) {
+    const ProgramRun r = ginrei::test::runProgram(
+        QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    static const QRegularExpression row(QStringLiteral(R"(^\s*(\d+)\s+(\d+)\s+\S)"));
+    std::vector<std::pair<int, int>> rows;
+    for (const QString& line : r.out.split(u'\n')) {
+        const QRegularExpressionMatch m = row.match(line);
+        if (m.hasMatch())
+            rows.emplace_back(m.captured(1).toInt(), m.captured(2).toInt());
+    }
+    return rows;
+}
+
+TEST(Run2Cli, PrintReadsTheOrderRun2Stored) {
+    const struct {
+        const char* name;
+        Options build;
+        const char* phase;
+        std::vector<int> bibs;  // printed, position 1 first
+    } cases[] = {
+        {"built order",
+         {"--class", "1", "--limit", "8", "--reverse", "3"},
+         "4",
+         {3, 2, 1, 4, 5, 6, 7, 8}},
+        // The same order: everyone of the class who ran, in bib order.
+        {"same order", {"--class", "1", "--same-order"}, "9", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder tmp;
+        writeEvent(tmp.path(), 2);
+        ASSERT_EQ(run2(tmp.path(), c.build).exitCode, 0);
+        const QString pdf = QDir(tmp.path()).filePath(QStringLiteral("list.pdf"));
+        const ProgramRun r = ginrei::test::runProgram(
+            QStringLiteral(GINREI_CLI_PATH),
+            {QStringLiteral("print"), tmp.path(), QStringLiteral("startlist"),
+             QStringLiteral("--phase"), QString::fromUtf8(c.phase), QStringLiteral("--class"),
+             QStringLiteral("1"), QStringLiteral("--no-header"), QStringLiteral("--pdf"), pdf},
+            60000);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        std::vector<std::pair<int, int>> expected;
+        for (int bib : c.bibs) expected.emplace_back(static_cast<int>(expected.size()) + 1, bib);
+        EXPECT_EQ(printedRows(pdf), expected);
+    }
 }
 
 }  // namespace

@@ -137,24 +137,33 @@ TEST_F(PassingTableReport, ClassTableWidthFollowsTheWholeField) {
 
 TEST_F(PassingTableReport, SecondRunTablesFollowTheSecondRunOrder) {
     enterField(20);
-    state.runTwoSequence = {15, 3, 8, 1, 20, 11, 12, 2, 4, 5, 6, 7, 9, 10};
+    const auto sequence = [&](std::initializer_list<int> bibs) {
+        session.runTwo.runTwoSequence.clear();
+        for (int bib : bibs) session.runTwo.runTwoSequence.push_back({bib, 0});
+    };
     // Built order: the admitted, in their order.
+    sequence({15, 3, 8, 1, 20});
     session.menuMode = 4;
-    state.admittedCount = 5;
     printPassingTable(page, session, state, PassingPerPage::P60);
     EXPECT_EQ(bibs(page),
               (QStringList{QStringLiteral("15"), QStringLiteral("3"), QStringLiteral("8"),
                            QStringLiteral("1"), QStringLiteral("20")}));
     EXPECT_TRUE(page.findText(QStringLiteral("男子 大回転  2本目")));
-    // Same order: exactly the bibs the same-order list printed.
-    print::RecordingPage same;
-    session.menuMode = 9;
-    state.sameOrderCount = 12;
-    printPassingTable(same, session, state, PassingPerPage::P60);
-    const QStringList printed = bibs(same);
-    ASSERT_EQ(printed.size(), 12);
-    EXPECT_EQ(printed.first(), QStringLiteral("15"));
-    EXPECT_EQ(printed.last(), QStringLiteral("7"));
+    // Same order: exactly the bibs the same-order list printed, whether the
+    // menu mode or the order screen's choice says it is that list.
+    sequence({15, 3, 8, 1, 20, 11, 12, 2, 4, 5, 6, 7, 9, 10});
+    session.runTwo.sameOrderCount = 12;
+    for (const auto& [mode, sameOrder] : {std::pair{9, false}, std::pair{4, true}}) {
+        SCOPED_TRACE(mode);
+        print::RecordingPage same;
+        session.menuMode = mode;
+        session.runTwo.sameOrderAsRunOne = sameOrder;
+        printPassingTable(same, session, state, PassingPerPage::P60);
+        const QStringList printed = bibs(same);
+        ASSERT_EQ(printed.size(), 12);
+        EXPECT_EQ(printed.first(), QStringLiteral("15"));
+        EXPECT_EQ(printed.last(), QStringLiteral("7"));
+    }
 }
 
 TEST_F(PassingTableReport, EmptyFieldPrintsOnePageWithItsHeader) {

@@ -212,15 +212,21 @@ TEST_F(StartListReport, SameOrderListPrintsStatusZeroAndCutOnlyAndRecordsThem) {
     } races[] = {{1, "059.87 ", 0}, {2, "100.02 ", 99}, {3, "", 1},
                  {4, "", 2},        {5, "", 3},         {6, "058.10 ", 0}};
     for (const auto& r : races) saveRace(session.folder, r.bib, r.time, r.status);
-    session.menuMode = 9;
+    // The order screen leaves menuMode at the run-1 menu's 4 and tells the
+    // same order by its choice; `ginrei-cli print --phase 9` says it by 9.
+    session.menuMode = 4;
+    session.runTwo.sameOrderAsRunOne = true;
     state.omitHeader = 1;
-    state.runTwoSequence = {9, 9, 9, 9};  // an earlier order, overwritten at its head
-    state.sameOrderCount = 7;
+    // An earlier order, overwritten at its head.
+    session.runTwo.runTwoSequence.assign(4, startorder::RunTwoStarter{9, 1});
+    session.runTwo.sameOrderCount = 7;
 
     const reports::StartListPrint done = printStartList(page, session, state);
     EXPECT_EQ(done.rows, 3);
-    EXPECT_EQ(state.sameOrderCount, 3);
-    EXPECT_EQ(state.runTwoSequence, (std::vector<int>{1, 2, 6, 9}));
+    EXPECT_EQ(session.runTwo.sameOrderCount, 3);
+    std::vector<int> sequence;
+    for (const auto& s : session.runTwo.runTwoSequence) sequence.push_back(s.bib);
+    EXPECT_EQ(sequence, (std::vector<int>{1, 2, 6, 9}));
     const auto second = row(page, 1, startListRowY(2));
     EXPECT_EQ(second.value(1).second, QStringLiteral("  2"));
     EXPECT_TRUE(second.contains(qMakePair(7600, QStringLiteral("\u30001：00.02"))));
@@ -237,8 +243,7 @@ TEST_F(StartListReport, BuiltSecondRunOrderFollowsTheSequenceWithoutClassFilter)
     session.menuMode = 4;
     state.omitHeader = 1;
     state.currentClass = 1;
-    state.runTwoSequence = {3, 1, 4, 2};
-    state.admittedCount = 3;
+    session.runTwo.runTwoSequence = {{3, 2}, {1, 1}, {4, 2}};
     EXPECT_EQ(printStartList(page, session, state).rows, 3);
     QStringList bibs;
     for (int line = 1; line <= 3; ++line) bibs << row(page, 1, startListRowY(line)).value(1).second;

@@ -2,6 +2,7 @@
 
 #include "app/shell/Widgets.h"
 #include "core/reports/PassingTableReport.h"
+#include "core/reports/StartListReport.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -45,6 +46,30 @@ PassingTableScreen::PassingTableScreen(AppContext& context, std::shared_ptr<Prin
     outer->addLayout(row);
     connect(printButton, &QPushButton::clicked, this, &PassingTableScreen::print);
     connect(back, &QPushButton::clicked, this, &QWidget::close);
+}
+
+PassingTableScreen* printStartListThenPassingTable(AppContext& context,
+                                                   const std::shared_ptr<PrintChoices>& choices,
+                                                   QWidget* parent) {
+    Session& session = context.session;
+    const QString fileName =
+        reportFileFor(session, choices->report, QStringLiteral("スタートリスト"));
+    PrintOutcome outcome;
+    const bool ran = runGuarded(context.messenger, [&] {
+        outcome = printReport(
+            context.messenger, *choices, session.folder.path(), fileName,
+            QStringLiteral("スタートリスト"), [&](reports::Page& page) {
+                return reports::printStartList(page, session, choices->report).delivered;
+            });
+    });
+    if (!ran || !outcome.delivered)
+        return nullptr;
+    if (!outcome.pdfPath.isEmpty())
+        context.messenger.inform(
+            QStringLiteral("PDFファイル「%1」に書き出しました。").arg(outcome.pdfPath));
+    auto* passing = new PassingTableScreen(context, choices, parent);
+    passing->show();
+    return passing;
 }
 
 void PassingTableScreen::print() {

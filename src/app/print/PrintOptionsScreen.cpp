@@ -3,7 +3,6 @@
 #include "app/print/PassingTableScreen.h"
 #include "app/shell/Widgets.h"
 #include "core/reports/ReportText.h"
-#include "core/reports/StartListReport.h"
 #include "core/results/Ranking.h"
 #include "core/shell/Menus.h"
 
@@ -423,26 +422,13 @@ void PrintOptionsScreen::print() {
 }
 
 void PrintOptionsScreen::printStartList() {
-    const QString fileName =
-        reportFileFor(session_, choices_.report, QStringLiteral("スタートリスト"));
-    PrintOutcome outcome;
-    const bool ran = runGuarded(context_.messenger, [&] {
-        outcome = printReport(
-            context_.messenger, choices_, session_.folder.path(), fileName,
-            QStringLiteral("スタートリスト"), [&](reports::Page& page) {
-                return reports::printStartList(page, session_, choices_.report).delivered;
-            });
-    });
-    if (!ran || !outcome.delivered)
-        return;
-    if (!outcome.pdfPath.isEmpty())
-        context_.messenger.inform(
-            QStringLiteral("PDFファイル「%1」に書き出しました。").arg(outcome.pdfPath));
-    // The passing-record table follows every start list printed.
-    if (passing_)
-        passing_->close();
-    passing_ = new PassingTableScreen(context_, shared_, this);
-    passing_->show();
+    // The passing-record table follows every start list printed; it
+    // replaces the table of the list printed before.
+    if (PassingTableScreen* next = printStartListThenPassingTable(context_, shared_, this)) {
+        if (passing_)
+            passing_->close();
+        passing_ = next;
+    }
 }
 
 void PrintOptionsScreen::leave() {

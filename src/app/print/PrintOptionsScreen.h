@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/print/PassingTableScreen.h"
 #include "app/print/PrintChoices.h"
 #include "app/shell/AppContext.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -18,8 +20,6 @@ class QRadioButton;
 class QTableWidget;
 
 namespace ginrei::app {
-
-class PassingTableScreen;
 
 // クラス選択画面: the choices of a report (class, all classes, header, copies,
 // font and size, printer) and its print button, which ranks and calls the
@@ -76,7 +76,8 @@ private:
     QTableWidget* conditionsGrid_ = nullptr;   // 時間グリッド
     QLineEdit* cellBox_ = nullptr;             // Text1
     int cellRow_ = -1, cellColumn_ = -1;
-    PassingTableScreen* passing_ = nullptr;
+    // Deletes itself when its 戻る closes it; the pointer then reads null.
+    QPointer<PassingTableScreen> passing_;
 };
 
 }  // namespace ginrei::app

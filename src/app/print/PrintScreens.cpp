@@ -5,13 +5,21 @@
 
 namespace ginrei::app {
 
-void registerPrintScreens(ScreenRegistry& registry) {
+std::shared_ptr<PrintChoices> makePrintChoices() {
+    return std::make_shared<PrintChoices>();
+}
+
+void registerPrintScreens(ScreenRegistry& registry, std::shared_ptr<PrintChoices> printChoices) {
     // The choices outlive each opening of the screen: the next report (and
     // the next opening) finds them as the user left them.
-    auto choices = std::make_shared<PrintChoices>();
-    registry.add(ScreenId::PrintOptions, [choices](AppContext& context) -> QWidget* {
-        return new PrintOptionsScreen(context, choices);
-    });
+    registry.add(ScreenId::PrintOptions,
+                 [choices = std::move(printChoices)](AppContext& context) -> QWidget* {
+                     return new PrintOptionsScreen(context, choices);
+                 });
+}
+
+void registerPrintScreens(ScreenRegistry& registry) {
+    registerPrintScreens(registry, makePrintChoices());
 }
 
 }  // namespace ginrei::app

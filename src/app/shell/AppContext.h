@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace ginrei::live {
 class LiveSwitch;
@@ -129,20 +130,33 @@ private:
     std::map<ScreenId, ScreenFactory> factories_;
 };
 
+// The report choices of the print screens (app/print/PrintChoices.h). One
+// set is shared by every screen that prints, so a start list printed from
+// the second-run order screen goes where the print options screen last
+// sent one, and the passing-record table after it finds the same class.
+struct PrintChoices;
+std::shared_ptr<PrintChoices> makePrintChoices();
+
 void registerShellScreens(ScreenRegistry& registry);       // shell/
 void registerSetupScreens(ScreenRegistry& registry);       // setup/
 void registerCompetitorScreens(ScreenRegistry& registry);  // competitors/
-void registerStartOrderScreens(ScreenRegistry& registry);  // startorder/
-void registerTimingScreens(ScreenRegistry& registry);      // timing/
-void registerPrintScreens(ScreenRegistry& registry);       // print/
+void registerStartOrderScreens(ScreenRegistry& registry,   // startorder/
+                               std::shared_ptr<PrintChoices> printChoices);
+void registerTimingScreens(ScreenRegistry& registry);  // timing/
+void registerPrintScreens(ScreenRegistry& registry,    // print/
+                          std::shared_ptr<PrintChoices> printChoices);
+// The same, each with print choices of its own (tests of one subsystem).
+void registerStartOrderScreens(ScreenRegistry& registry);
+void registerPrintScreens(ScreenRegistry& registry);
 
 inline void registerAllScreens(ScreenRegistry& registry) {
     registerShellScreens(registry);
     registerSetupScreens(registry);
     registerCompetitorScreens(registry);
-    registerStartOrderScreens(registry);
+    std::shared_ptr<PrintChoices> printChoices = makePrintChoices();
+    registerStartOrderScreens(registry, printChoices);
     registerTimingScreens(registry);
-    registerPrintScreens(registry);
+    registerPrintScreens(registry, printChoices);
 }
 
 }  // namespace ginrei::app

@@ -85,17 +85,12 @@ QLineEdit* numberRow(QGridLayout* grid, int row, const QString& caption, const Q
 
 }  // namespace
 
-bool printRunTwoStartList(AppContext& context, const RunTwoListPrint&) {
-    // The start list report is not part of the program yet; the order is
-    // stored all the same and can be printed once it is.
-    context.messenger.inform(QStringLiteral("２本目スタートリストの印刷はまだできません。"));
-    return false;
-}
-
-RunTwoOrderScreen::RunTwoOrderScreen(AppContext& context, QWidget* parent)
+RunTwoOrderScreen::RunTwoOrderScreen(AppContext& context,
+                                     std::shared_ptr<PrintChoices> printChoices, QWidget* parent)
     : QWidget(parent),
       context_(context),
       session_(context.session),
+      printChoices_(std::move(printChoices)),
       cameFromMenuMode_(context.session.menuMode) {
     setObjectName(QStringLiteral("二本目スタート順設定画面"));
     setWindowTitle(QStringLiteral("２本目スタート順オプション"));
@@ -369,12 +364,26 @@ void RunTwoOrderScreen::build() {
     showFieldFigures();
     showClassFigures();
 
-    bool printed = false;
-    if (print_->isChecked()) {
-        printed = printRunTwoStartList(context_, {request.scope, omitHeader_->isChecked(), same});
-    }
+    // The report choices this screen sets for the list and the
+    // passing-record table after it.
+    reports::ReportState& choices = printChoices_->report;
+    choices.omitHeader = omitHeader_->isChecked() ? 1 : 0;
+    choices.noClassSplit = field ? 1 : 0;
+    if (!field)
+        choices.currentClass = request.scope.classNo;
+    const bool printed = print_->isChecked() && printStartList();
     if (!printed)
         context_.messenger.inform(QStringLiteral("２本目スタートリストの設定が完了しました。"));
+}
+
+bool RunTwoOrderScreen::printStartList() {
+    PassingTableScreen* next = printStartListThenPassingTable(context_, printChoices_, this);
+    if (!next)
+        return false;
+    if (passing_)
+        passing_->close();
+    passing_ = next;
+    return true;
 }
 
 void RunTwoOrderScreen::goBack() {

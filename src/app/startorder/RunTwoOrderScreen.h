@@ -1,9 +1,13 @@
 #pragma once
 
+#include "app/print/PassingTableScreen.h"
+#include "app/print/PrintChoices.h"
 #include "app/shell/AppContext.h"
 #include "core/startorder/RunTwoOrder.h"
 
+#include <QPointer>
 #include <QWidget>
+#include <memory>
 #include <array>
 
 class QCheckBox;
@@ -15,28 +19,21 @@ class QRadioButton;
 
 namespace ginrei::app {
 
-// What the second-run start list is printed for: the scope just built
-// (its order is in session.runTwo) and the options of the order screen.
-struct RunTwoListPrint {
-    startorder::RunTwoScope scope;
-    bool omitHeader = false;         // "ヘッダーを印刷しない。"
-    bool sameOrderAsRunOne = false;  // the list in the first run's order
-};
-
-// Prints the second-run start list of the build just made. Returns false
-// when nothing was printed (the reason has been shown through the
-// messenger).
-bool printRunTwoStartList(AppContext& context, const RunTwoListPrint& request);
-
 // 二本目スタート順設定画面: between the runs of a two-run race the official
 // sets, per class or for the whole field, how many first-run finishers are
 // admitted to run 2 and how many of the best start in reverse order, then
 // builds the order (ｿｰﾄ) and prints it or is told it is stored. Opened from
-// the run-1 menu; menuMode is what it was there again when it closes.
+// the run-1 menu; menuMode is what it was there again when it closes. The
+// second-run start list goes through the print choices the print options
+// screen uses, and the passing-record table screen follows it.
 class RunTwoOrderScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit RunTwoOrderScreen(AppContext& context, QWidget* parent = nullptr);
+    RunTwoOrderScreen(AppContext& context, std::shared_ptr<PrintChoices> printChoices,
+                      QWidget* parent = nullptr);
+
+    // The passing-record table screen the last start list opened, or null.
+    PassingTableScreen* passingTable() const { return passing_; }
 
     static constexpr int ClassButtons = 10;
 
@@ -54,6 +51,9 @@ private:
     void showFrames();
     void resetBoxes();
     void build();
+    // Prints the second-run start list of the build just made;
+    // false when nothing was printed (the reason has been shown).
+    bool printStartList();
     void goBack();
 
     bool wholeField() const;
@@ -62,6 +62,8 @@ private:
 
     AppContext& context_;
     Session& session_;
+    std::shared_ptr<PrintChoices> printChoices_;
+    QPointer<PassingTableScreen> passing_;
     const int cameFromMenuMode_;
     startorder::ClassDivision division_;
     startorder::RunOneOrders orders_;

@@ -1,4 +1,5 @@
 #include "core/competitors/CompetitorList.h"
+#include "core/store/FieldPlaces.h"
 
 #include "core/store/Cp932.h"
 
@@ -6,8 +7,8 @@ namespace ginrei::competitors {
 
 namespace {
 // Byte positions of the two fields inside a CompetitorRecord.
-constexpr int kNameOffset = 72, kNameWidth = 20;
-constexpr int kAffiliationOffset = 131, kAffiliationWidth = 28;
+constexpr store::FieldPlace kName = store::places::competitorNameKanji;
+constexpr store::FieldPlace kAffiliation = store::places::competitorAffiliation;
 }  // namespace
 
 std::vector<CompetitorListEntry> readCompetitorList(Session& session) {
@@ -22,8 +23,8 @@ std::vector<CompetitorListEntry> readCompetitorList(Session& session) {
         const char* record = all.constData() + qsizetype(i) * store::CompetitorRecord::Size;
         // Decoding only the two fields keeps a full field well below a frame.
         out.push_back(
-            {store::cp932::decode(QByteArrayView(record + kNameOffset, kNameWidth)).trimmed(),
-             store::cp932::decode(QByteArrayView(record + kAffiliationOffset, kAffiliationWidth))
+            {store::cp932::decode(QByteArrayView(record + kName.offset, kName.width)).trimmed(),
+             store::cp932::decode(QByteArrayView(record + kAffiliation.offset, kAffiliation.width))
                  .trimmed()});
     }
     return out;

@@ -1,6 +1,7 @@
 #include "core/reports/PassingTableReport.h"
 
 #include "core/reports/ReportText.h"
+#include "core/reports/StartListReport.h"
 
 #include <algorithm>
 
@@ -43,8 +44,10 @@ private:
 };
 
 PassingTablePrint PassingLayout::run() {
-    const int sequenceSize = static_cast<int>(state_.runTwoSequence.size());
-    const int n = mode_ == 4 ? state_.builtCount() : s_.competitorCount;
+    const std::vector<startorder::RunTwoStarter>& sequence = s_.runTwo.runTwoSequence;
+    const StartListVariant variant = startListVariant(s_);
+    const int n =
+        variant == StartListVariant::RunTwoBuilt ? s_.runTwo.admittedCount() : s_.competitorCount;
     const int columnsNeeded = std::max(1, ceilDiv(n, kRowsPerColumn));
     result_.columnsUsed = std::min(result_.columnsPerPage, columnsNeeded);
     result_.columnWidth = 10500 / result_.columnsUsed;
@@ -52,9 +55,8 @@ PassingTablePrint PassingLayout::run() {
     header();
 
     int count = 0;
-    if (mode_ == 4) {
-        for (int i = 0; i < state_.builtCount(); ++i)
-            entry(++count, state_.runTwoSequence[static_cast<size_t>(i)]);
+    if (variant == StartListVariant::RunTwoBuilt) {
+        for (const startorder::RunTwoStarter& starter : sequence) entry(++count, starter.bib);
     } else {
         const bool everyone = state_.noClassSplit == 1 || s_.activeClassMode == 0;
         for (int b = 1; b <= store::EventFolder::MaxBib; ++b) {
@@ -65,10 +67,11 @@ PassingTablePrint PassingLayout::run() {
                 s_.folder.loadCompetitor(slot.regNumber()).classNumber() != state_.currentClass)
                 continue;
             ++count;
-            if (mode_ == 9) {
-                if (count > state_.sameOrderCount || count > sequenceSize)
+            if (variant == StartListVariant::RunTwoSameOrder) {
+                // The bibs the same-order start list just printed.
+                if (count > s_.runTwo.sameOrderCount || count > static_cast<int>(sequence.size()))
                     break;
-                entry(count, state_.runTwoSequence[static_cast<size_t>(count - 1)]);
+                entry(count, sequence[static_cast<size_t>(count - 1)].bib);
             } else {
                 entry(count, b);
             }

@@ -21,7 +21,8 @@ struct PassingTablePrint {
 };
 
 // The passing-record table that follows the start list just printed (the
-// run and order of session.menuMode, the class of `state`): one box per
+// run of session.menuMode, the order of startListVariant, the class of
+// `state`): one box per
 // starter, 20 to a column, the bib on the left half of each box. With no
 // choice made yet the table has 60 a page, and a field without competitors
 // still gets one column, so the layout never divides by nothing. Ends the

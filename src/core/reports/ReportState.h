@@ -3,32 +3,19 @@
 #include "core/store/EventFolder.h"
 #include "core/store/RaceRecords.h"
 
-#include <algorithm>
 #include <array>
-#include <vector>
 
 namespace ginrei::reports {
 
-// The choices of the print options screen that the reports read, and the
-// second-run lists they print from. One instance outlives the screen, so a
-// report started later (from the second-run order screen) finds the choices
-// the user last made.
+// The choices of the print options screen that the reports read. One
+// instance outlives the screen, so a report started later (from the
+// second-run order screen) finds the choices the user last made. The
+// second-run order the lists print is session.runTwo, the one the order
+// screen and `ginrei-cli run2` build.
 struct ReportState {
     int currentClass = 1;  // class 1..10 a class report is made for
     int noClassSplit = 0;  // 1: the report covers the whole field at once
     int omitHeader = 0;    // 1: page 1 carries no header block
-
-    // The second run: the built start order (position 1 first) as the
-    // second-run order screen left it, and how many bibs the same-order
-    // start list printed into it.
-    std::vector<int> runTwoSequence;
-    int admittedCount = 0;  // positions 1..admittedCount form the built order
-    int sameOrderCount = 0;
-
-    // The built order, as long as it is (and no longer than the sequence).
-    int builtCount() const {
-        return std::min(admittedCount, static_cast<int>(runTwoSequence.size()));
-    }
 
     // classConditions[k][run]: the race conditions of class k (1..10) in
     // run 1 or 2, as last read from jikan / jikan2 or typed in the grid.

@@ -76,9 +76,11 @@ StartListPrint StartListLayout::run() {
     // otherwise show the blank class start times of a state never loaded.
     loadClassConditions(s_.folder, state_, s_.classes.classCount);
 
-    if (mode_ == 4) {
-        for (int i = 0; i < state_.builtCount(); ++i) {
-            const int bib = state_.runTwoSequence[static_cast<size_t>(i)];
+    startorder::RunTwoState& runTwo = s_.runTwo;
+    const StartListVariant variant = startListVariant(s_);
+    if (variant == StartListVariant::RunTwoBuilt) {
+        for (const startorder::RunTwoStarter& starter : runTwo.runTwoSequence) {
+            const int bib = starter.bib;
             if (bib < 1 || bib > store::EventFolder::MaxBib)
                 continue;
             const store::StartSlotRecord slot = s_.folder.loadStartSlot(bib);
@@ -86,8 +88,9 @@ StartListPrint StartListLayout::run() {
             printRow(row);
         }
     } else {
-        if (mode_ == 9)
-            state_.sameOrderCount = 0;
+        const bool sameOrder = variant == StartListVariant::RunTwoSameOrder;
+        if (sameOrder)
+            runTwo.sameOrderCount = 0;
         const bool everyone = state_.noClassSplit == 1 || s_.activeClassMode == 0;
         for (int bib = 1; bib <= store::EventFolder::MaxBib; ++bib) {
             const store::StartSlotRecord slot = s_.folder.loadStartSlot(bib);
@@ -96,16 +99,16 @@ StartListPrint StartListLayout::run() {
             Row row{bib, s_.folder.loadCompetitor(slot.regNumber()), {}};
             if (!everyone && row.competitor.classNumber() != state_.currentClass)
                 continue;
-            if (mode_ == 9) {
+            if (sameOrder) {
                 row.race = s_.folder.loadRace(bib);
                 const int status = row.race.status1();
                 if (status != 0 && status != 99)
                     continue;
-                const auto n = static_cast<size_t>(state_.sameOrderCount);
-                if (state_.runTwoSequence.size() <= n)
-                    state_.runTwoSequence.resize(n + 1);
-                state_.runTwoSequence[n] = bib;
-                ++state_.sameOrderCount;
+                const auto n = static_cast<size_t>(runTwo.sameOrderCount);
+                if (runTwo.runTwoSequence.size() <= n)
+                    runTwo.runTwoSequence.resize(n + 1);
+                runTwo.runTwoSequence[n] = {bib, row.competitor.classNumber()};
+                ++runTwo.sameOrderCount;
             }
             printRow(row);
         }
@@ -356,6 +359,14 @@ void StartListLayout::conditions(int run, int x) {
 }
 
 }  // namespace
+
+StartListVariant startListVariant(const Session& session) {
+    if (!secondRunList(session.menuMode))
+        return StartListVariant::RunOne;
+    return session.menuMode == 9 || session.runTwo.sameOrderAsRunOne
+               ? StartListVariant::RunTwoSameOrder
+               : StartListVariant::RunTwoBuilt;
+}
 
 StartListPrint printStartList(Page& page, Session& session, ReportState& state) {
     return StartListLayout(page, session, state).run();

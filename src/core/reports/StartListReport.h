@@ -13,14 +13,24 @@ struct StartListPrint {
     bool delivered = false;  // the document was handed over (page.error() if not)
 };
 
-// The start list, in one of three variants chosen by session.menuMode:
-// - 4: the second run in the built order, state.runTwoSequence (the
-//   admitted competitors, no class filter), with the first-run times;
-// - 9: the second run in the first-run order: bib slots 1..999, filtered by
-//   class, only competitors whose run-1 status is 0 or 99; the bibs printed
-//   replace the head of state.runTwoSequence and their number is
-//   state.sameOrderCount, for the passing-record table;
-// - anything else: the first run, bib slots 1..999 filtered by class.
+// Which start list a print makes. session.menuMode 4 or 9 (set while the
+// second-run order screen is open, or by `ginrei-cli print --phase`) asks
+// for a second-run list; whether it is in the first run's order is
+// session.runTwo.sameOrderAsRunOne (menuMode 9 says so too). Every other
+// menuMode prints the first-run list.
+enum class StartListVariant { RunOne, RunTwoBuilt, RunTwoSameOrder };
+StartListVariant startListVariant(const Session& session);
+
+// The start list, in one of three variants (startListVariant):
+// - RunTwoBuilt: the second run in the built order, positions 1 to
+//   admittedCount of session.runTwo.runTwoSequence (no class filter), with
+//   the first-run times;
+// - RunTwoSameOrder: the second run in the first-run order: bib slots
+//   1..999, filtered by class, only competitors whose run-1 status is 0 or
+//   99; the bibs printed replace the head of session.runTwo.runTwoSequence
+//   and their number is session.runTwo.sameOrderCount, for the
+//   passing-record table;
+// - RunOne: the first run, bib slots 1..999 filtered by class.
 // Page 1 carries the jury and technical data unless state.omitHeader is 1.
 // Draws every page, ends the document on `page` and returns what it printed
 // and whether the document went out. Throws store::StoreError.

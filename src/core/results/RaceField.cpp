@@ -1,4 +1,5 @@
 #include "core/results/RaceField.h"
+#include "core/store/FieldPlaces.h"
 
 #include "core/results/Hundredths.h"
 #include "core/results/TimeValues.h"
@@ -125,10 +126,13 @@ QByteArrayView withoutTrailingBlanks(const char* p, int n) {
 }
 
 // Offsets of the fields the ranking reads (the record types list them all).
-constexpr int Run1TimeAt = 0, Run2TimeAt = 7, Run1StatusAt = 14, Run2StatusAt = 18;
-constexpr int NameKanjiAt = 72, NameKanjiWidth = 20;
-constexpr int AffiliationAt = 131, AffiliationWidth = 28;
-constexpr int ClassNoAt = 189, ClassNoWidth = 2;
+using namespace store::places;
+constexpr int Run1TimeAt = raceRun1Time.offset, Run2TimeAt = raceRun2Time.offset;
+constexpr int Run1StatusAt = raceRun1Status.offset, Run2StatusAt = raceRun2Status.offset;
+constexpr int NameKanjiAt = competitorNameKanji.offset, NameKanjiWidth = competitorNameKanji.width;
+constexpr int AffiliationAt = competitorAffiliation.offset,
+              AffiliationWidth = competitorAffiliation.width;
+constexpr int ClassNoAt = competitorClassNo.offset, ClassNoWidth = competitorClassNo.width;
 
 }  // namespace
 
@@ -166,14 +170,14 @@ RaceValues RaceField::parseRace(int bib) const {
     RaceValues v;
     v.h1 = timeHundredths(r + Run1TimeAt);
     v.h2 = timeHundredths(r + Run2TimeAt);
-    v.s1 = static_cast<int>(fieldNumber(r + Run1StatusAt, 2));
-    v.s2 = static_cast<int>(fieldNumber(r + Run2StatusAt, 2));
+    v.s1 = static_cast<int>(fieldNumber(r + Run1StatusAt, raceRun1Status.width));
+    v.s2 = static_cast<int>(fieldNumber(r + Run2StatusAt, raceRun2Status.width));
     return v;
 }
 
 QString RaceField::run1Time(int bib) const {
     const char* r = race_.constData() + (bib - 1) * store::RaceRecord::Size;
-    return store::cp932::decode(QByteArrayView(r + Run1TimeAt, 7));
+    return store::cp932::decode(QByteArrayView(r + Run1TimeAt, raceRun1Time.width));
 }
 
 store::RaceRecord RaceField::raceRecord(int bib) const {

@@ -48,6 +48,13 @@ QString missingClassMessage() {
 CompetitionEntry enterCompetition(Session& session, Messenger& messenger) {
     session.settings = session.folder.loadEventSettings();
     store::buildClassTable(session);
+    if (session.settings.classOption == 0) {
+        // Classes off: the whole field is class 1, as the basic settings
+        // screen makes it, and no class report may follow the class mode
+        // of an event opened earlier in this run of the program.
+        session.activeClassMode = 0;
+        session.classes.classNames[1] = QStringLiteral("クラス１");
+    }
 
     if (session.activeClassMode != 0 && session.settings.classOption != 0) {
         // A competitor outside the class table would be missing from every
@@ -73,6 +80,12 @@ CompetitionEntry enterCompetition(Session& session, Messenger& messenger) {
     if (session.eventRuns == 2)
         return CompetitionEntry::TwoRunMenu;
     return CompetitionEntry::Stay;
+}
+
+CompetitionEntry openCompetition(Session& session, const QString& folderPath,
+                                 Messenger& messenger) {
+    chooseDataFolder(session, folderPath);
+    return enterCompetition(session, messenger);
 }
 
 }  // namespace ginrei::shell

@@ -48,12 +48,20 @@ enum class CompetitionEntry {
 // The message when classes are in use and a competitor has none of them.
 QString missingClassMessage();
 
-// 競技処理 on the start screen: loads the event settings, builds the class
-// table, sets eventRuns, prefectureMode and bibOffset, and tells which menu
-// to show. With classes in use, a registered competitor whose class is not
-// one of the class table's classes refuses the entry with
-// missingClassMessage(): such a competitor would be left out of every class
-// ranking and every class report.
+// 競技処理 on the start screen, and the way every command of ginrei-cli
+// enters the competition: loads the event settings, builds the class table
+// (without classes: one class of the whole field, "クラス１", and no class
+// mode left over from a folder opened before), sets eventRuns,
+// prefectureMode and bibOffset, and tells which menu to show. With classes
+// in use, a registered competitor whose class is not one of the class
+// table's classes refuses the entry with missingClassMessage(): such a
+// competitor would be left out of every class ranking and every class
+// report.
 CompetitionEntry enterCompetition(Session& session, Messenger& messenger);
+
+// A command of ginrei-cli: opens the event folder (chooseDataFolder) and
+// enters the competition as above. Stay when the entry is refused (the
+// reason has gone to the messenger) or the event's run count is not 1 or 2.
+CompetitionEntry openCompetition(Session& session, const QString& folderPath, Messenger& messenger);
 
 }  // namespace ginrei::shell

@@ -39,6 +39,10 @@ struct RunTwoState {
     // "１本目と同順": the second run starts in the first run's order. The
     // start list and the passing-record table print that variant by it.
     bool sameOrderAsRunOne = false;
+    // How many bibs the last same-order start list printed; it wrote them
+    // over the head of runTwoSequence, and the passing-record table that
+    // follows it boxes those.
+    int sameOrderCount = 0;
 
     int admittedCount() const { return static_cast<int>(runTwoSequence.size()); }
 };

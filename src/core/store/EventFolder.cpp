@@ -1,4 +1,5 @@
 #include "core/store/EventFolder.h"
+#include "core/store/FieldPlaces.h"
 
 #include "core/store/MasterRenumbering.h"
 #include "core/store/Platform.h"
@@ -386,14 +387,19 @@ void EventFolder::clearTimeData() {
     QByteArray all(old);
     for (int b = 0; b < MaxBib; ++b) {
         char* r = all.data() + b * RaceRecord::Size;
-        std::fill(r, r + 14, ' ');  // both times blank
-        r[14] = '0';
-        r[15] = ' ';  // run1Status "0"
-        r[18] = '0';
-        r[19] = ' ';  // run2Status "0"
-        for (int g : {16, 17, 20, 21}) {
-            if (r[g] == '\0')
-                r[g] = ' ';  // a gate never written reads blank
+        using namespace places;
+        // Both times blank.
+        std::fill(r + raceRun1Time.offset, r + raceRun1Time.offset + raceRun1Time.width, ' ');
+        std::fill(r + raceRun2Time.offset, r + raceRun2Time.offset + raceRun2Time.width, ' ');
+        for (const FieldPlace status : {raceRun1Status, raceRun2Status}) {
+            std::fill(r + status.offset, r + status.offset + status.width, ' ');
+            r[status.offset] = '0';  // status "0"
+        }
+        for (const FieldPlace gate : {raceRun1Gate, raceRun2Gate}) {
+            for (int g = gate.offset; g < gate.offset + gate.width; ++g) {
+                if (r[g] == '\0')
+                    r[g] = ' ';  // a gate never written reads blank
+            }
         }
     }
     f.writeRange(1, all);
@@ -457,7 +463,9 @@ void EventFolder::saveFinishOrder(int run, int n, const FinishOrderRecord& recor
 int EventFolder::countFinishers(int run) {
     const QByteArray all = folderFile(finishFile(run)).readRange(1, MaxBib);
     for (int n = 0; n < MaxBib; ++n) {
-        const QString bibText = cp932::decode(QByteArrayView(all.constData() + n * 4, 3));
+        const QString bibText = cp932::decode(QByteArrayView(
+            all.constData() + n * FinishOrderRecord::Size + places::finishOrderArrivalBib.offset,
+            places::finishOrderArrivalBib.width));
         if (leadingNumber(bibText) == 0)
             return n;
     }
@@ -542,7 +550,9 @@ QStringList EventFolder::loadNameList(const QString& name) {
     const QByteArray all = f.readRange(1, n);
     QStringList out;
     for (int i = 0; i < n; ++i) {
-        out << decodeRecord<PersonNameRecord>(QByteArrayView(all.constData() + i * 12, 12))
+        out << decodeRecord<PersonNameRecord>(
+                   QByteArrayView(all.constData() + i * PersonNameRecord::Size,
+                                  PersonNameRecord::Size))
                    .personName;
     }
     return out;

@@ -1,4 +1,5 @@
 #include "core/store/SessionStore.h"
+#include "core/store/FieldPlaces.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -99,8 +100,9 @@ void buildClassTable(Session& session) {
             const QByteArray all = session.folder.file(EventFolder::FolderFile::Master)
                                        .readRange(1, session.competitorCount);
             for (int i = 0; i < session.competitorCount; ++i) {
-                const QString classNo = cp932::decode(
-                    QByteArrayView(all.constData() + i * CompetitorRecord::Size + 189, 2));
+                const QString classNo = cp932::decode(QByteArrayView(
+                    all.constData() + i * CompetitorRecord::Size + places::competitorClassNo.offset,
+                    places::competitorClassNo.width));
                 const double l = leadingNumber(classNo);
                 for (int k = 1; k <= n; ++k) {
                     if (l == k)

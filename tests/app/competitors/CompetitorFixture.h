@@ -57,6 +57,14 @@ struct FixtureScreen {
         : f(fixture) {
         app::ScreenRegistry registry;
         registerScreens(registry);
+        create(registry, id);
+    }
+    // The screen made by a registry the test filled itself.
+    FixtureScreen(ScreenFixture& fixture, const app::ScreenRegistry& registry, app::ScreenId id)
+        : f(fixture) {
+        create(registry, id);
+    }
+    void create(const app::ScreenRegistry& registry, app::ScreenId id) {
         widget.reset(registry.create(id, f.context));
         if (!widget)
             qFatal("the registry made no screen");

@@ -75,6 +75,15 @@ private slots:
         QCOMPARE(messages.last(), QStringLiteral("通過記録表の印刷が終了しました。"));
         QVERIFY(QFile::exists(
             out.file(QStringLiteral("第５回ぎんれいカップ_通過記録表_Ｂクラス.pdf"))));
+
+        // Its 戻る closes and deletes it; the print screen no longer holds
+        // it, and its own 戻る (which closes an open table) still works.
+        QTest::mouseClick(test::child<QPushButton>(passing, QStringLiteral("戻るボタン")),
+                          Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!s.screen()->passingTable());
+        QTest::mouseClick(s.get<QPushButton>(QStringLiteral("ボタン_1")), Qt::LeftButton);
+        QCOMPARE(f.navigator.shown.last(), app::ScreenId::PreRaceMenu);
     }
 
     void aFailedPrintNamesThePrinterAndOffersAPdf() {

@@ -1,5 +1,8 @@
 #include "../competitors/CompetitorFixture.h"
 #include "EventRecords.h"
+#include "ProgramRun.h"
+#include "app/print/PrintChoices.h"
+#include "app/startorder/RunTwoOrderScreen.h"
 #include "core/shell/Menus.h"
 
 #include <QApplication>
@@ -29,7 +32,13 @@ struct Event : ScreenFixture {
             session.folder.saveClass(k, c);
         }
         session.menuMode = menu_mode::Run1;
+        // Printed lists go into PDFs of a folder of the test's own.
+        printChoices->printerName = app::pdfPrinterName();
+        printChoices->pdfFolder = pdfDir.path();
     }
+
+    test::TempFolder pdfDir;
+    std::shared_ptr<app::PrintChoices> printChoices = app::makePrintChoices();
 
     // A competitor under his bib with a run-1 time in hundredths (0: none)
     // and a run-1 status.
@@ -64,9 +73,17 @@ struct Event : ScreenFixture {
     }
 };
 
+// The screen made as the program makes it, sharing the event's print
+// choices.
+app::ScreenRegistry registryFor(Event& event) {
+    app::ScreenRegistry registry;
+    app::registerStartOrderScreens(registry, event.printChoices);
+    return registry;
+}
+
 struct Screen : test::FixtureScreen {
-    explicit Screen(ScreenFixture& fixture)
-        : FixtureScreen(fixture, app::registerStartOrderScreens, app::ScreenId::SecondRunOrder) {
+    explicit Screen(Event& event)
+        : FixtureScreen(event, registryFor(event), app::ScreenId::SecondRunOrder) {
         widget->show();
         if (!QTest::qWaitForWindowActive(widget.get()))
             qFatal("the screen did not become active");
@@ -83,6 +100,9 @@ struct Screen : test::FixtureScreen {
     }
     QPushButton* button(int i) const {
         return get<QPushButton>(QStringLiteral("選択ボタン_%1").arg(i));
+    }
+    app::RunTwoOrderScreen* screen() const {
+        return static_cast<app::RunTwoOrderScreen*>(widget.get());
     }
     QWidget* focus() const { return QApplication::focusWidget(); }
     QString focusName() const { return focus() ? focus()->objectName() : QString(); }
@@ -104,6 +124,38 @@ struct Screen : test::FixtureScreen {
 
 const QString Done = QStringLiteral("２本目スタートリストの設定が完了しました。");
 
+// The running number and bib of each row of a start list PDF, in the order
+// printed.
+QList<QPair<int, int>> printedRows(const QString& pdf) {
+    const test::ProgramRun r = test::runProgram(
+        QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    static const QRegularExpression row(QStringLiteral(R"(^\s*(\d+)\s+(\d+)\s+\S)"));
+    QList<QPair<int, int>> rows;
+    for (const QString& line : r.out.split(u'\n')) {
+        const QRegularExpressionMatch m = row.match(line);
+        if (m.hasMatch())
+            rows.append({m.captured(1).toInt(), m.captured(2).toInt()});
+    }
+    return rows;
+}
+
+// The PDF the only message says was written.
+QString writtenPdf(const QStringList& messages) {
+    static const QRegularExpression written(
+        QStringLiteral("^PDFファイル「(.*)」に書き出しました。$"));
+    const QRegularExpressionMatch m =
+        messages.size() == 1 ? written.match(messages[0]) : QRegularExpressionMatch();
+    if (!m.hasMatch())
+        qFatal("no PDF written: %s", qPrintable(messages.join(u'|')));
+    return m.captured(1);
+}
+
+QList<QPair<int, int>> numbered(std::initializer_list<int> bibs) {
+    QList<QPair<int, int>> rows;
+    for (int bib : bibs) rows.append({static_cast<int>(rows.size()) + 1, bib});
+    return rows;
+}
+
 }  // namespace
 
 class RunTwoOrderScreenTest : public QObject {
@@ -114,6 +166,7 @@ private slots:
     void refusals_data();
     void refusals();
     void sameOrderCutsNoOneAndTheMenuModeComesBack();
+    void builtOrderIsPrintedThenThePassingTable();
     void wholeFieldThenAClassMustBeChosen();
 };
 
@@ -317,9 +370,11 @@ void RunTwoOrderScreenTest::sameOrderCutsNoOneAndTheMenuModeComesBack() {
     s.tabTo(QStringLiteral("選択ボタン_1"));
     s.key(Qt::Key_Return);
 
-    // The print is not there yet: it says so, and that the order is stored.
-    QCOMPARE(f.messenger.take(),
-             (QStringList{QStringLiteral("２本目スタートリストの印刷はまだできません。"), Done}));
+    // The same-order list is printed: everyone who ran, in bib order; the
+    // passing-record table screen follows it.
+    const QString pdf = writtenPdf(f.messenger.take());
+    QCOMPARE(printedRows(pdf), numbered({1, 2, 3, 4, 5, 6}));
+    QVERIFY(s.screen()->passingTable() && s.screen()->passingTable()->isVisible());
     QCOMPARE(f.runTwoBibs(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
     for (int bib = 1; bib <= 6; ++bib) QCOMPARE(f.status1(bib), 0);
     QCOMPARE(f.status1(7), 2);
@@ -341,6 +396,63 @@ void RunTwoOrderScreenTest::sameOrderCutsNoOneAndTheMenuModeComesBack() {
     QVERIFY(s.visible(QStringLiteral("選択ボタン_0")));
     QCOMPARE(s.button(1)->text(), QStringLiteral("ｿｰﾄ"));
     QVERIFY(!s.check(QStringLiteral("印刷チェック"))->isChecked());
+}
+
+void RunTwoOrderScreenTest::builtOrderIsPrintedThenThePassingTable() {
+    Event f({QStringLiteral("A"), QStringLiteral("B")});
+    f.finishers(1, 10, 1);  // bib 1 fastest
+    f.finishers(11, 3, 2);
+    Screen s(f);
+    s.tabTo(QStringLiteral("制限"));
+    s.type(QStringLiteral("8"));
+    s.tabTo(QStringLiteral("逆数"));
+    s.type(QStringLiteral("３"));
+    s.tabTo(QStringLiteral("ヘッダーチェック"));
+    s.key(Qt::Key_Space);
+    s.tabTo(QStringLiteral("印刷チェック"));
+    s.key(Qt::Key_Space);
+    s.tabTo(QStringLiteral("選択ボタン_1"));
+    s.key(Qt::Key_Return);
+
+    // The list follows the built order of class A (no one of class B), and
+    // nothing says the print is missing.
+    const QString list = writtenPdf(f.messenger.take());
+    QVERIFY2(list.contains(QStringLiteral("スタートリスト")), qPrintable(list));
+    QCOMPARE(printedRows(list), numbered({3, 2, 1, 4, 5, 6, 7, 8}));
+    QCOMPARE(f.printChoices->report.currentClass, 1);
+
+    // The passing-record table screen is open over it and prints the same
+    // bibs.
+    QPointer<app::PassingTableScreen> passing = s.screen()->passingTable();
+    QVERIFY(passing && passing->isVisible());
+    QCOMPARE(passing->objectName(), QStringLiteral("通過記録表作成画面"));
+    auto* printButton = passing->findChild<QPushButton*>(QStringLiteral("印刷ボタン"));
+    printButton->setFocus();
+    QTest::keyClick(printButton, Qt::Key_Space);
+    const QStringList said = f.messenger.take();
+    QCOMPARE(said.size(), 2);
+    QCOMPARE(said[1], QStringLiteral("通過記録表の印刷が終了しました。"));
+    const QString table = writtenPdf({said[0]});
+    const test::ProgramRun text =
+        test::runProgram(QStringLiteral("pdftotext"), {table, QStringLiteral("-")});
+    QStringList bibs;
+    for (const QString& word : text.out.split(QRegularExpression(QStringLiteral("\\s+"))))
+        if (!word.isEmpty() && word.toInt() > 0 && word == QString::number(word.toInt()))
+            bibs << word;
+    QCOMPARE(bibs.join(u' '), QStringLiteral("3 2 1 4 5 6 7 8"));
+
+    // A second print replaces the table screen; one closed by its 戻る is
+    // gone and no longer counted as open.
+    s.tabTo(QStringLiteral("選択ボタン_1"));
+    s.key(Qt::Key_Return);
+    writtenPdf(f.messenger.take());
+    QPointer<app::PassingTableScreen> second = s.screen()->passingTable();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(second && !passing);
+    second->findChild<QPushButton*>(QStringLiteral("戻るボタン"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!second);
+    QVERIFY(!s.screen()->passingTable());
 }
 
 void RunTwoOrderScreenTest::wholeFieldThenAClassMustBeChosen() {
