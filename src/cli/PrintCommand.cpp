@@ -2,6 +2,7 @@
 
 #include "core/Messenger.h"
 #include "core/Session.h"
+#include "core/reports/FlashReport.h"
 #include "core/reports/PassingTableReport.h"
 #include "core/reports/ReportText.h"
 #include "core/reports/ResultsReport.h"
@@ -27,6 +28,7 @@ const char kPrintUsage[] =
     "usage: ginrei-cli print FOLDER REPORT --phase P [--class K | --overall] [--no-header]\n"
     "                        [--font mincho|gothic] [--size 9|10|11] [--copies N]\n"
     "                        [--per-page 60|80|100|120] [--points | --no-points]\n"
+    "                        [--places N]\n"
     "                        (--pdf OUT.pdf | --printer NAME)\n"
     "\n"
     "Prints a report of the event in FOLDER as the program prints it, to a PDF\n"
@@ -39,6 +41,9 @@ const char kPrintUsage[] =
     "              5 the final results of a two-run event; --points or\n"
     "              --no-points prints the race points or leaves them out (by\n"
     "              default they are printed when the event uses race points)\n"
+    "  flash       the flash report of the race so far: phase 2 a one-run\n"
+    "              event, 4 run 1 and 5 run 2 of a two-run event; --places N\n"
+    "              prints the first N places (40 unless given)\n"
     "Defaults: class 1, font mincho, size 10, one copy, with the header block.\n"
     "Exit codes: 0 printed, 2 bad arguments or refused (the reason on stderr),\n"
     "1 the printer or the file failed.\n";
@@ -77,6 +82,7 @@ struct PrintArgs {
     QString printer;
     bool printerGiven = false;
     std::optional<bool> points;  // results: --points / --no-points
+    int places = 40;             // flash: places printed
 };
 
 // Parses the arguments; an error text, or empty when they are sound.
@@ -129,6 +135,9 @@ const char* parse(const QStringList& args, PrintArgs& a, bool& help) {
             if (a.points && *a.points != on)
                 return "--points and --no-points exclude each other";
             a.points = on;
+        } else if (s == u"--places") {
+            if (!number(a.places) || a.places < 1)
+                return "--places needs a number from 1";
         } else if (s == u"--pdf") {
             if (!value(a.pdf) || a.pdf.isEmpty())
                 return "--pdf needs a file name";
@@ -146,16 +155,19 @@ const char* parse(const QStringList& args, PrintArgs& a, bool& help) {
         return "give FOLDER and REPORT";
     a.folder = positional[0];
     a.report = positional[1];
-    if (a.report != u"startlist" && a.report != u"passing" && a.report != u"results")
-        return "REPORT must be startlist, passing or results";
-    if (a.report == u"results") {
+    const bool raceReport = a.report == u"results" || a.report == u"flash";
+    if (a.report != u"startlist" && a.report != u"passing" && !raceReport)
+        return "REPORT must be startlist, passing, results or flash";
+    if (raceReport) {
         if (a.phase != 2 && a.phase != 4 && a.phase != 5)
-            return "--phase must be 2 (one run), 4 (run 1 of two) or 5 (final) for results";
+            return "--phase must be 2 (one run), 4 (run 1 of two) or 5 (run 2 / final)";
     } else if (a.phase != 1 && a.phase != 3 && a.phase != 4 && a.phase != 9) {
         return "--phase must be 1 or 3 (first run), 4 or 9 (second run)";
     }
     if (a.points && a.report != u"results")
         return "--points and --no-points are for results only";
+    if (args.contains(QStringLiteral("--places")) && a.report != u"flash")
+        return "--places is for flash only";
     if (a.pdf.isEmpty() == !a.printerGiven)
         return "give exactly one of --pdf and --printer";
     if (a.overall && args.contains(QStringLiteral("--class")))
@@ -188,7 +200,7 @@ void setUpSession(Session& session, const PrintArgs& a) {
 // prints from.
 bool passGate(Session& session, reports::ReportState& state, const PrintArgs& a,
               Messenger& messenger) {
-    if (a.report == u"results") {
+    if (a.report == u"results" || a.report == u"flash") {
         // The phase must be one the event has: a one-run event has only
         // its single run, a two-run event run 1 and the final.
         if ((a.phase == 2) != (session.eventRuns == 1)) {
@@ -250,6 +262,7 @@ int printReport(Session& session, reports::ReportState& state, const PrintArgs& 
         print::openPage(target,
                         a.report == u"passing"   ? QStringLiteral("通過記録表")
                         : a.report == u"results" ? QStringLiteral("公式成績表")
+                        : a.report == u"flash"   ? QStringLiteral("速報")
                                                  : QStringLiteral("スタートリスト"),
                         &error);
     if (!page) {
@@ -261,6 +274,12 @@ int printReport(Session& session, reports::ReportState& state, const PrintArgs& 
         delivered = reports::printStartList(*page, session, state).delivered;
     } else if (a.report == u"results") {
         delivered = reports::printResults(*page, session, state, messenger, a.points).delivered;
+    } else if (a.report == u"flash") {
+        reports::FlashRequest request;
+        request.flashClass = a.classNo;
+        request.wholeField = a.overall;
+        request.places = a.places;
+        delivered = reports::printFlashReport(*page, session, messenger, request).delivered;
     } else {
         const int choice = a.perPage / 20 - 2;  // 60 -> 1 ... 120 -> 4
         delivered = reports::printPassingTable(*page, session, state,

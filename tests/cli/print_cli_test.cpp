@@ -295,3 +295,37 @@ TEST(PrintCli, ResultsPrintRacePointsUnlessToldNotTo) {
         EXPECT_FALSE(QFile::exists(pdf));
     }
 }
+
+TEST(PrintCli, FlashPrintsTheLeadingPlacesOfTheClass) {
+    DemoEvent demo;
+    QList<int> bibs;
+    {
+        ginrei::Session s;
+        ginrei::store::openEventFolder(s, demo.folder);
+        for (int bib = 1; bib <= 999 && bibs.size() < 3; ++bib) {
+            const auto slot = s.folder.loadStartSlot(bib);
+            if (!slot.isEmpty() && s.folder.loadCompetitor(slot.regNumber()).classNumber() == 1)
+                bibs << bib;
+        }
+        const char* times[] = {"100.00 ", "101.50 ", "102.00 "};
+        for (int i = 0; i < bibs.size(); ++i)
+            ginrei::test::saveRace(s.folder, bibs[i], times[i], 0);
+        ginrei::store::closeEventFolder(s);
+    }
+    ASSERT_EQ(bibs.size(), 3);
+    const QString pdf = demo.dir.file(QStringLiteral("flash.pdf"));
+    const ProgramRun r =
+        cli({QStringLiteral("print"), demo.folder, QStringLiteral("flash"),
+             QStringLiteral("--phase"), QStringLiteral("2"), QStringLiteral("--places"),
+             QStringLiteral("2"), QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QStringList times;
+    for (const Word& w : readWords(pdf))
+        if (std::abs(w.xMin - (7600 / 20.0 + 18)) <= 1)
+            times << w.text;
+    // Two places: the third is left out; the gap of the second.
+    EXPECT_EQ(times, QStringList({QStringLiteral("1:00.00"), QStringLiteral("1:01.50")}));
+    bool gap = false;
+    for (const Word& w : readWords(pdf)) gap = gap || w.text == QStringLiteral("0：01.50");
+    EXPECT_TRUE(gap);
+}

@@ -68,7 +68,7 @@ TEST_F(FlashReport, SixteenPlacesAreDenseAndFillFortyEightRowsOnPageOne) {
 TEST_F(FlashReport, RunTwoBeforeAnyoneFinishedShowsNoGapAndNoRunTwoTime) {
     session.eventRuns = 2;
     session.menuMode = 5;
-    enterField(3);
+    enterField(4);  // bib 4 has not come down run 1
     saveRace(session.folder, 1, "100.00 ", 0, "101.00 ", 0);
     saveRace(session.folder, 2, "059.00 ", 0);  // faster in run 1, run 2 still to come
     saveRace(session.folder, 3, "102.00 ", 0);
@@ -87,6 +87,7 @@ TEST_F(FlashReport, TheWholeFieldIsPrintedAsClassOne) {
     session.menuMode = 2;
     enterCompetitor(session.folder, 1, QStringLiteral("1"));
     enterCompetitor(session.folder, 2, QStringLiteral("2"));
+    enterCompetitor(session.folder, 3, QStringLiteral("2"));  // not down yet: no place
     store::countCompetitors(session);
     saveRace(session.folder, 1, "100.00 ", 0);
     saveRace(session.folder, 2, "059.00 ", 0);

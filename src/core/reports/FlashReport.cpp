@@ -86,6 +86,11 @@ FlashPrint FlashLayout::run() {
             continue;
         const int h1 = results::timeTextHundredths(race.run1Time);
         const int h2 = runTwo_ ? results::timeTextHundredths(race.run2Time) : 0;
+        // Someone still to come down run 1 has no place yet; the ranking
+        // keeps them at its end, and printing them would show them tied
+        // with blank times.
+        if (h1 == 0)
+            continue;
         const int total = h1 + h2;
         const int rank = ranks.nextHundredths(total);
         if (rank > r_.places)
