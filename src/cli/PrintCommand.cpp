@@ -2,8 +2,10 @@
 
 #include "core/Messenger.h"
 #include "core/Session.h"
+#include "core/reports/FlashReport.h"
 #include "core/reports/PassingTableReport.h"
 #include "core/reports/ReportText.h"
+#include "core/reports/ResultsReport.h"
 #include "core/reports/StartListReport.h"
 #include "core/shell/Menus.h"
 #include "core/shell/Shell.h"
@@ -18,6 +20,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace ginrei::cli {
 namespace {
@@ -25,7 +28,9 @@ namespace {
 const char kPrintUsage[] =
     "usage: ginrei-cli print FOLDER REPORT --phase P [--class K | --overall] [--no-header]\n"
     "                        [--font mincho|gothic] [--size 9|10|11] [--copies N]\n"
-    "                        [--per-page 60|80|100|120] (--pdf OUT.pdf | --printer NAME)\n"
+    "                        [--per-page 60|80|100|120] [--points | --no-points]\n"
+    "                        [--places N]\n"
+    "                        (--pdf OUT.pdf | --printer NAME)\n"
     "\n"
     "Prints a report of the event in FOLDER as the program prints it, to a PDF\n"
     "file or to an installed printer. REPORT is:\n"
@@ -33,6 +38,13 @@ const char kPrintUsage[] =
     "              in its built order, 9 the second run in the first-run order\n"
     "  passing     the passing-record table that follows that start list\n"
     "              (--per-page boxes a page, 60 unless given)\n"
+    "  results     the official results: phase 2 a one-run event, 4 run 1 and\n"
+    "              5 the final results of a two-run event; --points or\n"
+    "              --no-points prints the race points or leaves them out (by\n"
+    "              default they are printed when the event uses race points)\n"
+    "  flash       the flash report of the race so far: phase 2 a one-run\n"
+    "              event, 4 run 1 and 5 run 2 of a two-run event; --places N\n"
+    "              prints the first N places (40 unless given)\n"
     "Defaults: class 1, font mincho, size 10, one copy, with the header block.\n"
     "Exit codes: 0 printed, 2 bad arguments or refused (the reason on stderr),\n"
     "1 the printer or the file failed.\n";
@@ -70,6 +82,8 @@ struct PrintArgs {
     QString pdf;
     QString printer;
     bool printerGiven = false;
+    std::optional<bool> points;  // results: --points / --no-points
+    int places = 40;             // flash: places printed
 };
 
 // Parses the arguments; an error text, or empty when they are sound.
@@ -117,6 +131,14 @@ const char* parse(const QStringList& args, PrintArgs& a, bool& help) {
             if (!number(a.perPage) ||
                 (a.perPage != 60 && a.perPage != 80 && a.perPage != 100 && a.perPage != 120))
                 return "--per-page must be 60, 80, 100 or 120";
+        } else if (s == u"--points" || s == u"--no-points") {
+            const bool on = s == u"--points";
+            if (a.points && *a.points != on)
+                return "--points and --no-points exclude each other";
+            a.points = on;
+        } else if (s == u"--places") {
+            if (!number(a.places) || a.places < 1)
+                return "--places needs a number from 1";
         } else if (s == u"--pdf") {
             if (!value(a.pdf) || a.pdf.isEmpty())
                 return "--pdf needs a file name";
@@ -134,10 +156,19 @@ const char* parse(const QStringList& args, PrintArgs& a, bool& help) {
         return "give FOLDER and REPORT";
     a.folder = positional[0];
     a.report = positional[1];
-    if (a.report != u"startlist" && a.report != u"passing")
-        return "REPORT must be startlist or passing";
-    if (a.phase != 1 && a.phase != 3 && a.phase != 4 && a.phase != 9)
+    const bool raceReport = a.report == u"results" || a.report == u"flash";
+    if (a.report != u"startlist" && a.report != u"passing" && !raceReport)
+        return "REPORT must be startlist, passing, results or flash";
+    if (raceReport) {
+        if (a.phase != 2 && a.phase != 4 && a.phase != 5)
+            return "--phase must be 2 (one run), 4 (run 1 of two) or 5 (run 2 / final)";
+    } else if (a.phase != 1 && a.phase != 3 && a.phase != 4 && a.phase != 9) {
         return "--phase must be 1 or 3 (first run), 4 or 9 (second run)";
+    }
+    if (a.points && a.report != u"results")
+        return "--points and --no-points are for results only";
+    if (args.contains(QStringLiteral("--places")) && a.report != u"flash")
+        return "--places is for flash only";
     if (a.pdf.isEmpty() == !a.printerGiven)
         return "give exactly one of --pdf and --printer";
     if (a.overall && args.contains(QStringLiteral("--class")))
@@ -162,6 +193,18 @@ bool setUpSession(Session& session, const PrintArgs& a, Messenger& messenger) {
 // prints from in session.runTwo, as the order screen does.
 bool passGate(Session& session, reports::ReportState& /*choices*/, const PrintArgs& a,
               Messenger& messenger) {
+    if (a.report == u"results" || a.report == u"flash") {
+        // The phase must be one the event has: a one-run event has only
+        // its single run, a two-run event run 1 and the final.
+        if ((a.phase == 2) != (session.eventRuns == 1)) {
+            messenger.inform(
+                a.phase == 2
+                    ? QStringLiteral("２本目のある大会です。--phase 4 か 5 を指定してください。")
+                    : QStringLiteral("１本だけの大会です。--phase 2 を指定してください。"));
+            return false;
+        }
+        return shell::requireStartList(session, messenger, shell::startListRefusalPrint());
+    }
     if (a.phase == 1 || a.phase == 3)
         return shell::requireStartList(session, messenger, shell::startListRefusalPrint());
     store::loadProgress(session);
@@ -195,7 +238,8 @@ bool passGate(Session& session, reports::ReportState& /*choices*/, const PrintAr
     return true;
 }
 
-int printReport(Session& session, reports::ReportState& state, const PrintArgs& a) {
+int printReport(Session& session, reports::ReportState& state, const PrintArgs& a,
+                Messenger& messenger) {
     const print::PrintTarget target = a.pdf.isEmpty()
                                           ? print::PrintTarget::printer(a.printer, a.copies)
                                           : print::PrintTarget::pdf(a.pdf);
@@ -205,10 +249,13 @@ int printReport(Session& session, reports::ReportState& state, const PrintArgs& 
         reports::printStartList(discarded, session, state);
     }
     QString error;
-    std::unique_ptr<print::PainterPage> page = print::openPage(
-        target,
-        a.report == u"passing" ? QStringLiteral("通過記録表") : QStringLiteral("スタートリスト"),
-        &error);
+    std::unique_ptr<print::PainterPage> page =
+        print::openPage(target,
+                        a.report == u"passing"   ? QStringLiteral("通過記録表")
+                        : a.report == u"results" ? QStringLiteral("公式成績表")
+                        : a.report == u"flash"   ? QStringLiteral("速報")
+                                                 : QStringLiteral("スタートリスト"),
+                        &error);
     if (!page) {
         put(stderr, QStringLiteral("ginrei-cli print: %1\n").arg(error));
         return 1;
@@ -216,6 +263,14 @@ int printReport(Session& session, reports::ReportState& state, const PrintArgs& 
     bool delivered = false;
     if (a.report == u"startlist") {
         delivered = reports::printStartList(*page, session, state).delivered;
+    } else if (a.report == u"results") {
+        delivered = reports::printResults(*page, session, state, messenger, a.points).delivered;
+    } else if (a.report == u"flash") {
+        reports::FlashRequest request;
+        request.flashClass = a.classNo;
+        request.wholeField = a.overall;
+        request.places = a.places;
+        delivered = reports::printFlashReport(*page, session, messenger, request).delivered;
     } else {
         const int choice = a.perPage / 20 - 2;  // 60 -> 1 ... 120 -> 4
         delivered = reports::printPassingTable(*page, session, state,
@@ -265,7 +320,7 @@ int runPrint(int argc, char** argv) {
             return 2;
         if (!passGate(session, state, a, messenger))
             return 2;
-        return printReport(session, state, a);
+        return printReport(session, state, a, messenger);
     } catch (const store::StoreError& e) {
         put(stderr, QStringLiteral("ginrei-cli print: %1\n").arg(e.message()));
         return 1;

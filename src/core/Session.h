@@ -97,7 +97,7 @@ struct Session {
     // The event settings buffer (Kihon.dat record 1).
     store::EventSettings settings;
     int currentDiscipline = 0;     // discipline index picked on the settings screen
-    int printPoints = 0;           // print-points flag of the results
+    int printPoints = -1;          // print-points flag of the results; -1 until a screen sets it
     QString eventDateText;         // the settings screen's date text
     float minPenaltyValue = 0;     // copy of minPenalty for the penalty calculation
     int fValue = 0;                // F value of the current discipline

@@ -3,8 +3,10 @@
 
 #include "../print/CupsQueue.h"
 #include "ProgramRun.h"
+#include "EventRecords.h"
 #include "TempFolder.h"
 #include "core/Session.h"
+#include "core/store/EventFolder.h"
 #include "core/store/SessionStore.h"
 
 #include <QDir>
@@ -215,3 +217,115 @@ TEST(PrintCli, StartListGoesOutOnARealQueueAndFailsWhenThePrintSystemStops) {
 }
 
 }  // namespace
+
+TEST(PrintCli, ResultsPrintRacePointsUnlessToldNotTo) {
+    DemoEvent demo;
+    // Three finishers of class 1 at F 1250 (the event's stored discipline
+    // is giant slalom; its F value is set in the settings file).
+    QList<int> bibs;
+    {
+        ginrei::Session s;
+        ginrei::store::openEventFolder(s, demo.folder);
+        auto settings = s.folder.loadEventSettings();
+        settings.fValueGS = 1250;
+        s.folder.saveEventSettings(settings);
+        for (int bib = 1; bib <= 999 && bibs.size() < 3; ++bib) {
+            const auto slot = s.folder.loadStartSlot(bib);
+            if (!slot.isEmpty() && s.folder.loadCompetitor(slot.regNumber()).classNumber() == 1)
+                bibs << bib;
+        }
+        const char* times[] = {"222.58 ", "222.95 ", "223.15 "};
+        for (int i = 0; i < bibs.size(); ++i)
+            ginrei::test::saveRace(s.folder, bibs[i], times[i], 0);
+        ginrei::store::closeEventFolder(s);
+    }
+    ASSERT_EQ(bibs.size(), 3);
+
+    const struct {
+        const char* option;  // nullptr: the event's setting decides
+        bool points;
+    } cases[] = {{nullptr, true}, {"--points", true}, {"--no-points", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option ? c.option : "default");
+        const QString pdf = demo.dir.file(QStringLiteral("results.pdf"));
+        QStringList args{QStringLiteral("print"),
+                         demo.folder,
+                         QStringLiteral("results"),
+                         QStringLiteral("--phase"),
+                         QStringLiteral("2"),
+                         QStringLiteral("--pdf"),
+                         pdf};
+        if (c.option)
+            args << QString::fromLatin1(c.option);
+        const ProgramRun r = cli(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QList<Word> words = readWords(pdf);
+        // Rows begin under the header block at row 36; ranks and points are
+        // right-aligned behind blanks, so their words start a little right
+        // of the column.
+        auto column = [&](int x) {
+            QStringList texts;
+            for (const Word& w : words)
+                if (w.page == 1 && w.xMin >= x / 20.0 + 17 && w.xMin <= x / 20.0 + 30 &&
+                    w.yMin > (3100 + 205 * 36) / 20.0 + 17 && w.yMin < 13400 / 20.0 + 18)
+                    texts << w.text;
+            return texts;
+        };
+        EXPECT_EQ(column(900),
+                  QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+        const QStringList points = column(9600);
+        EXPECT_EQ(points, c.points ? QStringList({QStringLiteral("0"), QStringLiteral("3.24"),
+                                                  QStringLiteral("5")})
+                                   : QStringList());
+        QFile::remove(pdf);
+    }
+
+    // A two-run phase on a one-run event, and both point options at once.
+    const QString pdf = demo.dir.file(QStringLiteral("refused.pdf"));
+    for (const QStringList& extra :
+         {QStringList{QStringLiteral("--phase"), QStringLiteral("5")},
+          QStringList{QStringLiteral("--phase"), QStringLiteral("2"), QStringLiteral("--points"),
+                      QStringLiteral("--no-points")}}) {
+        const ProgramRun r =
+            cli(QStringList{QStringLiteral("print"), demo.folder, QStringLiteral("results"),
+                            QStringLiteral("--pdf"), pdf} +
+                extra);
+        EXPECT_EQ(r.exitCode, 2) << extra.join(u' ').toStdString();
+        EXPECT_FALSE(r.err.isEmpty());
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+}
+
+TEST(PrintCli, FlashPrintsTheLeadingPlacesOfTheClass) {
+    DemoEvent demo;
+    QList<int> bibs;
+    {
+        ginrei::Session s;
+        ginrei::store::openEventFolder(s, demo.folder);
+        for (int bib = 1; bib <= 999 && bibs.size() < 3; ++bib) {
+            const auto slot = s.folder.loadStartSlot(bib);
+            if (!slot.isEmpty() && s.folder.loadCompetitor(slot.regNumber()).classNumber() == 1)
+                bibs << bib;
+        }
+        const char* times[] = {"100.00 ", "101.50 ", "102.00 "};
+        for (int i = 0; i < bibs.size(); ++i)
+            ginrei::test::saveRace(s.folder, bibs[i], times[i], 0);
+        ginrei::store::closeEventFolder(s);
+    }
+    ASSERT_EQ(bibs.size(), 3);
+    const QString pdf = demo.dir.file(QStringLiteral("flash.pdf"));
+    const ProgramRun r =
+        cli({QStringLiteral("print"), demo.folder, QStringLiteral("flash"),
+             QStringLiteral("--phase"), QStringLiteral("2"), QStringLiteral("--places"),
+             QStringLiteral("2"), QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QStringList times;
+    for (const Word& w : readWords(pdf))
+        if (std::abs(w.xMin - (7600 / 20.0 + 18)) <= 1)
+            times << w.text;
+    // Two places: the third is left out; the gap of the second.
+    EXPECT_EQ(times, QStringList({QStringLiteral("1:00.00"), QStringLiteral("1:01.50")}));
+    bool gap = false;
+    for (const Word& w : readWords(pdf)) gap = gap || w.text == QStringLiteral("0：01.50");
+    EXPECT_TRUE(gap);
+}

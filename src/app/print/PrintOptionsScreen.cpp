@@ -3,6 +3,8 @@
 #include "app/print/PassingTableScreen.h"
 #include "app/shell/Widgets.h"
 #include "core/reports/ReportText.h"
+#include "core/reports/ResultsReport.h"
+#include "core/reports/StartListReport.h"
 #include "core/results/Ranking.h"
 #include "core/shell/Menus.h"
 
@@ -417,8 +419,31 @@ void PrintOptionsScreen::print() {
         else
             printStartList();
     } else if (competitionMode(mode)) {
-        context_.messenger.inform(QStringLiteral("競技結果の印刷はまだ用意されていません。"));
+        printResults();
     }
+}
+
+void PrintOptionsScreen::printResults() {
+    const QString fileName = reportFileFor(session_, choices_.report, QStringLiteral("公式成績表"));
+    // Until the basic settings screen sets "ポイントを印刷" in this run of
+    // the program, the event's own points-or-score setting decides.
+    const std::optional<bool> points =
+        session_.printPoints < 0 ? std::nullopt : std::optional<bool>(session_.printPoints == 1);
+    PrintOutcome outcome;
+    const bool ran = runGuarded(context_.messenger, [&] {
+        outcome = printReport(context_.messenger, choices_, session_.folder.path(), fileName,
+                              QStringLiteral("公式成績表"), [&](reports::Page& page) {
+                                  return reports::printResults(page, session_, choices_.report,
+                                                               context_.messenger, points)
+                                      .delivered;
+                              });
+    });
+    if (!ran || !outcome.delivered)
+        return;
+    if (!outcome.pdfPath.isEmpty())
+        context_.messenger.inform(
+            QStringLiteral("PDFファイル「%1」に書き出しました。").arg(outcome.pdfPath));
+    context_.messenger.inform(reports::resultsPrintedMessage());
 }
 
 void PrintOptionsScreen::printStartList() {

@@ -48,6 +48,7 @@ private:
     void closeConditions();
     void print();
     void printStartList();
+    void printResults();
     void leave();
     int conditionsRun() const;
 

@@ -2,6 +2,7 @@
 // with the gate, storing a correction, the time sheet button, re-reading
 // the time grid and the ranking grids.
 
+#include "app/print/FlashReportScreen.h"
 #include "app/timing/TimingScreen.h"
 
 #include "core/store/Numbers.h"
@@ -163,7 +164,8 @@ void TimingScreen::timeSheetClicked() {
 }
 
 void TimingScreen::flashReportClicked() {
-    context_.messenger.inform(QStringLiteral("速報印刷は準備中です。"));
+    auto* flash = new FlashReportScreen(context_, this);
+    flash->show();
 }
 
 void TimingScreen::setTimeSheetPrinter(timing::TimeSheetPrinter* printer) {

@@ -1,5 +1,6 @@
 #include "core/reports/StartListReport.h"
 
+#include "core/reports/HeaderBlock.h"
 #include "core/reports/ReportText.h"
 
 #include <algorithm>
@@ -10,23 +11,10 @@ namespace {
 constexpr int kHeaderFirstLine = 36;  // page 1 under the header block: lines 36..50
 constexpr int kLastLine = 50;
 
-// The texts of the conditions block, run 1 and run 2 where they differ.
-const QString kGates = QStringLiteral("旗\u3000 門\u3000 数         ");
-const QString kStartTime = QStringLiteral("スタート時間         ");
-const QString kWeather1 = QStringLiteral("天\u3000      候       \u3000");
-const QString kWeather2 = QStringLiteral("天\u3000      候         ");
-const QString kSnow1 = QStringLiteral("雪      \u3000質         ");
-const QString kSnow2 = QStringLiteral("雪\u3000      質         ");
-const QString kTemps = QStringLiteral("ｽﾀｰﾄ/ﾌｨﾆｯｼｭ地点気温  ");
 const QString kTimeLine = QStringLiteral(" --------");
 
 bool secondRunList(int menuMode) {
     return menuMode == 4 || menuMode == 9;
-}
-
-// A forerunner or setter slot is blank when its first two characters are.
-bool blankSlot(const QString& name) {
-    return name.left(2).trimmed().isEmpty();
 }
 
 class StartListLayout {
@@ -46,9 +34,6 @@ private:
     void printRow(const Row& row);
     void pageHeading();
     void headerBlock();
-    void setterAndForerunners();
-    void conditions(int run, int x);
-    QString subtitle() const;
     PageFont bodyFont() const { return {s_.printFontName, s_.printFontSize, false}; }
     bool classesInUse() const { return s_.activeClassMode != 0; }
     bool oneClass() const { return classesInUse() && state_.noClassSplit == 0; }
@@ -57,9 +42,7 @@ private:
     Session& s_;
     ReportState& state_;
     const int mode_;
-    store::CourseRecord course_;
-    store::OfficialsRecord officials_;
-    store::WeatherRecord weather_;
+    HeaderRecords records_;
     bool headerOnPage_ = false;  // this page carries the header block
     bool pageClosed_ = false;    // the footer of the last page is printed
     int rowsOnPage_ = 0;
@@ -68,9 +51,7 @@ private:
 };
 
 StartListPrint StartListLayout::run() {
-    course_ = s_.folder.loadCourse();
-    officials_ = s_.folder.loadOfficials();
-    weather_ = s_.folder.loadWeather();
+    records_ = loadHeaderRecords(s_);
     // The conditions are read now rather than trusted from whenever a screen
     // last loaded them: a start list printed before the race would
     // otherwise show the blank class start times of a state never loaded.
@@ -169,22 +150,6 @@ void StartListLayout::printRow(const Row& row) {
     }
 }
 
-QString StartListLayout::subtitle() const {
-    const int sex = s_.settings.sexOption;
-    const int discipline = s_.settings.disciplineOption;
-    const QString gender = sex >= 0 && sex < 3 ? s_.genderNames[sex] : QString();
-    const QString name =
-        discipline >= 0 && discipline < 5 ? s_.disciplineNames[discipline] : QString();
-    if (!classesInUse())
-        return gender + u' ' + name;
-    if (state_.noClassSplit == 1)
-        return QStringLiteral("    ") + name;
-    const QString classSex = s_.folder.loadBibClass(state_.currentClass).sex.trimmed();
-    if (!classSex.isEmpty())
-        return classSex + QStringLiteral("子") + name;
-    return gender + u' ' + name;
-}
-
 void StartListLayout::pageHeading() {
     const int w = page_.pageWidth();
     page_.setFont({gothicFontName(), 22, true});
@@ -226,7 +191,7 @@ void StartListLayout::pageHeading() {
     page_.centred(1350, title.left(10));
 
     page_.setFont(bodyFont());
-    page_.centred(1850, subtitle());
+    page_.centred(1850, reportSubtitle(s_, state_));
     if (oneClass()) {
         const int k = state_.currentClass;
         const QString className = k >= 1 && k <= 10 ? s_.classes.classNames[k] : QString();
@@ -235,127 +200,12 @@ void StartListLayout::pageHeading() {
 }
 
 void StartListLayout::headerBlock() {
-    page_.setFont(bodyFont());
-    page_.text(800, 3160, QStringLiteral("ジュリー"));
-    page_.text(5500, 3160, QStringLiteral("テクニカルデーター"));
-
-    // The jury: official index and row. The second start referee (index 7)
-    // is not printed; rows keep their places when officials are missing.
-    static const struct {
-        int official;
-        int y;
-        const char16_t* label;
-    } jury[] = {
-        {0, 3390, u"技術代表"},     {1, 3620, u"副技術代表"},       {2, 3850, u"主　　審"},
-        {3, 4080, u"副　　審"},     {4, 4310, u"競技委員長"},       {5, 4540, u"コース係長"},
-        {6, 4770, u"スタート審判"}, {8, 5000, u"フィニッシュ審判"}, {9, 5230, u"ポイント委員"},
-    };
-    for (const auto& j : jury) {
-        const QString name = officials_.juryName[j.official];
-        if (name.trimmed().isEmpty())
-            continue;
-        page_.text(800, j.y, QString::fromUtf16(j.label));
-        page_.text(2500, j.y, leftPart(name, 14));
-        const QString pref = officials_.juryPrefecture[j.official];
-        if (!pref.trimmed().isEmpty())
-            page_.text(3700, j.y, u'(' + pref.left(4) + u')');
-    }
-
-    // The course name is cut in the course record itself, as the printed
-    // value shows it.
-    course_.courseName = course_.courseName.left(24);
-    const QString metres = QStringLiteral(" ｍ");
-    page_.text(5500, 3390, QStringLiteral("コース名称"));
-    page_.text(7600, 3390, padRight(course_.courseName, 24));
-    page_.text(5500, 3620, QStringLiteral("スタート地点標高"));
-    page_.text(7600, 3620, padRight(course_.startAltitude, 32) + metres);
-    page_.text(5500, 3850, QStringLiteral("フィニッシュ地点標高"));
-    page_.text(7600, 3850, padRight(course_.finishAltitude, 32) + metres);
-    page_.text(5500, 4080, QStringLiteral("標  高　 差"));
-    page_.text(7600, 4080, padRight(course_.verticalDrop, 32) + metres);
-    page_.text(5500, 4310, QStringLiteral("ｺｰｽﾎﾓﾛｹﾞｰｼｮﾝ　ＮＯ"));
-    page_.text(7600, 4310, leftPart(course_.homologationNo, 40));
-
-    if (mode_ == 3) {
-        page_.text(800, 5460, QStringLiteral("１本目"));
-    } else if (secondRunList(mode_)) {
-        page_.text(800, 5460, QStringLiteral("１本目"));
-        page_.text(5500, 5460, QStringLiteral("２本目"));
-    }
-    setterAndForerunners();
-    conditions(1, 800);
-    if (secondRunList(mode_))
-        conditions(2, 5500);
-    page_.line(0, 9490, page_.pageWidth(), 9490);
-}
-
-void StartListLayout::setterAndForerunners() {
-    const QString setterLabel = QStringLiteral("コースセッター");
-    if (secondRunList(mode_)) {
-        for (int u = 1; u <= 2; ++u) {
-            const int labelX = 800 + (u - 1) * 4700;
-            const int nameX = 2500 + (u - 1) * 5000;
-            const QString setter = u == 1 ? officials_.setterNameRun1 : officials_.setterNameRun2;
-            if (!setter.trimmed().isEmpty()) {
-                page_.text(labelX, 5690, setterLabel);
-                page_.text(nameX, 5690, leftPart(setter, 8));
-            }
-            const auto& names =
-                u == 1 ? officials_.forerunnerNameRun1 : officials_.forerunnerNameRun2;
-            int n = 0;
-            for (const QString& name : names) {
-                if (blankSlot(name))
-                    continue;
-                ++n;
-                const int y = 5690 + (n + 1) * 230;
-                page_.text(labelX, y, s_.forerunnerLabels[u][n]);
-                page_.text(nameX, y, leftPart(name, 8));
-            }
-        }
-        return;
-    }
-    if (!officials_.setterNameRun1.trimmed().isEmpty()) {
-        page_.text(800, 5690, setterLabel);
-        page_.text(2500, 5690, leftPart(officials_.setterNameRun1, 8));
-    }
-    // Slots A..E in a first column, F..H in a second, each label its slot's.
-    int rowA = 0, rowF = 0;
-    for (int slot = 0; slot < 8; ++slot) {
-        const QString& name = officials_.forerunnerNameRun1[slot];
-        if (blankSlot(name))
-            continue;
-        const bool first = slot < 5;
-        int& row = first ? rowA : rowF;
-        const int y = 6150 + row * 230;
-        ++row;
-        page_.text(first ? 800 : 5500, y, s_.forerunnerLabels[1][slot + 1]);
-        page_.text(first ? 2500 : 7500, y, leftPart(name, 8));
-    }
-}
-
-void StartListLayout::conditions(int run, int x) {
-    const bool r1 = run == 1;
-    const QString gates = r1 ? course_.gatesRun1 : course_.gatesRun2;
-    const QString turns = r1 ? course_.turnsRun1 : course_.turnsRun2;
-    QString start = r1 ? course_.startTimeRun1 : course_.startTimeRun2;
-    if (oneClass() && state_.currentClass >= 1 && state_.currentClass <= 10)
-        start = state_.classConditions[state_.currentClass][run].startTime;
-    const QString weather = r1 ? weather_.weatherRun1 : weather_.weatherRun2;
-    const QString snow = r1 ? weather_.snowRun1 : weather_.snowRun2;
-    const QString startTemp = (r1 ? weather_.startTempRun1 : weather_.startTempRun2).trimmed();
-    const QString finishTemp = (r1 ? weather_.finishTempRun1 : weather_.finishTempRun2).trimmed();
-
-    if (s_.settings.disciplineOption == 2)
-        page_.text(x, 8340, kGates + gates + QStringLiteral("  旗門"));
-    else
-        page_.text(x, 8340,
-                   kGates + gates + QStringLiteral("  旗門  ﾀｰﾝ数（\u3000") + turns + u')');
-    page_.text(x, 8570, kStartTime + start);
-    page_.text(x, 8800, (r1 ? kWeather1 : kWeather2) + leftPart(weather, 6));
-    page_.text(x, 9030, (r1 ? kSnow1 : kSnow2) + leftPart(snow, 10));
-    page_.text(x, 9260,
-               kTemps + startTemp + (r1 ? QStringLiteral(" ℃ ／ ") : QStringLiteral(" ℃／ ")) +
-                   finishTemp + QStringLiteral(" ℃"));
+    HeaderBlockStyle style;
+    style.runs = mode_ == 3             ? HeaderRuns::RunOne
+                 : secondRunList(mode_) ? HeaderRuns::BothRuns
+                                        : HeaderRuns::Single;
+    style.headingFont = bodyFont();
+    printHeaderBlock(page_, s_, state_, records_, style);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,7 +162,7 @@ private slots:
         QVERIFY(s.widget->grab().save(QDir(dir).filePath(QStringLiteral("クラス選択画面.png"))));
     }
 
-    void reportsNotBuiltYetSaySoAndLeaveReturnsToTheMenu() {
+    void resultsGoOutWithTheirClosingMessageAndLeaveReturnsToTheMenu() {
         const struct {
             int mode;
             app::ScreenId menu;
@@ -170,8 +171,13 @@ private slots:
             ScreenFixture f;
             Screen s(f, c.mode);
             QTest::mouseClick(s.get<QPushButton>(QStringLiteral("ボタン_0")), Qt::LeftButton);
-            QCOMPARE(f.messenger.take(),
-                     QStringList{QStringLiteral("競技結果の印刷はまだ用意されていません。")});
+            const QStringList messages = f.messenger.take();
+            QCOMPARE(messages.size(), 2);
+            QVERIFY(messages[0].startsWith(QStringLiteral("PDFファイル「")));
+            const QString pdf = messages[0].section(u'「', 1).section(u'」', 0, 0);
+            QVERIFY2(QFileInfo(pdf).size() > 0, qPrintable(pdf));
+            QVERIFY(pdf.contains(QStringLiteral("公式成績表")));
+            QCOMPARE(messages[1], QStringLiteral("公式成績表の印刷が終了しました。"));
             QTest::mouseClick(s.get<QPushButton>(QStringLiteral("ボタン_1")), Qt::LeftButton);
             QCOMPARE(f.navigator.lastShown(), c.menu);
         }

@@ -1,0 +1,108 @@
+#include "FailOnMessage.h"
+#include "ReportFixture.h"
+
+#include "core/reports/FlashReport.h"
+
+namespace ginrei::test {
+namespace {
+
+using print::PageOp;
+
+class FlashReport : public ReportFixture {
+protected:
+    reports::FlashPrint print(int places) {
+        request.places = places;
+        return reports::printFlashReport(page, session, messenger, request);
+    }
+    // The texts at x below the column header, page after page.
+    QStringList column(int x) const {
+        QStringList out;
+        for (const PageOp& op : page.texts())
+            if (op.x == x && op.y > 3300 && op.y < 13700)
+                out << op.text;
+        return out;
+    }
+
+    reports::FlashRequest request;
+    FailOnMessage messenger;
+};
+
+TEST_F(FlashReport, TiesAtTheLastPlaceAllPrintAndAGapOfNothingIsBlank) {
+    session.menuMode = 2;
+    enterField(6);
+    const char* times[] = {"100.00 ", "100.00 ", "101.00 ", "101.00 ", "102.00 ", "103.00 "};
+    for (int bib = 1; bib <= 6; ++bib) saveRace(session.folder, bib, times[bib - 1], 0);
+    // Three places with two tied for 3rd: four rows, and the report stops
+    // at the fifth.
+    const reports::FlashPrint done = print(3);
+    EXPECT_TRUE(done.delivered);
+    EXPECT_EQ(done.rows, 4);
+    EXPECT_EQ(column(900), (QStringList{QStringLiteral("  1"), QStringLiteral("  1"),
+                                        QStringLiteral("  3"), QStringLiteral("  3")}));
+    // The second row ties the leader: its gap is empty, not 0:00.00.
+    EXPECT_EQ(column(8600), (QStringList{QStringLiteral("0：01.00"), QStringLiteral("0：01.00")}));
+    EXPECT_EQ(column(7600).value(0), QStringLiteral("1:00.00"));
+    // Few places: rows 520 apart from 2300, the first at row 3.
+    EXPECT_EQ(page.textsAt(1, 520 * 3 + 2300).value(0).text, QStringLiteral("  1"));
+}
+
+TEST_F(FlashReport, SixteenPlacesAreDenseAndFillFortyEightRowsOnPageOne) {
+    session.menuMode = 2;
+    enterField(60);
+    for (int bib = 1; bib <= 60; ++bib)
+        saveRace(
+            session.folder, bib,
+            QStringLiteral("1%1.00 ").arg(bib - 1, 2, 10, QLatin1Char('0')).toLatin1().constData(),
+            0);
+    EXPECT_EQ(print(16).rows, 16);
+    EXPECT_EQ(page.textsAt(1, 3100 + 3 * 205).value(0).text, QStringLiteral("  1"));
+
+    page = print::RecordingPage();
+    const reports::FlashPrint all = print(60);
+    EXPECT_EQ(all.rows, 60);
+    EXPECT_EQ(all.pages, 2);
+    EXPECT_EQ(page.textsAt(1, 3100 + 50 * 205).value(0).text, QStringLiteral(" 48"));
+    EXPECT_EQ(page.textsAt(2, 3100 + 205).value(0).text, QStringLiteral(" 49"));
+}
+
+TEST_F(FlashReport, RunTwoBeforeAnyoneFinishedShowsNoGapAndNoRunTwoTime) {
+    session.eventRuns = 2;
+    session.menuMode = 5;
+    enterField(4);  // bib 4 has not come down run 1
+    saveRace(session.folder, 1, "100.00 ", 0, "101.00 ", 0);
+    saveRace(session.folder, 2, "059.00 ", 0);  // faster in run 1, run 2 still to come
+    saveRace(session.folder, 3, "102.00 ", 0);
+    EXPECT_EQ(print(40).rows, 3);
+    EXPECT_TRUE(page.findText(QStringLiteral("2本目 速 報")));
+    // Only the finisher of run 2 has a run-2 time; nobody has a gap that
+    // is made of one run against two.
+    EXPECT_EQ(column(7600), QStringList{QStringLiteral("1:01.00")});
+    EXPECT_TRUE(column(9600).isEmpty());
+    for (const PageOp& op : page.texts())
+        EXPECT_FALSE(op.text.startsWith(u'-')) << op.text.toStdString();
+}
+
+TEST_F(FlashReport, TheWholeFieldIsPrintedAsClassOne) {
+    useClasses({QStringLiteral("Ａ"), QStringLiteral("Ｂ")});
+    session.menuMode = 2;
+    enterCompetitor(session.folder, 1, QStringLiteral("1"));
+    enterCompetitor(session.folder, 2, QStringLiteral("2"));
+    enterCompetitor(session.folder, 3, QStringLiteral("2"));  // not down yet: no place
+    store::countCompetitors(session);
+    saveRace(session.folder, 1, "100.00 ", 0);
+    saveRace(session.folder, 2, "059.00 ", 0);
+    request.flashClass = 2;
+    request.wholeField = true;
+    EXPECT_EQ(print(40).rows, 2);
+    EXPECT_EQ(request.flashClass, 1);
+    EXPECT_FALSE(page.findText(QStringLiteral("【Ｂ】")));
+
+    page = print::RecordingPage();
+    request.flashClass = 2;
+    request.wholeField = false;
+    EXPECT_EQ(print(40).rows, 1);
+    EXPECT_TRUE(page.findText(QStringLiteral("【Ｂ】")));
+}
+
+}  // namespace
+}  // namespace ginrei::test
