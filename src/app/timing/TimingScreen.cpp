@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace ginrei::app {
 
@@ -71,7 +72,8 @@ TimingScreen::TimingScreen(AppContext& context, QWidget* parent)
     : QWidget(parent),
       context_(context),
       session_(context.session),
-      engine_(context.session, context.messenger, this) {
+      frameMessages_(context.messenger),
+      engine_(context.session, frameMessages_, this) {
     setObjectName(QStringLiteral("計時処理画面2"));
 
     auto* layout = new QVBoxLayout(this);
@@ -93,12 +95,21 @@ TimingScreen::TimingScreen(AppContext& context, QWidget* parent)
     connect(
         &link_, &timing::TimerLink::conditionChanged, this,
         [this](timing::LinkCondition c, const QString& detail) { showLinkCondition(c, detail); });
+    connect(&link_, &timing::TimerLink::stopped, this, [this] {
+        if (!quitWhenStopped_)
+            return;
+        // Called from the event loop, not from inside the link: the program
+        // may end and destroy the link at once.
+        QTimer::singleShot(0, std::exchange(quitWhenStopped_, {}));
+    });
 
     load();
     timer1_->start();
 }
 
 TimingScreen::~TimingScreen() {
+    // The link is closed without telling this screen, which is half gone.
+    disconnect(&link_, nullptr, this, nullptr);
     link_.setFrameHandler({});
     link_.closePort();
 }

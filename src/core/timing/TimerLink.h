@@ -127,13 +127,17 @@ private:
     void feed(unsigned char c);
     void poll();
     void finishFrame();
-    void dropFrame(FrameRejection reason);
-    void raiseAlarm(FrameRejection reason);
+    // dropFrame, raiseAlarm and setCondition emit signals whose receivers
+    // may destroy the link (a message box during which the owner is
+    // closed): each returns false when the link is gone, and the caller
+    // then touches nothing more.
+    bool dropFrame(FrameRejection reason);
+    bool raiseAlarm(FrameRejection reason);
     bool lengthIsUsual(int length) const;
     void countLength(int length);
     void enterIdle(bool reportStopped = true);
     void setState(State s);
-    void setCondition(LinkCondition c, const QString& detail = QString());
+    bool setCondition(LinkCondition c, const QString& detail = QString());
     void armTimer();
 
     QPointer<QIODevice> device_;

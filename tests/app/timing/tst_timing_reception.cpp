@@ -12,6 +12,7 @@
 #include "app/timing/TimingScreen.h"
 
 #include <QAbstractItemModel>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListView>
@@ -190,6 +191,45 @@ private slots:
                  QStringLiteral("受信開始"));
         QVERIFY(child<QGroupBox>(&screen, QStringLiteral("Frame5"))->isEnabled());
         QVERIFY(!screen.link().isRunning());
+    }
+
+    // A USB adapter pulled out and plugged in again: its name (here a link
+    // like the ones under /dev/serial/by-id) leads to a new device, and
+    // 受信開始 opens the port afresh instead of keeping the dead one.
+    void adapterPluggedInAgainIsOpenedAfresh() {
+        IdleTimerScreen t;
+        store::openEventFolder(t.session, t.dir.path());
+        test::enterCompetitor(t.session.folder, 1, {}, {}, {});
+        QVERIFY(t.open());
+        const QString port = t.dir.file(QStringLiteral("ttyTimer"));
+        QVERIFY(QFile::link(t.sim.device(), port));
+        t.context->portOverride = port;
+        // The screen opened the simulator's device itself; through the link
+        // name from now on.
+        t.screen.reset();
+        t.session.receptionSwitch = -1;
+        t.session.stopReception = 0;
+        t.screen = std::make_unique<app::TimingScreen>(*t.context);
+        app::TimingScreen& screen = *t.screen;
+        QTRY_VERIFY(screen.link().isRunning());
+
+        t.sim.stop();  // pulled out
+        QTRY_COMPARE(t.messages.messages.size(), 1);
+        QTRY_VERIFY(!screen.link().isRunning());
+
+        Simulator again;  // plugged in again, with a finish waiting
+        t.dir.write(QStringLiteral("finish.txt"), "1 1 0:58.30\n");
+        QVERIFY(again.start(t.dir.file(QStringLiteral("finish.txt"))));
+        QVERIFY(QFile::remove(port));
+        QVERIFY(QFile::link(again.device(), port));
+
+        auto* button = child<QPushButton>(&screen, QStringLiteral("受信ボタン"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(button->text(), QStringLiteral("受信停止"));
+        QTRY_COMPARE_WITH_TIMEOUT(gridCell(&screen, QStringLiteral("グリッドタイム"), 0, 1),
+                                  QStringLiteral("0：58.30"), 20000);
+        QCOMPARE(t.messages.messages.size(), 1);  // only the port error of the pull
+        QCOMPARE(t.session.stopReception, 0);
     }
 
     // A timer that does not answer the polls is shown as such; polling
