@@ -90,6 +90,15 @@ TimingScreen::TimingScreen(AppContext& context, QWidget* parent)
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(800);
     connect(timer1_, &QTimer::timeout, this, &TimingScreen::blink);
+    storeSlowTimer_ = new QTimer(this);
+    storeSlowTimer_->setSingleShot(true);
+    storeSlowTimer_->setInterval(250);
+    connect(storeSlowTimer_, &QTimer::timeout, this, &TimingScreen::showStoreSlow);
+
+    // What the engine stores is flushed to the disk on the flush thread; a
+    // frame's flushes end before the link polls the timer again.
+    session_.folder.setDeferredFlush(&flush_);
+    connect(&flush_, &store::DeferredFlush::allFlushed, this, &TimingScreen::flushesEnded);
 
     link_.setFrameHandler([this](const timing::DecodedFrame& frame) { applyFrame(frame); });
     connect(
@@ -110,8 +119,13 @@ TimingScreen::TimingScreen(AppContext& context, QWidget* parent)
 TimingScreen::~TimingScreen() {
     // The link is closed without telling this screen, which is half gone.
     disconnect(&link_, nullptr, this, nullptr);
+    disconnect(&flush_, nullptr, this, nullptr);
     link_.setFrameHandler({});
     link_.closePort();
+    // Flushes from now on are done in place again; those handed over end
+    // before flush_ is gone.
+    if (session_.folder.deferredFlush() == &flush_)
+        session_.folder.setDeferredFlush(nullptr);
 }
 
 void TimingScreen::buildMenu() {

@@ -2,6 +2,7 @@
 
 #include "app/shell/AppContext.h"
 #include "app/shell/QuitGuard.h"
+#include "core/store/DeferredFlush.h"
 #include "core/timing/Correction.h"
 #include "core/timing/TimerLink.h"
 #include "core/timing/TimingEngine.h"
@@ -110,6 +111,9 @@ private:
     void applyFrame(const timing::DecodedFrame& frame);
     void closeScreen();
     void showAnnouncerDisplays();
+    void flushesEnded(const QStringList& failures);
+    void showStoreSlow();
+    void stopAfterStoreFailure();
 
     // Alarms and second finishes (TimingScreenAlarm.cpp).
     struct AlarmEntry {
@@ -167,6 +171,10 @@ private:
     Session& session_;
     FrameMessages frameMessages_;
     timing::TimingEngine engine_;
+    // Flushes of the stored times and the finish order, away from the
+    // interface thread while receiving; the link polls again once they
+    // have ended. Destroyed after the link, and it waits for them.
+    store::DeferredFlush flush_;
     timing::TimerLink link_;
     timing::NoTimeSheetPrinter noPrinter_;
     timing::TimeSheetPrinter* printer_ = &noPrinter_;
@@ -177,6 +185,7 @@ private:
     bool startDisplayTicked_ = false;
     bool finishDisplayTicked_ = false;
     bool closing_ = false;
+    bool storeSlowShown_ = false;
     std::function<void()> quitWhenStopped_;  // set by stopForQuit
 
     // Controls, named as the screen's own.
@@ -185,6 +194,7 @@ private:
     QLabel* linkDetail_;             // detail of the link state inside Frame6
     std::array<QLabel*, 2> image1_;  // Image1_0, Image1_1
     QTimer* timer1_;                 // Timer1
+    QTimer* storeSlowTimer_;         // a flush taking long is shown
     QTabBar* tabs_;                  // タブ
     QStackedWidget* pages_;          // holds 絵_0 .. 絵_10
     TextGridModel* timeModel_;

@@ -157,11 +157,23 @@ void TimingScreen::applyFrame(const timing::DecodedFrame& frame) {
         if (!alive)
             return;
     }
-    if (stored)
+    if (!stored) {
+        // The frame could not be stored (the engine has said so).
+        stopAfterStoreFailure();
         return;
-    // The frame could not be stored (the engine has said so): reception
-    // stops, so that the timer keeps its further events until the operator
-    // has seen to the folder and starts again.
+    }
+    // The time and its finish-order record are written; their flush runs
+    // on the flush thread. The timer is polled again only once it has
+    // ended, and the screen stays live meanwhile.
+    if (flush_.pending()) {
+        link_.holdPoll();
+        storeSlowTimer_->start();
+    }
+}
+
+// Reception stops, so that the timer keeps its further events until the
+// operator has seen to the folder and starts again.
+void TimingScreen::stopAfterStoreFailure() {
     if (session_.stopReception == 0 && !closing_) {
         applyStoppedLook();
         session_.stopReception = 1;
@@ -169,6 +181,40 @@ void TimingScreen::applyFrame(const timing::DecodedFrame& frame) {
         session_.receptionSwitch = -1;
         link_.stop();
     }
+}
+
+// A flush is taking long (a slow or failing disk): the operator sees that
+// the program waits for the disk, not for the timer.
+void TimingScreen::showStoreSlow() {
+    if (!flush_.pending())
+        return;
+    storeSlowShown_ = true;
+    setFrameCaption(frame6_, QStringLiteral("保存に時間がかかっています。"), kAmber);
+    linkDetail_->setText(
+        QStringLiteral("ディスクへの書き出しを待っています。計時器は次のデータを保持しています。"));
+}
+
+void TimingScreen::flushesEnded(const QStringList& failures) {
+    storeSlowTimer_->stop();
+    if (storeSlowShown_) {
+        storeSlowShown_ = false;
+        if (session_.stopReception == 0 && link_.condition() != timing::LinkCondition::PortError) {
+            showLinkCondition(link_.condition() == timing::LinkCondition::NotAnswering
+                                  ? timing::LinkCondition::NotAnswering
+                                  : timing::LinkCondition::Receiving,
+                              {});
+        } else if (session_.stopReception == 1) {
+            setFrameCaption(frame6_, QStringLiteral("受信を中止しています。"), kRed);
+            linkDetail_->setText(QStringLiteral("ポート: %1").arg(portName_));
+        }
+    }
+    // A time that may not be on the disk is never acknowledged by the next
+    // poll: the stop comes before the release.
+    if (!failures.isEmpty())
+        stopAfterStoreFailure();
+    link_.releasePoll();
+    if (!failures.isEmpty())
+        context_.messenger.inform(failures.join(u'\n'));  // the last thing done here
 }
 
 void TimingScreen::showLinkCondition(timing::LinkCondition condition, const QString& detail) {

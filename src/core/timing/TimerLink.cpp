@@ -264,11 +264,29 @@ void TimerLink::finishFrame() {
         // to its end, and the link is not touched again once it is gone.
         const QPointer<TimerLink> alive(this);
         const FrameHandler handler = handler_;
+        inHandler_ = true;
         handler(decoded.frame);
         if (!alive)
             return;
+        inHandler_ = false;
     }
-    poll();  // ends in Idle instead when a stop was asked for meanwhile
+    if (pollHeld_)
+        return;  // releasePoll() polls
+    poll();      // ends in Idle instead when a stop was asked for meanwhile
+}
+
+void TimerLink::holdPoll() {
+    if (state_ == State::Applying)
+        pollHeld_ = true;
+}
+
+void TimerLink::releasePoll() {
+    if (!pollHeld_)
+        return;
+    pollHeld_ = false;
+    // From inside the handler the poll follows when the handler returns.
+    if (state_ == State::Applying && !inHandler_)
+        poll();
 }
 
 bool TimerLink::dropFrame(FrameRejection reason) {
@@ -364,6 +382,7 @@ void TimerLink::enterIdle(bool reportStopped) {
     timer_.stop();
     frame_.clear();
     stopRequested_ = false;
+    pollHeld_ = false;
     const bool wasRunning = state_ != State::Idle;
     setState(State::Idle);
     if (reportStopped && condition_ != LinkCondition::PortError &&

@@ -242,6 +242,31 @@ TEST_F(TimerLinkTest, StopFromInsideTheHandlerSendsNoFurtherPoll) {
     EXPECT_EQ(line.polls(), 1);
 }
 
+// A frame whose flush has not ended holds the next poll: the timer is asked
+// for its next event only at the release. A stop asked for meanwhile ends
+// the link there instead, with no further poll.
+TEST_F(TimerLinkTest, AHeldPollWaitsForTheRelease) {
+    for (const bool stopMeanwhile : {false, true}) {
+        SCOPED_TRACE(stopMeanwhile);
+        onFrame = [this] { link.holdPoll(); };
+        link.setDevice(&line);
+        link.start();
+        const int before = line.polls();
+        line.deliver(kEvent + kFrame);
+        EXPECT_EQ(line.polls(), before);
+        EXPECT_EQ(link.state(), TimerLink::State::Applying);
+        waitFor([] { return false; }, 100);  // longer than the reply timeout
+        EXPECT_EQ(line.polls(), before);
+        if (stopMeanwhile)
+            link.stop();
+        link.releasePoll();
+        EXPECT_EQ(line.polls(), stopMeanwhile ? before : before + 1);
+        EXPECT_EQ(link.isRunning(), !stopMeanwhile);
+        link.closePort();
+        line.written.clear();
+    }
+}
+
 // The owner of the link may be destroyed while a box shown from one of the
 // link's callbacks is open (the screen closed meanwhile): the link then
 // touches nothing more, and the line hears no further poll.
