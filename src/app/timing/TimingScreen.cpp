@@ -3,6 +3,7 @@
 #include "core/store/SessionStore.h"
 #include "core/store/StoreError.h"
 #include "core/timing/Correction.h"
+#include "app/shell/FieldBoxes.h"
 #include "app/shell/Widgets.h"
 #include "app/timing/TextGridModel.h"
 
@@ -345,6 +346,12 @@ QWidget* TimingScreen::buildControlSide() {
     f5->addWidget(selectButtons_[1], 2, 2, 1, 2);
     layout->addWidget(frame5_);
     connect(correctionNo_, &QLineEdit::textChanged, this, &TimingScreen::correctionNumberChanged);
+    // Each box stops at what its field holds: a bib of three digits, the
+    // one minutes digit and the SS.hh of the time text (a run stays under
+    // ten minutes). Full-width digits are taken as digits.
+    limitToNumber(correctionNo_, 3);
+    limitToNumber(minutesBox_, 1);
+    limitToNumber(secondsBox_, 5, NumberForm::Decimal);
     connect(upDown_, &QSpinBox::valueChanged, this, &TimingScreen::upDownChanged);
 
     frame2_ = new QGroupBox(QStringLiteral("棄権フラグ"), side);
@@ -365,6 +372,7 @@ QWidget* TimingScreen::buildControlSide() {
     gateBox_ = new QLineEdit(frame2_);
     gateBox_->setObjectName(QStringLiteral("GNo"));
     gateBox_->setMaximumWidth(40);
+    limitToNumber(gateBox_, 2);  // the two-byte gate field of the race record
     f2->addWidget(gateLabel_);
     f2->addWidget(gateBox_);
     gateLabel_->hide();  // shown only while DQ is chosen

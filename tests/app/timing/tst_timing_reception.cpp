@@ -290,6 +290,36 @@ private slots:
         QVERIFY(t.messages.messages.isEmpty());
     }
 
+    // A flush that fails (the race file gone underneath while the disk was
+    // slow) is reported by name and stops reception; the timer is never
+    // polled past a time that may not be on the disk.
+    void failedFlushStopsReceptionWithoutPolling() {
+        IdleTimerScreen t;
+        store::openEventFolder(t.session, t.dir.path());
+        test::enterCompetitor(t.session.folder, 1, {}, {}, {});
+        t.dir.write(QStringLiteral("finish.txt"), "wait 1\n1 1 0:58.30\n");
+        const QString log = t.dir.file(QStringLiteral("sim.log"));
+        QVERIFY(t.open({QStringLiteral("--log"), log}, QStringLiteral("finish.txt")));
+        app::TimingScreen& screen = *t.screen;
+        t.session.folder.deferredFlush()->setFlushDelay(1000);
+        auto* frame6 = child<QGroupBox>(&screen, QStringLiteral("Frame6"));
+        QTRY_COMPARE_WITH_TIMEOUT(frame6->title(), QStringLiteral("保存に時間がかかっています。"),
+                                  10000);
+        QVERIFY(QFile::remove(t.dir.file(QStringLiteral("Racefile.dat"))));
+
+        QTRY_COMPARE_WITH_TIMEOUT(t.messages.messages.size(), 1, 5000);
+        QVERIFY2(t.messages.messages.first().contains(QStringLiteral("Racefile.dat")),
+                 qPrintable(t.messages.messages.first()));
+        QCOMPARE(t.session.stopReception, 1);
+        QCOMPARE(child<QPushButton>(&screen, QStringLiteral("受信ボタン"))->text(),
+                 QStringLiteral("受信開始"));
+        QTRY_VERIFY(!screen.link().isRunning());
+        QTest::qWait(300);
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(!f.readAll().contains("delivered"));
+    }
+
     // A timer that does not answer the polls is shown as such; polling
     // goes on.
     void timerNotAnsweringIsShown() {
