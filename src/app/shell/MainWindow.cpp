@@ -1,8 +1,11 @@
 #include "app/shell/MainWindow.h"
 
+#include "app/shell/QuitGuard.h"
 #include "app/shell/Widgets.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QStackedWidget>
 
 namespace ginrei::app {
@@ -87,6 +90,38 @@ int MainWindow::currentId() const {
 void MainWindow::quit() {
     emit quitRequested();
     close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    QuitGuard* guard = nullptr;
+    for (const Entry& e : stack_) {
+        auto* g = dynamic_cast<QuitGuard*>(e.widget);
+        if (g && (g->stopping() || !g->quitQuestion().isEmpty())) {
+            guard = g;
+            break;
+        }
+    }
+    if (!guard) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    // The window stays; it closes again once the screen may go.
+    event->ignore();
+    const QPointer<MainWindow> window(this);
+    const QPointer<QWidget> screen = dynamic_cast<QWidget*>(guard);
+    const QString question = guard->quitQuestion();
+    if (!question.isEmpty() && (!context_.messenger.askYesNo(question) || !window))
+        return;
+    auto closeAgain = [window] {
+        if (window)
+            window->close();
+    };
+    if (!screen) {
+        // The screen went while the question was open: nothing to wait for.
+        QMetaObject::invokeMethod(this, closeAgain, Qt::QueuedConnection);
+        return;
+    }
+    guard->stopForQuit(closeAgain);
 }
 
 void MainWindow::activateTop() {

@@ -38,6 +38,11 @@ signals:
     // 終了 was chosen: the program should end.
     void quitRequested();
 
+protected:
+    // Closing the window while a screen receives from the timer asks first,
+    // then waits until that screen has stopped at a safe point.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     struct Entry {
         ScreenId id;

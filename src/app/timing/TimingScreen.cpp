@@ -3,6 +3,7 @@
 #include "core/store/SessionStore.h"
 #include "core/store/StoreError.h"
 #include "core/timing/Correction.h"
+#include "app/shell/FieldBoxes.h"
 #include "app/shell/Widgets.h"
 #include "app/timing/TextGridModel.h"
 
@@ -26,6 +27,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace ginrei::app {
 
@@ -71,7 +73,8 @@ TimingScreen::TimingScreen(AppContext& context, QWidget* parent)
     : QWidget(parent),
       context_(context),
       session_(context.session),
-      engine_(context.session, context.messenger, this) {
+      frameMessages_(context.messenger),
+      engine_(context.session, frameMessages_, this) {
     setObjectName(QStringLiteral("計時処理画面2"));
 
     auto* layout = new QVBoxLayout(this);
@@ -88,19 +91,42 @@ TimingScreen::TimingScreen(AppContext& context, QWidget* parent)
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(800);
     connect(timer1_, &QTimer::timeout, this, &TimingScreen::blink);
+    storeSlowTimer_ = new QTimer(this);
+    storeSlowTimer_->setSingleShot(true);
+    storeSlowTimer_->setInterval(250);
+    connect(storeSlowTimer_, &QTimer::timeout, this, &TimingScreen::showStoreSlow);
+
+    // What the engine stores is flushed to the disk on the flush thread; a
+    // frame's flushes end before the link polls the timer again.
+    session_.folder.setDeferredFlush(&flush_);
+    connect(&flush_, &store::DeferredFlush::allFlushed, this, &TimingScreen::flushesEnded);
 
     link_.setFrameHandler([this](const timing::DecodedFrame& frame) { applyFrame(frame); });
     connect(
         &link_, &timing::TimerLink::conditionChanged, this,
         [this](timing::LinkCondition c, const QString& detail) { showLinkCondition(c, detail); });
+    connect(&link_, &timing::TimerLink::stopped, this, [this] {
+        if (!quitWhenStopped_)
+            return;
+        // Called from the event loop, not from inside the link: the program
+        // may end and destroy the link at once.
+        QTimer::singleShot(0, std::exchange(quitWhenStopped_, {}));
+    });
 
     load();
     timer1_->start();
 }
 
 TimingScreen::~TimingScreen() {
+    // The link is closed without telling this screen, which is half gone.
+    disconnect(&link_, nullptr, this, nullptr);
+    disconnect(&flush_, nullptr, this, nullptr);
     link_.setFrameHandler({});
     link_.closePort();
+    // Flushes from now on are done in place again; those handed over end
+    // before flush_ is gone.
+    if (session_.folder.deferredFlush() == &flush_)
+        session_.folder.setDeferredFlush(nullptr);
 }
 
 void TimingScreen::buildMenu() {
@@ -320,6 +346,12 @@ QWidget* TimingScreen::buildControlSide() {
     f5->addWidget(selectButtons_[1], 2, 2, 1, 2);
     layout->addWidget(frame5_);
     connect(correctionNo_, &QLineEdit::textChanged, this, &TimingScreen::correctionNumberChanged);
+    // Each box stops at what its field holds: a bib of three digits, the
+    // one minutes digit and the SS.hh of the time text (a run stays under
+    // ten minutes). Full-width digits are taken as digits.
+    limitToNumber(correctionNo_, 3);
+    limitToNumber(minutesBox_, 1);
+    limitToNumber(secondsBox_, 5, NumberForm::Decimal);
     connect(upDown_, &QSpinBox::valueChanged, this, &TimingScreen::upDownChanged);
 
     frame2_ = new QGroupBox(QStringLiteral("棄権フラグ"), side);
@@ -340,6 +372,7 @@ QWidget* TimingScreen::buildControlSide() {
     gateBox_ = new QLineEdit(frame2_);
     gateBox_->setObjectName(QStringLiteral("GNo"));
     gateBox_->setMaximumWidth(40);
+    limitToNumber(gateBox_, 2);  // the two-byte gate field of the race record
     f2->addWidget(gateLabel_);
     f2->addWidget(gateBox_);
     gateLabel_->hide();  // shown only while DQ is chosen

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "app/shell/AppContext.h"
+#include "app/shell/QuitGuard.h"
+#include "core/store/DeferredFlush.h"
 #include "core/timing/Correction.h"
 #include "core/timing/TimerLink.h"
 #include "core/timing/TimingEngine.h"
 #include "core/timing/TimingView.h"
 
+#include <QStringList>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -36,7 +40,10 @@ class TextGridModel;
 // the link to the timer; the engine applies the frames and calls back into
 // this screen (TimingView) for the time grid, the last arrival, the
 // ranking grids and the state of the link.
-class TimingScreen : public QWidget, public timing::TimingView, public OpenableScreen {
+class TimingScreen : public QWidget,
+                     public timing::TimingView,
+                     public OpenableScreen,
+                     public QuitGuard {
     Q_OBJECT
 public:
     explicit TimingScreen(AppContext& context, QWidget* parent = nullptr);
@@ -63,6 +70,13 @@ public:
     // The time sheet printer of this screen (button 個票印刷 and automatic
     // printing after a finish); null restores the one that does nothing.
     void setTimeSheetPrinter(timing::TimeSheetPrinter* printer);
+
+    // QuitGuard: while receiving, the program asks before it ends and then
+    // waits until the link has stopped at its next safe point (the answer
+    // in flight read and stored).
+    QString quitQuestion() const override;
+    bool stopping() const override;
+    void stopForQuit(std::function<void()> ready) override;
 
     timing::TimingEngine& engine() { return engine_; }
     timing::TimerLink& link() { return link_; }
@@ -97,6 +111,9 @@ private:
     void applyFrame(const timing::DecodedFrame& frame);
     void closeScreen();
     void showAnnouncerDisplays();
+    void flushesEnded(const QStringList& failures);
+    void showStoreSlow();
+    void stopAfterStoreFailure();
 
     // Alarms and second finishes (TimingScreenAlarm.cpp).
     struct AlarmEntry {
@@ -131,9 +148,33 @@ private:
     void sizeExecuted();
     void showStoreError(const QString& message);
 
+    // The engine's messenger. It passes every message on, except while a
+    // frame from the link is applied: then it keeps them, to be shown once
+    // the engine has finished with the frame, so that no box opens in the
+    // middle of the engine's work.
+    class FrameMessages : public Messenger {
+    public:
+        explicit FrameMessages(Messenger& target) : target_(target) {}
+        void inform(const QString& text) override;
+        bool askYesNo(const QString& text) override { return target_.askYesNo(text); }
+        void hold() { holding_ = true; }
+        // Ends holding and gives the messages kept meanwhile.
+        QStringList release();
+
+    private:
+        Messenger& target_;
+        bool holding_ = false;
+        QStringList held_;
+    };
+
     AppContext& context_;
     Session& session_;
+    FrameMessages frameMessages_;
     timing::TimingEngine engine_;
+    // Flushes of the stored times and the finish order, away from the
+    // interface thread while receiving; the link polls again once they
+    // have ended. Destroyed after the link, and it waits for them.
+    store::DeferredFlush flush_;
     timing::TimerLink link_;
     timing::NoTimeSheetPrinter noPrinter_;
     timing::TimeSheetPrinter* printer_ = &noPrinter_;
@@ -144,6 +185,8 @@ private:
     bool startDisplayTicked_ = false;
     bool finishDisplayTicked_ = false;
     bool closing_ = false;
+    bool storeSlowShown_ = false;
+    std::function<void()> quitWhenStopped_;  // set by stopForQuit
 
     // Controls, named as the screen's own.
     QPushButton* receptionButton_;   // 受信ボタン
@@ -151,6 +194,7 @@ private:
     QLabel* linkDetail_;             // detail of the link state inside Frame6
     std::array<QLabel*, 2> image1_;  // Image1_0, Image1_1
     QTimer* timer1_;                 // Timer1
+    QTimer* storeSlowTimer_;         // a flush taking long is shown
     QTabBar* tabs_;                  // タブ
     QStackedWidget* pages_;          // holds 絵_0 .. 絵_10
     TextGridModel* timeModel_;

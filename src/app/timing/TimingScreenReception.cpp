@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPointer>
 #include <QTimer>
+#include <utility>
 
 namespace ginrei::app {
 
@@ -29,8 +31,13 @@ const QString kAmber = QStringLiteral("rgb(204,102,0)");
 }  // namespace
 
 bool TimingScreen::openPort() {
-    if (link_.hasDevice())
+    // A port that has failed (a USB adapter pulled out) stays dead even
+    // when the adapter comes back: it is closed and opened afresh, so that
+    // 受信開始 after plugging it in again reaches the timer.
+    if (link_.hasDevice() && link_.condition() != timing::LinkCondition::PortError)
         return true;
+    if (link_.isRunning())
+        return false;  // still ending the exchange on the failed port
     portName_ = PortSetting::effectivePort(context_.portOverride);
     QString error;
     if (link_.openPort(portName_, &error)) {
@@ -123,12 +130,50 @@ void TimingScreen::blink() {
     }
 }
 
+void TimingScreen::FrameMessages::inform(const QString& text) {
+    if (holding_)
+        held_ << text;
+    else
+        target_.inform(text);
+}
+
+QStringList TimingScreen::FrameMessages::release() {
+    holding_ = false;
+    return std::exchange(held_, {});
+}
+
 void TimingScreen::applyFrame(const timing::DecodedFrame& frame) {
-    if (engine_.applyFrame(frame))
+    // The engine finishes with the frame first; its messages are shown
+    // afterwards, one box at a time, while the link waits. The screen may
+    // be closed while a box is open: then nothing of it (nor of the engine
+    // and the link it owns) is touched again.
+    frameMessages_.hold();
+    const bool stored = engine_.applyFrame(frame);
+    const QStringList messages = frameMessages_.release();
+    const QPointer<TimingScreen> alive(this);
+    Messenger& messenger = context_.messenger;  // outlives the screen
+    for (const QString& text : messages) {
+        messenger.inform(text);
+        if (!alive)
+            return;
+    }
+    if (!stored) {
+        // The frame could not be stored (the engine has said so).
+        stopAfterStoreFailure();
         return;
-    // The frame could not be stored (the engine has said so): reception
-    // stops, so that the timer keeps its further events until the operator
-    // has seen to the folder and starts again.
+    }
+    // The time and its finish-order record are written; their flush runs
+    // on the flush thread. The timer is polled again only once it has
+    // ended, and the screen stays live meanwhile.
+    if (flush_.pending()) {
+        link_.holdPoll();
+        storeSlowTimer_->start();
+    }
+}
+
+// Reception stops, so that the timer keeps its further events until the
+// operator has seen to the folder and starts again.
+void TimingScreen::stopAfterStoreFailure() {
     if (session_.stopReception == 0 && !closing_) {
         applyStoppedLook();
         session_.stopReception = 1;
@@ -136,6 +181,40 @@ void TimingScreen::applyFrame(const timing::DecodedFrame& frame) {
         session_.receptionSwitch = -1;
         link_.stop();
     }
+}
+
+// A flush is taking long (a slow or failing disk): the operator sees that
+// the program waits for the disk, not for the timer.
+void TimingScreen::showStoreSlow() {
+    if (!flush_.pending())
+        return;
+    storeSlowShown_ = true;
+    setFrameCaption(frame6_, QStringLiteral("保存に時間がかかっています。"), kAmber);
+    linkDetail_->setText(
+        QStringLiteral("ディスクへの書き出しを待っています。計時器は次のデータを保持しています。"));
+}
+
+void TimingScreen::flushesEnded(const QStringList& failures) {
+    storeSlowTimer_->stop();
+    if (storeSlowShown_) {
+        storeSlowShown_ = false;
+        if (session_.stopReception == 0 && link_.condition() != timing::LinkCondition::PortError) {
+            showLinkCondition(link_.condition() == timing::LinkCondition::NotAnswering
+                                  ? timing::LinkCondition::NotAnswering
+                                  : timing::LinkCondition::Receiving,
+                              {});
+        } else if (session_.stopReception == 1) {
+            setFrameCaption(frame6_, QStringLiteral("受信を中止しています。"), kRed);
+            linkDetail_->setText(QStringLiteral("ポート: %1").arg(portName_));
+        }
+    }
+    // A time that may not be on the disk is never acknowledged by the next
+    // poll: the stop comes before the release.
+    if (!failures.isEmpty())
+        stopAfterStoreFailure();
+    link_.releasePoll();
+    if (!failures.isEmpty())
+        context_.messenger.inform(failures.join(u'\n'));  // the last thing done here
 }
 
 void TimingScreen::showLinkCondition(timing::LinkCondition condition, const QString& detail) {
@@ -164,11 +243,40 @@ void TimingScreen::showLinkCondition(timing::LinkCondition condition, const QStr
                 session_.receptionOff = 1;
                 session_.receptionSwitch = -1;
                 link_.stop();
+                // The last thing done here: the screen may be closed while
+                // the box is open.
                 if (!detail.isEmpty())
                     context_.messenger.inform(detail);
             }
             break;
     }
+}
+
+QString TimingScreen::quitQuestion() const {
+    // Reception already stopped: the link only finishes the answer in
+    // flight, and the program waits for it without asking.
+    if (session_.stopReception != 0 || !link_.isRunning())
+        return {};
+    return QStringLiteral("データを受信中です。\n受信を停止して終了しますか？");
+}
+
+bool TimingScreen::stopping() const {
+    return link_.isRunning();
+}
+
+void TimingScreen::stopForQuit(std::function<void()> ready) {
+    if (session_.stopReception == 0 && !closing_) {
+        applyStoppedLook();
+        session_.stopReception = 1;
+        session_.receptionOff = 1;
+        session_.receptionSwitch = -1;
+    }
+    if (!link_.isRunning()) {
+        QTimer::singleShot(0, std::move(ready));
+        return;
+    }
+    quitWhenStopped_ = std::move(ready);
+    link_.stop();
 }
 
 void TimingScreen::showAnnouncerDisplays() {

@@ -1,6 +1,8 @@
 #include "core/store/EventFolder.h"
 #include "core/store/FieldPlaces.h"
 
+#include "core/store/DeferredFlush.h"
+
 #include "core/store/MasterRenumbering.h"
 #include "core/store/Platform.h"
 #include "core/store/StoreError.h"
@@ -130,7 +132,12 @@ RecordFile& EventFolder::file(FolderFile f) {
 }
 
 void EventFolder::sync(FolderFile f) {
-    folderFile(f).sync();
+    RecordFile& file = folderFile(f);
+    if (deferredFlush_ && file.isOpen()) {
+        deferredFlush_->flush(file.path());
+        return;
+    }
+    file.sync();
 }
 
 template <class R>

@@ -14,6 +14,8 @@
 
 namespace ginrei::store {
 
+class DeferredFlush;
+
 // The files of the event folder. The twelve folder files are opened when a
 // folder is chosen and stay open until it is left; every other file is
 // opened for one load or save and closed at once. All operations throw
@@ -147,6 +149,12 @@ public:
 
     // Flushes a folder file to the disk (stored times, finish order).
     void sync(FolderFile f);
+    // Where sync() sends its flushes: null (the default) flushes before
+    // sync returns; a DeferredFlush flushes on a thread of its own, and its
+    // owner waits for the end where a flush must have ended (the timing
+    // screen, before the timer is polled again).
+    void setDeferredFlush(DeferredFlush* flush) { deferredFlush_ = flush; }
+    DeferredFlush* deferredFlush() const { return deferredFlush_; }
 
 private:
     RecordFile& folderFile(FolderFile f);
@@ -161,6 +169,7 @@ private:
     QString path_;
     bool open_ = false;
     std::vector<RecordFile> files_;  // indexed by FolderFile while open
+    DeferredFlush* deferredFlush_ = nullptr;
 };
 
 // forudaname.dat in the working folder: the last data folder chosen.

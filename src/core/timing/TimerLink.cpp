@@ -17,8 +17,15 @@ TimerLink::TimerLink(QObject* parent) : QObject(parent) {
 
 TimerLink::~TimerLink() {
     timer_.stop();
-    if (port_)
+    if (port_) {
+        // The link may be destroyed from inside the port's own readyRead
+        // (a frame handler that closes its screen): the port is closed now
+        // and deleted once that signal has returned.
+        disconnect(port_, nullptr, this, nullptr);
+        port_->setParent(nullptr);
         port_->close();
+        port_->deleteLater();
+    }
 }
 
 QString TimerLink::defaultPortName() {
@@ -70,8 +77,12 @@ void TimerLink::setDevice(QIODevice* device) {
 
 void TimerLink::closePort() {
     timer_.stop();
-    if (state_ != State::Idle)
+    if (state_ != State::Idle) {
+        const QPointer<TimerLink> alive(this);
         enterIdle();
+        if (!alive)
+            return;
+    }
     if (device_)
         disconnect(device_, &QIODevice::readyRead, this, &TimerLink::onReadyRead);
     device_ = nullptr;
@@ -101,8 +112,8 @@ void TimerLink::start() {
     if (port_)
         port_->clear(QSerialPort::Input);
     device_->readAll();
-    setCondition(LinkCondition::Receiving);
-    poll();
+    if (setCondition(LinkCondition::Receiving))
+        poll();
 }
 
 void TimerLink::stop() {
@@ -122,10 +133,10 @@ void TimerLink::poll() {
     setState(State::AwaitingEcho);
     const char c = static_cast<char>(PollChar);
     if (device_->write(&c, 1) != 1) {
-        setCondition(LinkCondition::PortError,
-                     QStringLiteral("通信ポート %1 に書き込めません。（%2）")
-                         .arg(portName_, device_->errorString()));
-        enterIdle();
+        if (setCondition(LinkCondition::PortError,
+                         QStringLiteral("通信ポート %1 に書き込めません。（%2）")
+                             .arg(portName_, device_->errorString())))
+            enterIdle();
         return;
     }
     armTimer();
@@ -145,9 +156,14 @@ void TimerLink::onReadyRead() {
 // of the handler runs a nested event loop, and readyRead arriving there must
 // not start a second exchange. What arrived meanwhile is read after the
 // next poll, in AwaitingEcho, where it is discarded up to the echo.
+//
+// Whoever receives a frame or a signal may end up destroying the link (a
+// screen closed while its message box was open): after each character the
+// loop makes sure the link is still there before it reads on.
 void TimerLink::pump() {
     if (pumping_)
         return;
+    const QPointer<TimerLink> alive(this);
     pumping_ = true;
     while (device_ && (state_ == State::AwaitingEcho || state_ == State::AwaitingStatus ||
                        state_ == State::ReadingFrame)) {
@@ -155,6 +171,8 @@ void TimerLink::pump() {
         if (!device_->getChar(&c))
             break;
         feed(static_cast<unsigned char>(c));
+        if (!alive)
+            return;
     }
     pumping_ = false;
 }
@@ -168,7 +186,8 @@ void TimerLink::feed(unsigned char c) {
             }
             break;
         case State::AwaitingStatus:
-            setCondition(LinkCondition::Receiving);
+            if (!setCondition(LinkCondition::Receiving))
+                return;
             if (c & EventWaiting) {
                 frame_.clear();
                 setState(State::ReadingFrame);
@@ -179,8 +198,9 @@ void TimerLink::feed(unsigned char c) {
             }
             break;
         case State::ReadingFrame:
-            if (condition_ == LinkCondition::NotAnswering)
-                setCondition(LinkCondition::Receiving);
+            if (condition_ == LinkCondition::NotAnswering &&
+                !setCondition(LinkCondition::Receiving))
+                return;
             frame_.append(static_cast<char>(c));
             if (c == Etx) {
                 timer_.stop();
@@ -190,8 +210,8 @@ void TimerLink::feed(unsigned char c) {
                 // timer. Given up without waiting for a silence that a
                 // chattering line never leaves.
                 timer_.stop();
-                raiseAlarm(FrameRejection::TooLong);
-                poll();
+                if (raiseAlarm(FrameRejection::TooLong))
+                    poll();
             } else {
                 // A frame longer than the buffer is still read to its ETX:
                 // polling in its middle would tell the timer it arrived.
@@ -209,20 +229,20 @@ void TimerLink::finishFrame() {
     const int length = static_cast<int>(frame_.size());
     if (decoded.rejection == FrameRejection::UnknownChannel && lengthIsUsual(length)) {
         // A frame of the usual shape on a channel the program does not use.
-        dropFrame(decoded.rejection);
-        poll();
+        if (dropFrame(decoded.rejection))
+            poll();
         return;
     }
     if (decoded.rejection == FrameRejection::UnknownChannel) {
         // A character lost before position 3 moves the channel away: the
         // frame is shorter than this timer's frames.
-        raiseAlarm(FrameRejection::LengthChanged);
-        poll();
+        if (raiseAlarm(FrameRejection::LengthChanged))
+            poll();
         return;
     }
     if (!decoded.ok()) {
-        raiseAlarm(decoded.rejection);
-        poll();
+        if (raiseAlarm(decoded.rejection))
+            poll();
         return;
     }
     const bool usual = lengthIsUsual(length);
@@ -231,34 +251,64 @@ void TimerLink::finishFrame() {
         // A character lost (or added) in a position that is not read leaves
         // the read positions looking right, but it may as well have moved
         // a digit: such a frame is not believed.
-        raiseAlarm(FrameRejection::LengthChanged);
-        poll();
+        if (raiseAlarm(FrameRejection::LengthChanged))
+            poll();
         return;
     }
     frame_.clear();
     setState(State::Applying);
     ++framesApplied_;
-    if (handler_)
-        handler_(decoded.frame);
-    poll();  // ends in Idle instead when a stop was asked for meanwhile
+    if (handler_) {
+        // The handler may show a message box and, while it is open, the
+        // link's owner may be closed: a copy keeps the handler itself alive
+        // to its end, and the link is not touched again once it is gone.
+        const QPointer<TimerLink> alive(this);
+        const FrameHandler handler = handler_;
+        inHandler_ = true;
+        handler(decoded.frame);
+        if (!alive)
+            return;
+        inHandler_ = false;
+    }
+    if (pollHeld_)
+        return;  // releasePoll() polls
+    poll();      // ends in Idle instead when a stop was asked for meanwhile
 }
 
-void TimerLink::dropFrame(FrameRejection reason) {
+void TimerLink::holdPoll() {
+    if (state_ == State::Applying)
+        pollHeld_ = true;
+}
+
+void TimerLink::releasePoll() {
+    if (!pollHeld_)
+        return;
+    pollHeld_ = false;
+    // From inside the handler the poll follows when the handler returns.
+    if (state_ == State::Applying && !inHandler_)
+        poll();
+}
+
+bool TimerLink::dropFrame(FrameRejection reason) {
     ++framesDropped_;
     const QByteArray dropped = frame_;
     frame_.clear();
+    const QPointer<TimerLink> alive(this);
     emit frameDropped(dropped, reason);
+    return !alive.isNull();
 }
 
 // Reports the frame in hand as an alarm. The receivers run with the link in
 // Applying, as a frame handler does: a stop asked for meanwhile is kept for
 // the poll that follows.
-void TimerLink::raiseAlarm(FrameRejection reason) {
+bool TimerLink::raiseAlarm(FrameRejection reason) {
     ++framesAlarmed_;
     const FrameAlarm alarm = timing::frameAlarm(frame_, reason, QTime::currentTime());
     frame_.clear();
     setState(State::Applying);
+    const QPointer<TimerLink> alive(this);
     emit frameAlarm(alarm);
+    return !alive.isNull();
 }
 
 // With no trusted frame yet every length is taken; after that the usual
@@ -289,8 +339,8 @@ void TimerLink::onTimeout() {
         return;
     if (state_ == State::AwaitingEcho) {
         // No echo: the poll was not heard. Asking again loses nothing.
-        setCondition(LinkCondition::NotAnswering);
-        poll();
+        if (setCondition(LinkCondition::NotAnswering))
+            poll();
         return;
     }
     // Inside an answer: the timer is slow, not gone. Polling now would
@@ -298,14 +348,14 @@ void TimerLink::onTimeout() {
     // and waits on, up to the silence limit.
     const qint64 remaining = answerSilenceMs_ - silence_.elapsed();
     if (remaining > 0) {
-        setCondition(LinkCondition::NotAnswering);
-        timer_.start(static_cast<int>(remaining));
+        if (setCondition(LinkCondition::NotAnswering))
+            timer_.start(static_cast<int>(remaining));
         return;
     }
-    if (state_ == State::ReadingFrame)
-        raiseAlarm(FrameRejection::NoEtx);
-    setCondition(LinkCondition::NotAnswering);
-    poll();
+    if (state_ == State::ReadingFrame && !raiseAlarm(FrameRejection::NoEtx))
+        return;
+    if (setCondition(LinkCondition::NotAnswering))
+        poll();
 }
 
 void TimerLink::onPortError() {
@@ -317,7 +367,10 @@ void TimerLink::onPortError() {
     port_->clearError();
     timer_.stop();
     const bool wasRunning = state_ != State::Idle && state_ != State::Applying;
-    setCondition(LinkCondition::PortError, text);
+    // The owner shows the error in a message box, and may be closed while
+    // it is open.
+    if (!setCondition(LinkCondition::PortError, text))
+        return;
     if (state_ == State::Applying) {
         stopRequested_ = true;  // the frame in hand is applied, then the link stops
     } else if (wasRunning) {
@@ -329,10 +382,12 @@ void TimerLink::enterIdle(bool reportStopped) {
     timer_.stop();
     frame_.clear();
     stopRequested_ = false;
+    pollHeld_ = false;
     const bool wasRunning = state_ != State::Idle;
     setState(State::Idle);
-    if (reportStopped && condition_ != LinkCondition::PortError)
-        setCondition(LinkCondition::Stopped);
+    if (reportStopped && condition_ != LinkCondition::PortError &&
+        !setCondition(LinkCondition::Stopped))
+        return;
     if (wasRunning)
         emit stopped();
 }
@@ -344,11 +399,13 @@ void TimerLink::setState(State s) {
     emit stateChanged(s);
 }
 
-void TimerLink::setCondition(LinkCondition c, const QString& detail) {
+bool TimerLink::setCondition(LinkCondition c, const QString& detail) {
     if (c == condition_ && detail.isEmpty())
-        return;
+        return true;
     condition_ = c;
+    const QPointer<TimerLink> alive(this);
     emit conditionChanged(c, detail);
+    return !alive.isNull();
 }
 
 }  // namespace ginrei::timing

@@ -95,6 +95,14 @@ public:
     // would acknowledge unread.
     void stop();
 
+    // Called by the frame handler: the next poll waits until releasePoll()
+    // (a frame whose flush to the disk has not ended yet; the timer keeps
+    // its next event until it is polled). The link stays Applying, and a
+    // stop asked for meanwhile takes effect at the release.
+    void holdPoll();
+    void releasePoll();
+    bool pollHeld() const { return pollHeld_; }
+
     State state() const { return state_; }
     bool isRunning() const { return state_ != State::Idle; }
     LinkCondition condition() const { return condition_; }
@@ -127,13 +135,17 @@ private:
     void feed(unsigned char c);
     void poll();
     void finishFrame();
-    void dropFrame(FrameRejection reason);
-    void raiseAlarm(FrameRejection reason);
+    // dropFrame, raiseAlarm and setCondition emit signals whose receivers
+    // may destroy the link (a message box during which the owner is
+    // closed): each returns false when the link is gone, and the caller
+    // then touches nothing more.
+    bool dropFrame(FrameRejection reason);
+    bool raiseAlarm(FrameRejection reason);
     bool lengthIsUsual(int length) const;
     void countLength(int length);
     void enterIdle(bool reportStopped = true);
     void setState(State s);
-    void setCondition(LinkCondition c, const QString& detail = QString());
+    bool setCondition(LinkCondition c, const QString& detail = QString());
     void armTimer();
 
     QPointer<QIODevice> device_;
@@ -148,6 +160,8 @@ private:
     LinkCondition condition_ = LinkCondition::Stopped;
     bool stopRequested_ = false;
     bool pumping_ = false;
+    bool inHandler_ = false;
+    bool pollHeld_ = false;
     QByteArray frame_;
     int framesApplied_ = 0;
     int framesDropped_ = 0;

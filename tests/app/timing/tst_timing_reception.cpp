@@ -8,10 +8,14 @@
 #include "RecordingMessenger.h"
 #include "../ScreenTest.h"
 #include "TempFolder.h"
+#include "core/store/DeferredFlush.h"
 #include "core/store/SessionStore.h"
 #include "app/timing/TimingScreen.h"
 
 #include <QAbstractItemModel>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListView>
@@ -21,6 +25,7 @@
 #include <QSettings>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using namespace ginrei;
@@ -190,6 +195,129 @@ private slots:
                  QStringLiteral("受信開始"));
         QVERIFY(child<QGroupBox>(&screen, QStringLiteral("Frame5"))->isEnabled());
         QVERIFY(!screen.link().isRunning());
+    }
+
+    // A USB adapter pulled out and plugged in again: its name (here a link
+    // like the ones under /dev/serial/by-id) leads to a new device, and
+    // 受信開始 opens the port afresh instead of keeping the dead one.
+    void adapterPluggedInAgainIsOpenedAfresh() {
+        IdleTimerScreen t;
+        store::openEventFolder(t.session, t.dir.path());
+        test::enterCompetitor(t.session.folder, 1, {}, {}, {});
+        QVERIFY(t.open());
+        const QString port = t.dir.file(QStringLiteral("ttyTimer"));
+        QVERIFY(QFile::link(t.sim.device(), port));
+        t.context->portOverride = port;
+        // The screen opened the simulator's device itself; through the link
+        // name from now on.
+        t.screen.reset();
+        t.session.receptionSwitch = -1;
+        t.session.stopReception = 0;
+        t.screen = std::make_unique<app::TimingScreen>(*t.context);
+        app::TimingScreen& screen = *t.screen;
+        QTRY_VERIFY(screen.link().isRunning());
+
+        t.sim.stop();  // pulled out
+        QTRY_COMPARE(t.messages.messages.size(), 1);
+        QTRY_VERIFY(!screen.link().isRunning());
+
+        Simulator again;  // plugged in again, with a finish waiting
+        t.dir.write(QStringLiteral("finish.txt"), "1 1 0:58.30\n");
+        QVERIFY(again.start(t.dir.file(QStringLiteral("finish.txt"))));
+        QVERIFY(QFile::remove(port));
+        QVERIFY(QFile::link(again.device(), port));
+
+        auto* button = child<QPushButton>(&screen, QStringLiteral("受信ボタン"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(button->text(), QStringLiteral("受信停止"));
+        QTRY_COMPARE_WITH_TIMEOUT(gridCell(&screen, QStringLiteral("グリッドタイム"), 0, 1),
+                                  QStringLiteral("0：58.30"), 20000);
+        QCOMPARE(t.messages.messages.size(), 1);  // only the port error of the pull
+        QCOMPARE(t.session.stopReception, 0);
+    }
+
+    // A slow disk (every flush 1 s longer): the finish is written at once
+    // and flushed away from the interface thread. The screen stays live and
+    // says that it waits for the disk; the timer is polled past the frame
+    // only once the flush has ended.
+    void slowDiskKeepsTheScreenLive() {
+        IdleTimerScreen t;
+        store::openEventFolder(t.session, t.dir.path());
+        test::enterCompetitor(t.session.folder, 1, {}, {}, {});
+        t.dir.write(QStringLiteral("finish.txt"), "wait 1\n1 1 0:58.30\n");
+        const QString log = t.dir.file(QStringLiteral("sim.log"));
+        QVERIFY(t.open({QStringLiteral("--log"), log}, QStringLiteral("finish.txt")));
+        app::TimingScreen& screen = *t.screen;
+        store::DeferredFlush* flush = t.session.folder.deferredFlush();
+        QVERIFY(flush);
+        flush->setFlushDelay(1000);
+        screen.show();
+
+        // The longest time the event loop went without turning.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 longest = 0;
+        QTimer tick;
+        tick.setInterval(10);
+        connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        tick.start();
+
+        auto* frame6 = child<QGroupBox>(&screen, QStringLiteral("Frame6"));
+        QTRY_COMPARE_WITH_TIMEOUT(frame6->title(), QStringLiteral("保存に時間がかかっています。"),
+                                  10000);
+        QVERIFY(flush->pending());
+        QCOMPARE(t.dir.read(QStringLiteral("Racefile.dat")).left(7), QByteArray("058.30 "));
+        QCOMPARE(t.dir.read(QStringLiteral("tyakujyun1")).left(3), QByteArray("1  "));
+        QCOMPARE(gridCell(&screen, QStringLiteral("グリッドタイム"), 0, 1),
+                 QStringLiteral("0：58.30"));
+        QCOMPARE(screen.link().state(), timing::TimerLink::State::Applying);
+        const auto acknowledged = [&] {
+            QFile f(log);
+            return f.open(QIODevice::ReadOnly) && f.readAll().contains("delivered");
+        };
+        QVERIFY(!acknowledged());
+
+        QTRY_VERIFY_WITH_TIMEOUT(acknowledged(), 10000);
+        QVERIFY(!flush->pending());
+        QCOMPARE(frame6->title(), QStringLiteral("データを受信中です。"));
+        tick.stop();
+        qInfo("longest pause of the event loop: %lld ms", static_cast<long long>(longest));
+        QVERIFY2(longest < 100, qPrintable(QStringLiteral("blocked %1 ms").arg(longest)));
+        QVERIFY(t.messages.messages.isEmpty());
+    }
+
+    // A flush that fails (the race file gone underneath while the disk was
+    // slow) is reported by name and stops reception; the timer is never
+    // polled past a time that may not be on the disk.
+    void failedFlushStopsReceptionWithoutPolling() {
+        IdleTimerScreen t;
+        store::openEventFolder(t.session, t.dir.path());
+        test::enterCompetitor(t.session.folder, 1, {}, {}, {});
+        t.dir.write(QStringLiteral("finish.txt"), "wait 1\n1 1 0:58.30\n");
+        const QString log = t.dir.file(QStringLiteral("sim.log"));
+        QVERIFY(t.open({QStringLiteral("--log"), log}, QStringLiteral("finish.txt")));
+        app::TimingScreen& screen = *t.screen;
+        t.session.folder.deferredFlush()->setFlushDelay(1000);
+        auto* frame6 = child<QGroupBox>(&screen, QStringLiteral("Frame6"));
+        QTRY_COMPARE_WITH_TIMEOUT(frame6->title(), QStringLiteral("保存に時間がかかっています。"),
+                                  10000);
+        QVERIFY(QFile::remove(t.dir.file(QStringLiteral("Racefile.dat"))));
+
+        QTRY_COMPARE_WITH_TIMEOUT(t.messages.messages.size(), 1, 5000);
+        QVERIFY2(t.messages.messages.first().contains(QStringLiteral("Racefile.dat")),
+                 qPrintable(t.messages.messages.first()));
+        QCOMPARE(t.session.stopReception, 1);
+        QCOMPARE(child<QPushButton>(&screen, QStringLiteral("受信ボタン"))->text(),
+                 QStringLiteral("受信開始"));
+        QTRY_VERIFY(!screen.link().isRunning());
+        QTest::qWait(300);
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(!f.readAll().contains("delivered"));
     }
 
     // A timer that does not answer the polls is shown as such; polling

@@ -205,6 +205,32 @@ private slots:
         QVERIFY(e.messages.take().isEmpty());
     }
 
+    // The correction boxes stop at their fields' widths: what is typed
+    // beyond is not taken.
+    void correctionBoxesStopAtTheirFields_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("bib") << QStringLiteral("修正番号") << QStringLiteral("1234")
+                             << QStringLiteral("123");
+        QTest::newRow("minutes") << QStringLiteral("タイム修正") << QStringLiteral("12")
+                                 << QStringLiteral("1");
+        QTest::newRow("seconds") << QStringLiteral("タイム修正2") << QStringLiteral("58.305")
+                                 << QStringLiteral("58.30");
+        QTest::newRow("gate") << QStringLiteral("GNo") << QStringLiteral("123")
+                              << QStringLiteral("12");
+    }
+    void correctionBoxesStopAtTheirFields() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        Event e(1, 2);
+        auto screen = openForTiming(e);
+        click(screen.get(), QStringLiteral("棄権op_3"));  // shows GNo
+        type(screen.get(), box, typed);
+        QCOMPARE(child<QLineEdit>(screen.get(), box)->text(), kept);
+    }
+
     void correctionTypedAsSecondsOnly() {
         Event e(1, 2);
         auto screen = openForTiming(e);

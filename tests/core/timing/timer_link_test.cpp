@@ -242,6 +242,77 @@ TEST_F(TimerLinkTest, StopFromInsideTheHandlerSendsNoFurtherPoll) {
     EXPECT_EQ(line.polls(), 1);
 }
 
+// A frame whose flush has not ended holds the next poll: the timer is asked
+// for its next event only at the release. A stop asked for meanwhile ends
+// the link there instead, with no further poll.
+TEST_F(TimerLinkTest, AHeldPollWaitsForTheRelease) {
+    for (const bool stopMeanwhile : {false, true}) {
+        SCOPED_TRACE(stopMeanwhile);
+        onFrame = [this] { link.holdPoll(); };
+        link.setDevice(&line);
+        link.start();
+        const int before = line.polls();
+        line.deliver(kEvent + kFrame);
+        EXPECT_EQ(line.polls(), before);
+        EXPECT_EQ(link.state(), TimerLink::State::Applying);
+        waitFor([] { return false; }, 100);  // longer than the reply timeout
+        EXPECT_EQ(line.polls(), before);
+        if (stopMeanwhile)
+            link.stop();
+        link.releasePoll();
+        EXPECT_EQ(line.polls(), stopMeanwhile ? before : before + 1);
+        EXPECT_EQ(link.isRunning(), !stopMeanwhile);
+        link.closePort();
+        line.written.clear();
+    }
+}
+
+// The owner of the link may be destroyed while a box shown from one of the
+// link's callbacks is open (the screen closed meanwhile): the link then
+// touches nothing more, and the line hears no further poll.
+TEST(TimerLinkOwnerGone, NothingIsUsedAfterTheLinkIsDestroyedInACallback) {
+    test::coreApplication();
+    enum class Where { FrameHandler, Alarm, Condition };
+    for (Where where : {Where::FrameHandler, Where::Alarm, Where::Condition}) {
+        FakeLine line;
+        auto* link = new TimerLink;
+        link->setDevice(&line);
+        bool destroyed = false;
+        auto destroy = [&] {
+            if (destroyed)
+                return;
+            destroyed = true;
+            delete link;
+        };
+        if (where == Where::FrameHandler)
+            link->setFrameHandler([&](const DecodedFrame&) { destroy(); });
+        if (where == Where::Alarm)
+            QObject::connect(link, &TimerLink::frameAlarm, [&](const FrameAlarm&) { destroy(); });
+        if (where == Where::Condition) {
+            // The timer does not answer: "not answering" is shown.
+            link->setReplyTimeout(20);
+            QObject::connect(link, &TimerLink::conditionChanged,
+                             [&](LinkCondition c, const QString&) {
+                                 if (c == LinkCondition::NotAnswering)
+                                     destroy();
+                             });
+        }
+        link->start();
+        if (where == Where::Condition) {
+            EXPECT_TRUE(waitFor([&] { return destroyed; }));
+        } else {
+            const QByteArray frame = where == Where::Alarm
+                                         ? QByteArray("T 10x42 0001:23.45 \x03")  // bib unreadable
+                                         : kFrame;
+            line.deliver(kEvent + frame + kIdle);
+        }
+        EXPECT_TRUE(destroyed) << static_cast<int>(where);
+        EXPECT_EQ(line.polls(), 1) << static_cast<int>(where);
+        if (!destroyed)
+            delete link;
+    }
+}
+
 TEST(TimerLinkPort, APortThatCannotBeOpenedIsNamedWithTheReason) {
     test::coreApplication();
     TimerLink link;

@@ -1,0 +1,68 @@
+#include "core/store/DeferredFlush.h"
+#include "core/store/EventFolder.h"
+#include "CoreApplication.h"
+#include "TempFolder.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace ginrei::store {
+namespace {
+
+// Runs the event loop until `flush` has reported the end of its flushes;
+// gives what it reported.
+std::optional<QStringList> waitForEnd(DeferredFlush& flush, int ms = 5000) {
+    std::optional<QStringList> ended;
+    const auto c = QObject::connect(&flush, &DeferredFlush::allFlushed,
+                                    [&](const QStringList& failures) { ended = failures; });
+    QElapsedTimer t;
+    t.start();
+    while (!ended && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QObject::disconnect(c);
+    return ended;
+}
+
+// A folder whose flushes go to the flush thread: sync returns at once even
+// when the disk takes a second, and the end comes later.
+TEST(DeferredFlush, SyncReturnsAtOnceAndTheEndIsReportedOnceAllHaveEnded) {
+    test::coreApplication();
+    test::TempFolder dir;
+    EventFolder folder(dir.path());
+    folder.openFolderFiles();
+    DeferredFlush flush;
+    flush.setFlushDelay(1000);
+    folder.setDeferredFlush(&flush);
+
+    QElapsedTimer t;
+    t.start();
+    folder.sync(EventFolder::FolderFile::Race);
+    folder.sync(EventFolder::FolderFile::FinishOrder1);
+    EXPECT_LT(t.elapsed(), 100);
+    EXPECT_TRUE(flush.pending());
+    const auto ended = waitForEnd(flush);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(ended->isEmpty()) << ended->join(u'\n').toStdString();
+    EXPECT_GE(t.elapsed(), 1000);
+    EXPECT_FALSE(flush.pending());
+}
+
+// A file that cannot be flushed is reported by name, never as flushed.
+TEST(DeferredFlush, AFileThatCannotBeFlushedIsNamed) {
+    test::coreApplication();
+    test::TempFolder dir;
+    DeferredFlush flush;
+    const QString gone = dir.file(QStringLiteral("Racefile.dat"));
+    flush.flush(gone);
+    const auto ended = waitForEnd(flush);
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(ended->size(), 1);
+    EXPECT_TRUE(ended->first().contains(QStringLiteral("Racefile.dat")))
+        << ended->first().toStdString();
+    EXPECT_FALSE(dir.exists(QStringLiteral("Racefile.dat")));  // not created by the flush
+}
+
+}  // namespace
+}  // namespace ginrei::store
