@@ -150,9 +150,11 @@ void ShellStartTest::theRememberedFolderIsScrolledIntoView() {
     QVERIFY(model);
     // Once the folder list has filled in around it, the folder is in view.
     QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(model->index(h.event.path())), 81, 5000);
-    QTest::qWait(100);
-    QVERIFY(list->viewport()->rect().contains(list->visualRect(model->index(last)).center()));
-    QCOMPARE(list->currentIndex(), model->index(last));
+    // The list sorts and scrolls in the background: wait for it to settle
+    // rather than for a fixed time, which a loaded machine overruns.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        list->viewport()->rect().contains(list->visualRect(model->index(last)).center()), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(list->currentIndex(), model->index(last), 5000);
 }
 
 void ShellStartTest::driveListOffersTheRoots() {
