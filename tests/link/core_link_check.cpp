@@ -4,8 +4,7 @@
 // the build fails where a static library alone would have hidden it.
 #include <cstdio>
 
-int main()
-{
+int main() {
     std::puts("ginrei_core links without a user interface library");
     return 0;
 }
