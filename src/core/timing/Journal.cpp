@@ -1,5 +1,7 @@
 #include "core/timing/Journal.h"
 
+#include "core/store/DeferredFlush.h"
+
 #include "core/store/Platform.h"
 #include "core/timing/FrameDecoder.h"
 #include "core/store/StoreError.h"
@@ -180,9 +182,16 @@ void Journal::appendCorrection(const QDateTime& when, int phase, int bib, const 
                          quoted(newValue.toUtf8(), false));
 }
 
-void Journal::sync() {
+void Journal::sync(store::DeferredFlush* deferred) {
     if (!dirty_ || !file_)
         return;
+    if (deferred) {
+        // The entries were written unbuffered; the flush thread takes the
+        // file in order, before the flush of the time that follows it.
+        deferred->flush(file_->fileName());
+        dirty_ = false;
+        return;
+    }
     if (!store::platform::syncToDisk(*file_)) {
         const QString reason = file_->errorString();
         file_.reset();

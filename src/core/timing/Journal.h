@@ -13,6 +13,10 @@
 #include <memory>
 #include <vector>
 
+namespace ginrei::store {
+class DeferredFlush;
+}
+
 namespace ginrei::timing {
 
 // The timing journal of an event folder: every frame received from the
@@ -72,8 +76,10 @@ public:
                           const QString& oldValue, const QString& newValue);
 
     // Flushes what was appended since the last flush to the disk (nothing
-    // to do when nothing was). Throws store::StoreError.
-    void sync();
+    // to do when nothing was). Throws store::StoreError. With `deferred`
+    // the flush is handed to that flush thread instead, ahead of the stored
+    // time's flush, so a slow disk does not hold the screen.
+    void sync(store::DeferredFlush* deferred = nullptr);
     bool hasUnsyncedEntries() const { return dirty_; }
 
 private:

@@ -89,7 +89,7 @@ Journal& TimingEngine::journal() {
 // is flushed, so the journal reaches the disk first.
 void TimingEngine::syncJournal() {
     if (journal_ && journal_->hasUnsyncedEntries())
-        journal_->sync();
+        journal_->sync(session_.folder.deferredFlush());
 }
 
 bool TimingEngine::journalRejectedFrame(QByteArrayView raw, FrameRejection reason) {

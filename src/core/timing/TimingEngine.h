@@ -31,8 +31,10 @@ enum class FrameOutcome {
 // the session's receive state and working buffers.
 //
 // Every record it changes is written and flushed to the disk before the
-// call that changed it returns, so that a frame is durable before the link
-// polls the timer again. Store failures propagate as store::StoreError.
+// link polls the timer again: in place before the call returns, or, when the
+// folder hands its flushes to a flush thread (the timing screen), on that
+// thread while the screen holds the link's next poll until they have ended.
+// Store failures propagate as store::StoreError.
 class TimingEngine {
 public:
     // `view` may be null (no screen).

@@ -1,9 +1,11 @@
 #include "core/store/DeferredFlush.h"
 #include "core/store/EventFolder.h"
+#include "core/timing/Journal.h"
 #include "CoreApplication.h"
 #include "TempFolder.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -62,6 +64,28 @@ TEST(DeferredFlush, AFileThatCannotBeFlushedIsNamed) {
     EXPECT_TRUE(ended->first().contains(QStringLiteral("Racefile.dat")))
         << ended->first().toStdString();
     EXPECT_FALSE(dir.exists(QStringLiteral("Racefile.dat")));  // not created by the flush
+}
+
+// The timer journal's flush goes to the same flush thread, ahead of the
+// stored time's, so a slow disk holds neither the screen nor the order.
+TEST(DeferredFlush, TheJournalIsFlushedOnTheFlushThreadToo) {
+    test::coreApplication();
+    test::TempFolder dir;
+    timing::Journal journal(dir.path());
+    journal.appendFrame(QDateTime::currentDateTime(), 2, 12, "1 12 1 02.35");
+    DeferredFlush flush;
+    flush.setFlushDelay(1000);
+
+    QElapsedTimer t;
+    t.start();
+    journal.sync(&flush);
+    EXPECT_LT(t.elapsed(), 100);
+    EXPECT_TRUE(flush.pending());
+    EXPECT_FALSE(journal.hasUnsyncedEntries());
+    const auto ended = waitForEnd(flush);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(ended->isEmpty()) << ended->join(u'\n').toStdString();
+    EXPECT_GE(t.elapsed(), 1000);
 }
 
 }  // namespace
