@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/Output.h"
 
 #include "core/Messenger.h"
 #include "core/Session.h"
@@ -49,24 +50,10 @@ const char kPrintUsage[] =
     "Exit codes: 0 printed, 2 bad arguments or refused (the reason on stderr),\n"
     "1 the printer or the file failed.\n";
 
-void put(std::FILE* out, const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), out);
-}
-
 int usage(const char* why) {
     std::fprintf(stderr, "ginrei-cli print: %s (see ginrei-cli print --help)\n", why);
     return 2;
 }
-
-class StderrMessenger : public Messenger {
-public:
-    void inform(const QString& text) override { put(stderr, text + u'\n'); }
-    bool askYesNo(const QString& text) override {
-        put(stderr, text + u'\n');
-        return false;
-    }
-};
 
 struct PrintArgs {
     QString folder;

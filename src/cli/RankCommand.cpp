@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/Output.h"
 #include "cli/WriterLock.h"
 
 #include "core/Messenger.h"
@@ -26,24 +27,10 @@ const char kRankUsage[] =
     "  --take-over the folder from a program on another machine that no\n"
     "              longer writes there\n";
 
-void put(std::FILE* out, const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), out);
-}
-
 int usage(const char* why) {
     std::fprintf(stderr, "ginrei-cli rank: %s (see ginrei-cli rank --help)\n", why);
     return 2;
 }
-
-class StderrMessenger : public Messenger {
-public:
-    void inform(const QString& text) override { put(stderr, text + u'\n'); }
-    bool askYesNo(const QString& text) override {
-        put(stderr, text + u'\n');
-        return false;
-    }
-};
 
 // The session as the program has it on entering the competition menus,
 // entered the program's way (refusals included); false when refused.

@@ -3,6 +3,7 @@
 // timing screen applies the frames, and prints one line per frame stored;
 // frames not stored, alarms and a silent timer go to stderr.
 #include "cli/Commands.h"
+#include "cli/Output.h"
 #include "cli/WriterLock.h"
 
 #include "core/shell/Shell.h"
@@ -21,6 +22,10 @@
 namespace ginrei::cli {
 
 namespace {
+
+void putErrLine(const QString& text) {
+    put(stderr, text + u'\n');
+}
 
 const char kUsage[] =
     "usage: ginrei-cli receive FOLDER --phase P [--port DEVICE] [--frames N] [--take-over]\n"
@@ -41,20 +46,6 @@ int usage(const char* problem = nullptr) {
     std::fputs(kUsage, stderr);
     return 2;
 }
-
-void printErr(const QString& text) {
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
-
-class StderrMessenger : public Messenger {
-public:
-    void inform(const QString& text) override { printErr(text); }
-    bool askYesNo(const QString& text) override {
-        printErr(text);
-        return false;
-    }
-};
 
 // Why a frame handed to the engine was not stored.
 const char* notStoredReason(timing::FrameOutcome outcome) {
@@ -142,11 +133,11 @@ int runReceive(const QStringList& args) {
             return 2;
         timing::reportFinishesWithoutOrder(session, opening);
     } catch (const store::StoreError& e) {
-        printErr(QStringLiteral("ginrei-cli receive: ") + e.message());
+        putErrLine(QStringLiteral("ginrei-cli receive: ") + e.message());
         return 2;
     }
     if ((phase == 2) != (session.eventRuns == 1)) {
-        printErr(
+        putErrLine(
             session.eventRuns == 1
                 ? QStringLiteral("ginrei-cli receive: the event has one run: use --phase 2")
                 : QStringLiteral("ginrei-cli receive: the event has two runs: use --phase 4 or 5"));
@@ -161,7 +152,7 @@ int runReceive(const QStringList& args) {
     timing::TimerLink link;
     QString error;
     if (!link.openPort(portName, &error)) {
-        printErr(error);
+        putErrLine(error);
         return 1;
     }
 
@@ -184,9 +175,9 @@ int runReceive(const QStringList& args) {
             std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
             std::fflush(stdout);
         } else {
-            printErr(QStringLiteral("not stored: %1 (%2)")
-                         .arg(QString(text).replace(u'\t', u' '),
-                              QString::fromLatin1(notStoredReason(engine.lastOutcome()))));
+            putErrLine(QStringLiteral("not stored: %1 (%2)")
+                           .arg(QString(text).replace(u'\t', u' '),
+                                QString::fromLatin1(notStoredReason(engine.lastOutcome()))));
         }
         counted();
     });
@@ -201,23 +192,23 @@ int runReceive(const QStringList& args) {
     QObject::connect(&link, &timing::TimerLink::frameDropped,
                      [&](const QByteArray& raw, timing::FrameRejection reason) {
                          journalRejected(raw, reason);
-                         printErr(QStringLiteral("not stored: frame \"%1\" (unknown channel)")
-                                      .arg(timing::escapedFrame(raw)));
+                         putErrLine(QStringLiteral("not stored: frame \"%1\" (unknown channel)")
+                                        .arg(timing::escapedFrame(raw)));
                          counted();
                      });
     QObject::connect(&link, &timing::TimerLink::frameAlarm, [&](const timing::FrameAlarm& a) {
         journalRejected(a.raw, a.reason);
-        printErr(timing::describeAlarm(a));
+        putErrLine(timing::describeAlarm(a));
         counted();
     });
     QObject::connect(&link, &timing::TimerLink::conditionChanged,
                      [&](timing::LinkCondition c, const QString& detail) {
                          if (c == timing::LinkCondition::PortError) {
-                             printErr(detail);
+                             putErrLine(detail);
                              exitCode = 1;
                              link.stop();
                          } else if (c == timing::LinkCondition::NotAnswering) {
-                             printErr(QStringLiteral("%1: 計時器が応答しません。").arg(portName));
+                             putErrLine(QStringLiteral("%1: 計時器が応答しません。").arg(portName));
                          }
                      });
     QObject::connect(&link, &timing::TimerLink::stopped, qApp, &QCoreApplication::quit);

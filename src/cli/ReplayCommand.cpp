@@ -5,6 +5,7 @@
 // engine and the journalled hand changes in their order, as the timing
 // screen did when they happened.
 #include "cli/Commands.h"
+#include "cli/Output.h"
 #include "cli/WriterLock.h"
 
 #include "core/Messenger.h"
@@ -25,6 +26,10 @@ namespace ginrei::cli {
 
 namespace {
 
+void putErrLine(const QString& text) {
+    put(stderr, text + u'\n');
+}
+
 const char kUsage[] =
     "usage: ginrei-cli replay FOLDER --journal FILE [--run 1|2] --into NEWFOLDER\n"
     "\n"
@@ -41,19 +46,6 @@ int usage(const char* problem) {
     std::fputs(kUsage, stderr);
     return 2;
 }
-
-void printErr(const QString& text) {
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-}
-
-class StderrMessenger : public Messenger {
-public:
-    void inform(const QString& text) override { printErr(text); }
-    bool askYesNo(const QString& text) override {
-        printErr(text);
-        return false;
-    }
-};
 
 // The files the replay builds itself; every other data file of the folder
 // is copied as it is.
@@ -164,7 +156,7 @@ int runReplay(const QStringList& args) {
     QString error;
     const std::vector<timing::JournalEntry> entries = timing::readJournalFile(journalPath, &error);
     if (!error.isEmpty()) {
-        printErr(QStringLiteral("ginrei-cli replay: ") + error);
+        putErrLine(QStringLiteral("ginrei-cli replay: ") + error);
         return 2;
     }
 
@@ -172,19 +164,20 @@ int runReplay(const QStringList& args) {
     const store::platform::PathKind intoKind = store::platform::pathKind(intoPath);
     if (intoKind == store::platform::PathKind::Missing) {
         if (!QDir().mkpath(intoPath)) {
-            printErr(QStringLiteral("ginrei-cli replay: cannot create %1").arg(intoPath));
+            putErrLine(QStringLiteral("ginrei-cli replay: cannot create %1").arg(intoPath));
             return 2;
         }
     } else if (intoKind != store::platform::PathKind::Directory ||
                !QDir(intoPath).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        printErr(QStringLiteral("ginrei-cli replay: %1 is not a new, empty folder").arg(intoPath));
+        putErrLine(
+            QStringLiteral("ginrei-cli replay: %1 is not a new, empty folder").arg(intoPath));
         return 2;
     }
 
     // The source is only read (its writer may go on meanwhile): the copy is
     // of the moment the replay starts.
     if (!copyEvent(folderPath, intoPath, run == 2, &error)) {
-        printErr(QStringLiteral("ginrei-cli replay: ") + error);
+        putErrLine(QStringLiteral("ginrei-cli replay: ") + error);
         return 1;
     }
     store::FolderLock lock;
@@ -219,9 +212,9 @@ int runReplay(const QStringList& args) {
             if (e.kind == timing::Journal::Kind::Frame) {
                 const timing::FrameDecodeResult decoded = timing::decodeFrame(e.raw);
                 if (!decoded.ok()) {
-                    printErr(QStringLiteral("ginrei-cli replay: %1:%2: frame cannot be read")
-                                 .arg(journalPath)
-                                 .arg(e.lineNumber));
+                    putErrLine(QStringLiteral("ginrei-cli replay: %1:%2: frame cannot be read")
+                                   .arg(journalPath)
+                                   .arg(e.lineNumber));
                     return 1;
                 }
                 engine.handleFrame(decoded.frame);
@@ -243,7 +236,7 @@ int runReplay(const QStringList& args) {
         }
         store::closeEventFolder(session);
     } catch (const store::StoreError& e) {
-        printErr(QStringLiteral("ginrei-cli replay: ") + e.message());
+        putErrLine(QStringLiteral("ginrei-cli replay: ") + e.message());
         return 1;
     }
     std::fprintf(stdout, "replayed %d frames and %d hand changes into %s\n", applied, corrections,

@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/Output.h"
 
 #include "core/Messenger.h"
 #include "core/Session.h"
@@ -28,25 +29,10 @@ const char kRun2Usage[] =
     "                 is cut and L and R may be left out\n"
     "A refused build (its message on stderr) writes nothing and exits 2.\n";
 
-void put(std::FILE* out, const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), out);
-}
-
 int usage(const char* why) {
     std::fprintf(stderr, "ginrei-cli run2: %s (see ginrei-cli run2 --help)\n", why);
     return 2;
 }
-
-// Messages of the competition entry go to stderr; no question is asked.
-class StderrMessenger : public Messenger {
-public:
-    void inform(const QString& text) override { put(stderr, text + u'\n'); }
-    bool askYesNo(const QString& text) override {
-        put(stderr, text + u'\n');
-        return false;
-    }
-};
 
 // A count typed after an option: a whole number, or nullopt.
 std::optional<int> number(const QStringList& args, int& i) {

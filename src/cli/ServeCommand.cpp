@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/Output.h"
 
 #include "live/LiveServer.h"
 
@@ -18,12 +19,6 @@ const char kServeUsage[] =
     "and takes no lock, so it runs beside the program that does the timing.\n"
     "  --port PORT     the TCP port to listen on (1-65535)\n"
     "  --bind ADDRESS  listen on this address only (default: every address)\n";
-
-void put(std::FILE* out, const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), out);
-    std::fflush(out);
-}
 
 int usage(const QString& why) {
     put(stderr, QStringLiteral("ginrei-cli serve: %1 (see ginrei-cli serve --help)\n").arg(why));

@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/Output.h"
 
 #include "core/store/CompetitorRecords.h"
 #include "core/store/RaceRecords.h"
@@ -19,11 +20,6 @@ namespace {
 using namespace ginrei::store;
 
 // Writes UTF-8 text to a stdio stream.
-void put(std::FILE* out, const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), out);
-}
-
 // A text field as printed: trailing blanks (the padding) removed, and every
 // control character written as an escape: tab, line feed and carriage
 // return would break the line into other cells, and the others (escape
