@@ -4,17 +4,25 @@
 // for the next poll, so this must stay far below one exchange on the line
 // (26 characters at 9600 baud with two stop bits, about 30 ms). Counters:
 // median_ms per frame, and median_of_line_time, the median as a share of
-// those 30 ms.
+// those 30 ms. The second argument is the number of browsers following the
+// live results server over the same folder (0: no server), to show that
+// serving them does not delay the timer.
 #include "FullField.h"
 #include "MemoryLine.h"
 #include "core/timing/TimerLink.h"
 #include "core/timing/TimingEngine.h"
+#include "live/LiveServer.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTcpSocket>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -68,9 +76,59 @@ struct Field : test::FullField {
     }
 };
 
+// Browsers following the live server's event stream, on a thread of their
+// own, reading and dropping what they get.
+class Followers {
+public:
+    Followers(quint16 port, int count) {
+        thread_.reset(QThread::create([this, port, count] {
+            std::vector<std::unique_ptr<QTcpSocket>> sockets;
+            for (int i = 0; i < count; ++i) {
+                auto socket = std::make_unique<QTcpSocket>();
+                QTcpSocket* s = socket.get();
+                QObject::connect(s, &QTcpSocket::connected,
+                                 [s] { s->write("GET /events HTTP/1.1\r\n\r\n"); });
+                QObject::connect(s, &QTcpSocket::readyRead,
+                                 [this, s] { received_ += s->readAll().size(); });
+                s->connectToHost(QStringLiteral("127.0.0.1"), port);
+                sockets.push_back(std::move(socket));
+            }
+            QEventLoop loop;
+            loop.exec();  // until the thread is told to quit
+        }));
+        thread_->start();
+    }
+    ~Followers() {
+        thread_->quit();
+        thread_->wait();
+    }
+    qint64 received() const { return received_.load(); }
+
+private:
+    std::unique_ptr<QThread> thread_;
+    std::atomic<qint64> received_{0};
+};
+
 void BM_FinishFrameToNextPoll(benchmark::State& state) {
     const int menuMode = static_cast<int>(state.range(0));
+    const int followers = static_cast<int>(state.range(1));
     Field field(menuMode);
+    std::unique_ptr<live::LiveServer> server;
+    std::unique_ptr<Followers> browsers;
+    if (followers > 0) {
+        server = std::make_unique<live::LiveServer>(field.session.folder.path());
+        QString error;
+        if (!server->start(QHostAddress::LocalHost, 0, &error)) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        browsers = std::make_unique<Followers>(server->port(), followers);
+        for (int i = 0; i < 500 && server->streamCount() < followers; ++i) QThread::msleep(10);
+        if (server->streamCount() < followers) {
+            state.SkipWithError("the followers did not connect");
+            return;
+        }
+    }
     BlankView view;
     timing::TimingEngine engine(field.session, field.messenger, &view);
     Line line;
@@ -108,8 +166,14 @@ void BM_FinishFrameToNextPoll(benchmark::State& state) {
     state.counters["median_ms"] = median;
     state.counters["median_of_line_time"] = median / LineTimeMs;
     state.counters["p95_ms"] = ms.empty() ? 0 : ms[ms.size() * 95 / 100];
+    if (browsers)
+        state.counters["streamed_kb"] = static_cast<double>(browsers->received()) / 1024.0;
 }
-BENCHMARK(BM_FinishFrameToNextPoll)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FinishFrameToNextPoll)
+    ->ArgsProduct({{4, 5}, {0, 50}})
+    ->ArgNames({"mode", "followers"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // The disk part alone: the race record and a finish-order record written
 // and flushed, as a frame does. The rest of a frame's time is decoding and

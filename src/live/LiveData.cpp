@@ -7,7 +7,11 @@
 #include "core/store/RaceRecords.h"
 #include "core/store/RecordFile.h"
 #include "core/store/SettingsRecords.h"
+#include "core/store/ShellRecords.h"
+#include "core/startorder/RunTwoOrder.h"
+#include "core/timing/Journal.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -120,6 +124,85 @@ LiveRanking rank(const std::vector<const LiveCompetitor*>& field, bool runTwo) {
     return r;
 }
 
+QDateTime modified(const QString& folderPath, const QString& name) {
+    const QFileInfo info(QDir(folderPath).filePath(name));
+    return info.exists() ? info.lastModified() : QDateTime();
+}
+
+// The second-run order of one scope as the order screen built it: made
+// again from the stored first run and the limits stored with the build. A
+// stored limit of 0 is only ever stored by a build in the first run's
+// order (any other build refuses it), so it is read as that choice.
+std::vector<int> rebuiltOrder(const store::EventFolder& folder,
+                              const startorder::ClassDivision& classes,
+                              startorder::RunTwoScope scope, const store::CutParameters& limits) {
+    startorder::RunTwoRequest request;
+    request.scope = scope;
+    request.startLimit = limits.startLimit;
+    request.reverseCount = limits.reverseCount;
+    request.sameOrderAsRunOne = limits.startLimit == 0;
+    const startorder::RunTwoBuild build = startorder::previewRunTwoOrder(folder, classes, request);
+    std::vector<int> bibs;
+    if (!build.refused()) {
+        for (const startorder::RunTwoStarter& s : build.runTwoSequence) bibs.push_back(s.bib);
+    }
+    return bibs;
+}
+
+// The second-run start order once the order screen has built it (the
+// progress record says so). Which scope was built last is told by which
+// limits file was written last: the class limits are stored by a build of
+// a class, the field's by a build of the whole field. Class orders follow
+// one another, class 1 first.
+std::vector<int> storedRunTwoOrder(const QString& folderPath, const store::EventSettings& settings,
+                                   int classCount) {
+    const startorder::ClassDivision classes{settings.classOption != 0 && classCount > 0,
+                                            classCount};
+    const store::EventFolder folder(folderPath);
+    const QString classLimitsName = QStringLiteral("Katto2th.dat");
+    const QString fieldLimitsName = QStringLiteral("Katto2thtotal.dat");
+    const QDateTime classLimitsTime = modified(folderPath, classLimitsName);
+    const QDateTime fieldLimitsTime = modified(folderPath, fieldLimitsName);
+    const bool byClass = classes.classesInUse && classLimitsTime.isValid() &&
+                         (!fieldLimitsTime.isValid() || classLimitsTime >= fieldLimitsTime);
+    if (!byClass) {
+        const auto limits = store::decodeRecord<store::CutParameters>(
+            readRecords(folderPath, fieldLimitsName, store::CutParameters::Size, 1));
+        return rebuiltOrder(folder, classes, startorder::RunTwoScope::wholeField(), limits);
+    }
+    const QByteArray all =
+        readRecords(folderPath, classLimitsName, store::CutParameters::Size, MaxClasses);
+    std::vector<int> order;
+    for (int k = 1; k <= std::min(classCount, MaxClasses); ++k) {
+        const std::vector<int> part =
+            rebuiltOrder(folder, classes, startorder::RunTwoScope::ofClass(k),
+                         recordAt<store::CutParameters>(all, k));
+        order.insert(order.end(), part.begin(), part.end());
+    }
+    return order;
+}
+
+// The bibs started in `run` according to the newest timing journal file
+// (the day being raced), in the order of their last start.
+std::vector<int> startedInRun(const QString& folderPath, int run) {
+    const QDir dir(timing::Journal::directory(folderPath));
+    const QStringList files =
+        dir.entryList({QStringLiteral("????-??-??.txt")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        return {};
+    std::vector<int> started;
+    for (const timing::JournalEntry& e :
+         timing::readJournalFile(dir.filePath(files.last()), nullptr)) {
+        // Position 3 of a frame is its channel.
+        if (e.kind != timing::Journal::Kind::Frame || e.run != run || e.raw.size() < 3 ||
+            e.raw[2] != 'S' || e.bib < 1 || e.bib > MaxBib)
+            continue;
+        std::erase(started, e.bib);
+        started.push_back(e.bib);
+    }
+    return started;
+}
+
 }  // namespace
 
 const LiveCompetitor* LiveEvent::find(int bib) const {
@@ -130,9 +213,13 @@ const LiveCompetitor* LiveEvent::find(int bib) const {
 
 std::vector<const LiveCompetitor*> LiveEvent::startList(int run) const {
     std::vector<const LiveCompetitor*> list;
-    for (const LiveCompetitor& c : competitors) {
-        if (run == 1 || (c.h1 > 0 && c.s1 == store::StatusNone))
-            list.push_back(&c);
+    if (run == 1) {
+        for (const LiveCompetitor& c : competitors) list.push_back(&c);
+        return list;
+    }
+    for (const int bib : runTwoOrder) {
+        if (const LiveCompetitor* c = find(bib))
+            list.push_back(c);
     }
     return list;
 }
@@ -232,23 +319,42 @@ LiveEvent readLiveEvent(const QString& folderPath) {
     event.overall = rank(everyone, runTwo);
     event.overall.name = QStringLiteral("総合");
 
-    // On course: the next competitors in start order after the last
-    // finisher who have no result in the current run yet.
-    const std::vector<const LiveCompetitor*> order = event.startList(event.currentRun);
-    size_t from = 0;
-    if (!event.finishes[event.currentRun - 1].empty()) {
-        const int last = event.finishes[event.currentRun - 1].back().bib;
-        for (size_t i = 0; i < order.size(); ++i) {
-            if (order[i]->bib == last)
-                from = i + 1;
+    if (event.twoRuns) {
+        const store::ProgressRecord progress = store::decodeRecord<store::ProgressRecord>(
+            readRecords(folderPath, store::EventFolder::fileName(Folder::Progress),
+                        store::ProgressRecord::Size, 1));
+        event.runTwoOrderBuilt = progress.secondRunState != 0;
+        if (event.runTwoOrderBuilt) {
+            event.runTwoOrder = storedRunTwoOrder(
+                folderPath, settings, withClasses ? static_cast<int>(classNames.size()) : 0);
         }
     }
-    for (size_t i = from; i < order.size() && event.onCourse.size() < 3; ++i) {
+
+    // Who is on the course, and who comes next, in the current run.
+    const auto hasResult = [runTwo](const LiveCompetitor& c) {
+        if (runTwo)
+            return c.h2 > 0 || isOutStatus(c.s2) || isOutStatus(c.s1);
+        return c.h1 > 0 || isOutStatus(c.s1);
+    };
+    for (const int bib : startedInRun(folderPath, event.currentRun)) {
+        const LiveCompetitor* c = event.find(bib);
+        if (c && !hasResult(*c))
+            event.onCourse.push_back(bib);
+    }
+    const std::vector<const LiveCompetitor*> order = event.startList(event.currentRun);
+    std::vector<int> reached = event.onCourse;  // started or finished
+    for (const LiveFinish& f : event.finishes[event.currentRun - 1]) reached.push_back(f.bib);
+    size_t from = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (std::find(reached.begin(), reached.end(), order[i]->bib) != reached.end())
+            from = i + 1;
+    }
+    for (size_t i = from; i < order.size() && event.nextToStart.size() < 3; ++i) {
         const LiveCompetitor* c = order[i];
-        const int h = runTwo ? c->h2 : c->h1;
-        const int s = runTwo ? c->s2 : c->s1;
-        if (h == 0 && !isOutStatus(s))
-            event.onCourse.push_back(c->bib);
+        const bool onCourse =
+            std::find(event.onCourse.begin(), event.onCourse.end(), c->bib) != event.onCourse.end();
+        if (!hasResult(*c) && !onCourse)
+            event.nextToStart.push_back(c->bib);
     }
     return event;
 }

@@ -60,12 +60,21 @@ struct LiveEvent {
     std::vector<LiveRanking> classes;
     LiveRanking overall;
     std::array<std::vector<LiveFinish>, 2> finishes;  // run 1, run 2
-    std::vector<int> onCourse;                        // next in start order without a result
+    // The second-run start order as the order screen built it (bibs,
+    // position 1 first); empty until it was built.
+    std::vector<int> runTwoOrder;
+    bool runTwoOrderBuilt = false;
+    // Started in the current run (a start frame in today's timing journal)
+    // and neither finished nor ruled out, in the order they started.
+    std::vector<int> onCourse;
+    // The next few of the current run's start order after the last one who
+    // started or finished, with no result and not on course.
+    std::vector<int> nextToStart;
 
     // The competitor of `bib`, or null when the bib is not in the start list.
     const LiveCompetitor* find(int bib) const;
-    // The start list of run 1 or 2 (run 2: those with a run-1 time who were
-    // neither ruled out in run 1 nor cut), in bib order.
+    // The start list of run 1 (bib order) or run 2 (the built second-run
+    // order; empty before it was built).
     std::vector<const LiveCompetitor*> startList(int run) const;
     // The last `count` finishers of the current run, newest first.
     std::vector<LiveFinish> lastFinishers(int count) const;

@@ -4,8 +4,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
-#include <QUrl>
-#include <QUrlQuery>
 
 namespace ginrei::live {
 
@@ -224,6 +222,21 @@ QString rankingMain(const LiveEvent& event, const LiveRanking& r) {
     return s;
 }
 
+// A titled table of bibs with name and affiliation (always shown, so that
+// the page keeps its layout when the list is empty).
+QString personTable(const LiveEvent& event, const QString& title, const QString& id,
+                    const std::vector<int>& bibs) {
+    QString s = QStringLiteral(
+                    "<h2>%1</h2><table id=\"%2\"><tr><th>ゼッケン</th><th>氏名</th>"
+                    "<th class=\"wide\">所属</th></tr>")
+                    .arg(esc(title), id);
+    for (const int bib : bibs) {
+        s += QStringLiteral("<tr data-bib=\"%1\">").arg(bib) + personCells(event, bib) +
+             QStringLiteral("</tr>");
+    }
+    return s + QStringLiteral("</table>");
+}
+
 QString finishersMain(const LiveEvent& event) {
     QString s = QStringLiteral(
                     "<h2>最新のゴール（%1本目）</h2><table id=\"finishers\"><tr><th>着順</th>"
@@ -234,14 +247,11 @@ QString finishersMain(const LiveEvent& event) {
         s += QStringLiteral("<tr data-bib=\"%1\"><td class=\"n\">%2</td>").arg(f.bib).arg(f.order) +
              personCells(event, f.bib) + runCells(event, f.bib) + QStringLiteral("</tr>");
     }
-    s += QStringLiteral(
-        "</table><h2>コース上・スタート待ち</h2><table id=\"oncourse\"><tr>"
-        "<th>ゼッケン</th><th>氏名</th><th class=\"wide\">所属</th></tr>");
-    for (const int bib : event.onCourse) {
-        s += QStringLiteral("<tr data-bib=\"%1\">").arg(bib) + personCells(event, bib) +
-             QStringLiteral("</tr>");
-    }
-    return s + QStringLiteral("</table>");
+    s += QStringLiteral("</table>");
+    s += personTable(event, QStringLiteral("コース上"), QStringLiteral("oncourse"), event.onCourse);
+    s += personTable(event, QStringLiteral("次のスタート"), QStringLiteral("next"),
+                     event.nextToStart);
+    return s;
 }
 
 QString startListMain(const LiveEvent& event, int run) {
@@ -250,6 +260,9 @@ QString startListMain(const LiveEvent& event, int run) {
                     "<th>ゼッケン</th><th>氏名</th><th class=\"wide\">所属</th>"
                     "<th class=\"wide\">クラス</th></tr>")
                     .arg(run);
+    if (run == 2 && !event.runTwoOrderBuilt)
+        s += QStringLiteral(
+            "<tr><td colspan=\"4\">２本目のスタート順はまだ決まっていません</td></tr>");
     for (const LiveCompetitor* c : event.startList(run)) {
         QString className;
         if (c->classNo >= 1 && c->classNo <= static_cast<int>(event.classes.size()))
@@ -264,11 +277,6 @@ LiveReply html(const LiveEvent& event, const QString& title, const QString& main
     return {200, kHtml, (fragment ? main : page(event, title, main)).toUtf8()};
 }
 
-LiveReply notFound() {
-    return {404, QByteArrayLiteral("text/plain; charset=utf-8"),
-            QStringLiteral("ページがありません\n").toUtf8()};
-}
-
 // A number 1..max from a path segment; 0 when it is anything else.
 int segmentNumber(const QString& s, int max) {
     bool ok = false;
@@ -278,85 +286,81 @@ int segmentNumber(const QString& s, int max) {
 
 }  // namespace
 
-LiveReply renderLive(const LiveEvent& event, qint64 version, const QByteArray& target) {
-    const QUrl url(QString::fromUtf8(target), QUrl::StrictMode);
-    if (!url.isValid() || !url.isRelative() || url.path().isEmpty() || url.path()[0] != u'/')
-        return notFound();
-    QStringList parts = url.path().split(u'/', Qt::SkipEmptyParts);
-    const bool fragment =
-        QUrlQuery(url).queryItemValue(QStringLiteral("part")) == QLatin1String("main");
+LiveReply notFoundReply() {
+    return {404, QByteArrayLiteral("text/plain; charset=utf-8"),
+            QStringLiteral("ページがありません\n").toUtf8()};
+}
+
+LiveReply renderLive(const LiveEvent& event, qint64 version, const LiveQuery& query) {
     const int classCount = static_cast<int>(event.classes.size());
-
-    if (parts.isEmpty()) {
-        QString main = finishersMain(event);
-        if (classCount == 1)
-            main += rankingMain(event, event.overall);
-        return html(event, QStringLiteral("速報"), main, fragment);
-    }
-    const QString head = parts.takeFirst();
-    if (head == QLatin1String("events") && parts.isEmpty())  // a HEAD of the event stream
-        return {200, QByteArrayLiteral("text/event-stream; charset=utf-8"), {}};
-    if (head == QLatin1String("ranking") && parts.size() <= 1) {
-        if (parts.isEmpty())
-            return html(event, QStringLiteral("総合"), rankingMain(event, event.overall), fragment);
-        if (const int k = segmentNumber(parts[0], classCount)) {
-            const LiveRanking& r = event.classes[k - 1];
-            return html(event, r.name, rankingMain(event, r), fragment);
+    const int runCount = event.twoRuns ? 2 : 1;
+    const QString& arg = query.arg;
+    switch (query.view) {
+        case LiveView::Front: {
+            QString main = finishersMain(event);
+            if (classCount == 1)
+                main += rankingMain(event, event.overall);
+            return html(event, QStringLiteral("速報"), main, query.fragment);
         }
-        return notFound();
-    }
-    if (head == QLatin1String("startlist") && parts.size() == 1) {
-        if (const int run = segmentNumber(parts[0], event.twoRuns ? 2 : 1))
-            return html(event, QStringLiteral("スタートリスト"), startListMain(event, run),
-                        fragment);
-        return notFound();
-    }
-    if (head != QLatin1String("api") || parts.isEmpty())
-        return notFound();
-
-    const QString what = parts.takeFirst();
-    if (what == QLatin1String("event") && parts.isEmpty())
-        return json(eventJson(event, version));
-    if (what == QLatin1String("results") && parts.isEmpty()) {
-        QJsonObject o = eventJson(event, version);
-        QJsonArray classes;
-        for (const LiveRanking& r : event.classes) classes.append(rankingJson(event, r));
-        o.insert(QStringLiteral("classes"), classes);
-        o.insert(QStringLiteral("overall"), rankingJson(event, event.overall));
-        o.insert(QStringLiteral("lastFinishers"), finishersJson(event, event.lastFinishers(10)));
-        o.insert(QStringLiteral("onCourse"), bibsJson(event, event.onCourse));
-        return json(o);
-    }
-    if (what == QLatin1String("ranking") && parts.size() == 1) {
-        QJsonObject o = eventJson(event, version);
-        if (parts[0] == QLatin1String("overall")) {
-            o.insert(QStringLiteral("ranking"), rankingJson(event, event.overall));
-            return json(o);
-        }
-        if (const int k = segmentNumber(parts[0], classCount)) {
-            o.insert(QStringLiteral("ranking"), rankingJson(event, event.classes[k - 1]));
-            return json(o);
-        }
-        return notFound();
-    }
-    if (what == QLatin1String("startlist") && parts.size() == 1) {
-        if (const int run = segmentNumber(parts[0], event.twoRuns ? 2 : 1)) {
+        case LiveView::Ranking:
+            if (arg.isEmpty())
+                return html(event, QStringLiteral("総合"), rankingMain(event, event.overall),
+                            query.fragment);
+            if (const int k = segmentNumber(arg, classCount)) {
+                const LiveRanking& r = event.classes[k - 1];
+                return html(event, r.name, rankingMain(event, r), query.fragment);
+            }
+            break;
+        case LiveView::StartList:
+            if (const int run = segmentNumber(arg, runCount))
+                return html(event, QStringLiteral("スタートリスト"), startListMain(event, run),
+                            query.fragment);
+            break;
+        case LiveView::EventApi:
+            return json(eventJson(event, version));
+        case LiveView::ResultsApi: {
             QJsonObject o = eventJson(event, version);
-            o.insert(QStringLiteral("run"), run);
-            o.insert(QStringLiteral("startList"), startListJson(event, run));
+            QJsonArray classes;
+            for (const LiveRanking& r : event.classes) classes.append(rankingJson(event, r));
+            o.insert(QStringLiteral("classes"), classes);
+            o.insert(QStringLiteral("overall"), rankingJson(event, event.overall));
+            o.insert(QStringLiteral("lastFinishers"),
+                     finishersJson(event, event.lastFinishers(10)));
+            o.insert(QStringLiteral("onCourse"), bibsJson(event, event.onCourse));
+            o.insert(QStringLiteral("nextToStart"), bibsJson(event, event.nextToStart));
             return json(o);
         }
-        return notFound();
-    }
-    if (what == QLatin1String("finishes") && parts.size() == 1) {
-        if (const int run = segmentNumber(parts[0], 2)) {
+        case LiveView::RankingApi: {
             QJsonObject o = eventJson(event, version);
-            o.insert(QStringLiteral("run"), run);
-            o.insert(QStringLiteral("finishes"), finishersJson(event, event.finishes[run - 1]));
-            return json(o);
+            if (arg == QLatin1String("overall")) {
+                o.insert(QStringLiteral("ranking"), rankingJson(event, event.overall));
+                return json(o);
+            }
+            if (const int k = segmentNumber(arg, classCount)) {
+                o.insert(QStringLiteral("ranking"), rankingJson(event, event.classes[k - 1]));
+                return json(o);
+            }
+            break;
         }
+        case LiveView::StartListApi:
+            if (const int run = segmentNumber(arg, runCount)) {
+                QJsonObject o = eventJson(event, version);
+                o.insert(QStringLiteral("run"), run);
+                o.insert(QStringLiteral("built"), run == 1 || event.runTwoOrderBuilt);
+                o.insert(QStringLiteral("startList"), startListJson(event, run));
+                return json(o);
+            }
+            break;
+        case LiveView::FinishesApi:
+            if (const int run = segmentNumber(arg, runCount)) {
+                QJsonObject o = eventJson(event, version);
+                o.insert(QStringLiteral("run"), run);
+                o.insert(QStringLiteral("finishes"), finishersJson(event, event.finishes[run - 1]));
+                return json(o);
+            }
+            break;
     }
-    return notFound();
+    return notFoundReply();
 }
 
 }  // namespace ginrei::live

@@ -14,10 +14,31 @@ struct LiveReply {
     QByteArray body;
 };
 
-// Answers a GET of `target` (path and query as the request line has it)
-// from `event`. `version` counts the changes seen so far; the pages and the
-// JSON carry it so that a reader can tell a stale copy. Unknown paths give
-// 404. Never throws.
-LiveReply renderLive(const LiveEvent& event, qint64 version, const QByteArray& target);
+// What a browser or a scoreboard asks for. The server's routes name the
+// view; `arg` is the path segment after it (a class, a run, "overall").
+enum class LiveView {
+    Front,         // /                  last finishers, on course, next
+    Ranking,       // /ranking[/K]       overall or class K
+    StartList,     // /startlist/R
+    EventApi,      // /api/event
+    ResultsApi,    // /api/results
+    RankingApi,    // /api/ranking/K, /api/ranking/overall
+    StartListApi,  // /api/startlist/R
+    FinishesApi,   // /api/finishes/R
+};
+
+struct LiveQuery {
+    LiveView view = LiveView::Front;
+    QString arg;            // empty when the path has none
+    bool fragment = false;  // ?part=main: the main part of a page alone
+};
+
+// The answer to `query` from `event`. `version` counts the changes seen so
+// far; the pages and the JSON carry it so that a reader can tell a stale
+// copy. An argument that names no class or run gives 404. Never throws.
+LiveReply renderLive(const LiveEvent& event, qint64 version, const LiveQuery& query);
+
+// The 404 answer, for paths no view serves.
+LiveReply notFoundReply();
 
 }  // namespace ginrei::live

@@ -3,7 +3,9 @@
 #include "core/store/EventFolder.h"
 #include "core/store/StoreError.h"
 #include "live/LiveData.h"
+#include "live/LiveGate.h"
 #include "live/LiveRender.h"
+#include "core/timing/Journal.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -15,59 +17,69 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkInterface>
-#include <QTcpServer>
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
-#include <unordered_map>
 
 namespace ginrei::live {
 
 namespace {
 
 using Folder = store::EventFolder::FolderFile;
+using Method = QHttpServerRequest::Method;
 
 // The files the pages are made of. A finish touches the race file and the
-// finish-order file of its run.
-QStringList watchedFiles() {
-    return {store::EventFolder::fileName(Folder::Race),
-            store::EventFolder::fileName(Folder::FinishOrder1),
-            store::EventFolder::fileName(Folder::FinishOrder2),
-            store::EventFolder::fileName(Folder::StartList),
-            store::EventFolder::fileName(Folder::Master),
-            store::EventFolder::fileName(Folder::Classes),
-            QStringLiteral("Kihon.dat")};
+// finish-order file of its run; a start only the timing journal.
+QStringList watchedFiles(const QString& folderPath) {
+    QStringList names{store::EventFolder::fileName(Folder::Race),
+                      store::EventFolder::fileName(Folder::FinishOrder1),
+                      store::EventFolder::fileName(Folder::FinishOrder2),
+                      store::EventFolder::fileName(Folder::StartList),
+                      store::EventFolder::fileName(Folder::Master),
+                      store::EventFolder::fileName(Folder::Classes),
+                      store::EventFolder::fileName(Folder::Progress),
+                      QStringLiteral("Kihon.dat"),
+                      QStringLiteral("Katto2th.dat"),
+                      QStringLiteral("Katto2thtotal.dat")};
+    QStringList paths;
+    const QDir dir(folderPath);
+    for (const QString& name : names) paths << dir.filePath(name);
+    const QDir journal(timing::Journal::directory(folderPath));
+    const QStringList days =
+        journal.entryList({QStringLiteral("????-??-??.txt")}, QDir::Files, QDir::Name);
+    if (!days.isEmpty())
+        paths << journal.filePath(days.last());
+    return paths;
 }
 
-QByteArray reasonPhrase(int status) {
-    switch (status) {
-        case 200:
-            return "OK";
-        case 400:
-            return "Bad Request";
-        case 404:
-            return "Not Found";
-        case 405:
-            return "Method Not Allowed";
-        case 408:
-            return "Request Timeout";
-        case 431:
-            return "Request Header Fields Too Large";
-        case 503:
-            return "Service Unavailable";
-        default:
-            return "Error";
+// The paths the server answers and the view each shows; `<arg>` is one
+// path segment handed to the view.
+struct Route {
+    const char* path;
+    LiveView view;
+};
+constexpr Route kRoutes[] = {
+    {"/", LiveView::Front},
+    {"/ranking", LiveView::Ranking},
+    {"/ranking/<arg>", LiveView::Ranking},
+    {"/startlist/<arg>", LiveView::StartList},
+    {"/api/event", LiveView::EventApi},
+    {"/api/results", LiveView::ResultsApi},
+    {"/api/ranking/<arg>", LiveView::RankingApi},
+    {"/api/startlist/<arg>", LiveView::StartListApi},
+    {"/api/finishes/<arg>", LiveView::FinishesApi},
+};
+
+bool asksToClose(const QHttpServerRequest& request) {
+    for (const auto& [name, value] : request.headers()) {
+        if (name.compare("Connection", Qt::CaseInsensitive) == 0 &&
+            value.toLower().contains("close"))
+            return true;
     }
-}
-
-QByteArray head(int status, const QByteArray& type, qint64 length, const QByteArray& extra = {}) {
-    QByteArray h = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
-    h += "Content-Type: " + type + "\r\n";
-    if (length >= 0)
-        h += "Content-Length: " + QByteArray::number(length) + "\r\n";
-    h += "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n";
-    h += extra;
-    return h;
+    return false;
 }
 
 }  // namespace
@@ -83,146 +95,97 @@ public:
           streams_(streams) {}
 
     bool listen(const QHostAddress& address, quint16 port, QString* error, quint16* bound) {
-        server_ = new QTcpServer(this);
-        server_->setMaxPendingConnections(limits_.maxConnections);
-        if (!server_->listen(address, port)) {
-            *error = server_->errorString();
+        gate_ = new LiveGate(limits_, streams_, this);
+        if (!gate_->listen(address, port)) {
+            *error = gate_->errorString();
             return false;
         }
-        *bound = server_->serverPort();
-        connect(server_, &QTcpServer::newConnection, this, &LiveWorker::accept);
+        *bound = gate_->serverPort();
+        http_ = new QHttpServer(this);
+        gate_->setParser(http_);
+        addRoutes();
+        http_->bind(gate_);
         poll();  // the first read, so the first page already has the data
         poll_ = new QTimer(this);
         connect(poll_, &QTimer::timeout, this, &LiveWorker::poll);
         poll_->start(limits_.pollMs);
-        sweep_ = new QTimer(this);
-        connect(sweep_, &QTimer::timeout, this, &LiveWorker::sweep);
-        sweep_->start(500);
         return true;
     }
 
     void shutdown() {
-        if (server_)
-            server_->close();
-        // Aborting emits disconnected, which erases from conns_: walk a copy.
-        std::vector<QTcpSocket*> sockets;
-        for (const auto& entry : conns_) sockets.push_back(entry.first);
-        conns_.clear();
-        for (QTcpSocket* socket : sockets) {
-            socket->disconnect(this);
-            socket->abort();
-            socket->deleteLater();
-        }
-        streams_.store(0);
+        if (poll_)
+            poll_->stop();
+        if (gate_)
+            gate_->closeAll();
     }
 
 private:
-    struct Conn {
-        QByteArray request;
-        QElapsedTimer since;
-        bool answered = false;
-        bool stream = false;
-        qint64 lastSent = 0;  // ms on `since`, for the heartbeat
-    };
-
-    void accept() {
-        while (QTcpSocket* socket = server_->nextPendingConnection()) {
-            if (static_cast<int>(conns_.size()) >= limits_.maxConnections) {
-                const QByteArray body = "busy\n";
-                socket->write(head(503, "text/plain", body.size(), "Connection: close\r\n") +
-                              "\r\n" + body);
-                socket->disconnectFromHost();
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-                continue;
+    void addRoutes() {
+        const QHttpServerRequest::Methods getOrHead = Method::Get | Method::Head;
+        for (const Route& route : kRoutes) {
+            const QString path = QString::fromLatin1(route.path);
+            const LiveView view = route.view;
+            if (path.endsWith(QLatin1String("<arg>"))) {
+                http_->route(path, getOrHead,
+                             [this, view](const QString& arg, const QHttpServerRequest& request,
+                                          QHttpServerResponder&& responder) {
+                                 answer(request, responder, view, arg);
+                             });
+            } else {
+                http_->route(path, getOrHead,
+                             [this, view](const QHttpServerRequest& request,
+                                          QHttpServerResponder&& responder) {
+                                 answer(request, responder, view, QString());
+                             });
             }
-            Conn& c = conns_[socket];
-            c.since.start();
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
-            connect(socket, &QTcpSocket::disconnected, this, [this, socket] { drop(socket); });
-            read(socket);
         }
+        http_->route(QStringLiteral("/events"), getOrHead,
+                     [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+                         if (request.method() == Method::Head)
+                             reply(
+                                 request, responder,
+                                 {200, QByteArrayLiteral("text/event-stream; charset=utf-8"), {}});
+                         else
+                             startStream(responder);
+                     });
+        // Last, so that it only takes what no route above took. Other
+        // methods never get here: the gate answers them.
+        http_->route(QStringLiteral("/.*"),
+                     [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+                         reply(request, responder, notFoundReply());
+                     });
     }
 
-    void drop(QTcpSocket* socket) {
-        const auto it = conns_.find(socket);
-        if (it == conns_.end())
-            return;
-        if (it->second.stream)
-            streams_.fetch_sub(1);
-        conns_.erase(it);
-        socket->deleteLater();
+    void answer(const QHttpServerRequest& request, QHttpServerResponder& responder, LiveView view,
+                const QString& arg) {
+        LiveQuery query{view, arg, false};
+        query.fragment =
+            request.query().queryItemValue(QStringLiteral("part")) == QLatin1String("main");
+        reply(request, responder, renderLive(event_, version_.load(), query));
     }
 
-    // Sends `bytes` and closes once they are out.
-    void answer(QTcpSocket* socket, Conn& c, const QByteArray& bytes) {
-        c.answered = true;
-        c.request.clear();
-        socket->write(bytes);
-        socket->disconnectFromHost();
+    void reply(const QHttpServerRequest& request, QHttpServerResponder& responder,
+               const LiveReply& r) {
+        const bool close = asksToClose(request);
+        responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(r.status));
+        responder.writeHeaders({{"Content-Type", r.contentType},
+                                {"Content-Length", QByteArray::number(r.body.size())},
+                                {"Cache-Control", "no-store"},
+                                {"X-Content-Type-Options", "nosniff"}});
+        if (close)
+            responder.writeHeader("Connection", "close");
+        responder.writeBody(request.method() == Method::Head ? QByteArray() : r.body);
+        gate_->answered(responder.socket(), close);
     }
 
-    void fail(QTcpSocket* socket, Conn& c, int status, const QByteArray& extra = {}) {
-        const QByteArray body = reasonPhrase(status) + '\n';
-        answer(socket, c,
-               head(status, "text/plain; charset=utf-8", body.size(),
-                    extra + "Connection: close\r\n") +
-                   "\r\n" + body);
-    }
-
-    void read(QTcpSocket* socket) {
-        const auto it = conns_.find(socket);
-        if (it == conns_.end())
-            return;
-        Conn& c = it->second;
-        if (c.answered) {
-            // Whatever follows the request (a body, a second request) is
-            // read and thrown away: one request a connection.
-            socket->readAll();
-            return;
-        }
-        c.request += socket->read(limits_.maxHeaderBytes + 1 - c.request.size());
-        qsizetype end = c.request.indexOf("\r\n\r\n");
-        if (end < 0)
-            end = c.request.indexOf("\n\n");
-        if (end < 0) {
-            if (c.request.size() > limits_.maxHeaderBytes)
-                fail(socket, c, 431);
-            return;
-        }
-        const QByteArray line = c.request.left(c.request.indexOf('\n')).trimmed();
-        const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() != 3 || !parts[2].startsWith("HTTP/1.") || !parts[1].startsWith('/')) {
-            fail(socket, c, 400);
-            return;
-        }
-        const QByteArray& method = parts[0];
-        if (method != "GET" && method != "HEAD") {
-            fail(socket, c, 405, "Allow: GET, HEAD\r\n");
-            return;
-        }
-        const QByteArray& target = parts[1];
-        if (method == "GET" && (target == "/events" || target.startsWith("/events?"))) {
-            startStream(socket, c);
-            return;
-        }
-        const LiveReply reply = renderLive(event_, version_.load(), target);
-        QByteArray bytes =
-            head(reply.status, reply.contentType, reply.body.size(), "Connection: close\r\n") +
-            "\r\n";
-        if (method == "GET")
-            bytes += reply.body;
-        answer(socket, c, bytes);
-    }
-
-    void startStream(QTcpSocket* socket, Conn& c) {
-        c.answered = true;
-        c.stream = true;
-        c.request.clear();
-        streams_.fetch_add(1);
-        socket->write(
-            head(200, "text/event-stream; charset=utf-8", -1, "Connection: keep-alive\r\n") +
-            "\r\nretry: 1000\n\n" + eventBytes("hello", helloJson()));
-        c.lastSent = c.since.elapsed();
+    // The event stream stays open on the socket after the handler returns:
+    // the gate holds it from here on and the poll writes to it.
+    void startStream(QHttpServerResponder& responder) {
+        responder.writeStatusLine(QHttpServerResponder::StatusCode::Ok);
+        responder.writeHeaders(
+            {{"Content-Type", "text/event-stream; charset=utf-8"}, {"Cache-Control", "no-store"}});
+        responder.writeBody("retry: 1000\n\n" + eventBytes("hello", helloJson()));
+        gate_->makeStream(responder.socket());
     }
 
     QByteArray helloJson() const {
@@ -235,46 +198,14 @@ private:
                "\ndata: " + data + "\n\n";
     }
 
-    void broadcast(const QByteArray& bytes) {
-        std::vector<QTcpSocket*> slow;
-        for (auto& [socket, c] : conns_) {
-            if (!c.stream)
-                continue;
-            if (socket->bytesToWrite() > limits_.maxPendingBytes) {
-                slow.push_back(socket);  // a browser that reads nothing holds no memory
-                continue;
-            }
-            socket->write(bytes);
-            c.lastSent = c.since.elapsed();
-        }
-        for (QTcpSocket* s : slow) s->abort();
-    }
-
-    void sweep() {
-        std::vector<QTcpSocket*> late;
-        for (auto& [socket, c] : conns_) {
-            const qint64 age = c.since.elapsed();
-            // A client slow to send its request, or to take its answer.
-            const bool tooSlow = c.answered ? !c.stream && age > limits_.replyTimeoutMs
-                                            : age > limits_.headerTimeoutMs;
-            if (tooSlow) {
-                late.push_back(socket);
-            } else if (c.stream && age - c.lastSent > limits_.heartbeatMs) {
-                socket->write(": ping\n\n");
-                c.lastSent = age;
-            }
-        }
-        for (QTcpSocket* s : late) s->abort();
-    }
-
     // The sizes and modification times of the watched files: a cheap
-    // stat of seven files instead of reading them.
-    QByteArray signature() const {
+    // stat of a dozen files instead of reading them.
+    static QByteArray signature(const QStringList& paths) {
         QByteArray sig;
-        const QDir dir(folderPath_);
-        for (const QString& name : watchedFiles()) {
-            const QFileInfo info(dir.filePath(name));
-            sig += QByteArray::number(info.exists() ? info.size() : -1) + ':' +
+        for (const QString& path : paths) {
+            const QFileInfo info(path);
+            sig += path.toUtf8() + '=' + QByteArray::number(info.exists() ? info.size() : -1) +
+                   ':' +
                    QByteArray::number(info.exists() ? info.lastModified().toMSecsSinceEpoch() : 0) +
                    ';';
         }
@@ -282,11 +213,10 @@ private:
     }
 
     // The bytes of the watched files, to tell a real change from a touch.
-    QByteArray digest() const {
+    static QByteArray digest(const QStringList& paths) {
         QCryptographicHash hash(QCryptographicHash::Sha1);
-        const QDir dir(folderPath_);
-        for (const QString& name : watchedFiles()) {
-            QFile f(dir.filePath(name));
+        for (const QString& path : paths) {
+            QFile f(path);
             if (QFileInfo(f).isFile() && f.open(QIODevice::ReadOnly))
                 hash.addData(f.readAll());
             hash.addData("|");
@@ -295,7 +225,8 @@ private:
     }
 
     void poll() {
-        const QByteArray sig = signature();
+        const QStringList paths = watchedFiles(folderPath_);
+        const QByteArray sig = signature(paths);
         // A write in the same millisecond as the last look leaves size and
         // time alike: files changed in the last two seconds are read again
         // until they have been quiet that long.
@@ -305,7 +236,7 @@ private:
         if (sig != signature_)
             recentUntil_.start();
         signature_ = sig;
-        const QByteArray d = digest();
+        const QByteArray d = digest(paths);
         if (d == digest_)
             return;
         LiveEvent fresh;
@@ -319,7 +250,8 @@ private:
         const LiveEvent previous = std::move(event_);
         event_ = std::move(fresh);
         version_.fetch_add(1);
-        broadcast(eventBytes("update", changeJson(previous)));
+        if (gate_)
+            gate_->broadcast(eventBytes("update", changeJson(previous)));
     }
 
     // The finishes added since `previous`, each with its competitor and
@@ -356,10 +288,9 @@ private:
     LiveLimits limits_;
     std::atomic<qint64>& version_;
     std::atomic<int>& streams_;
-    QTcpServer* server_ = nullptr;
+    LiveGate* gate_ = nullptr;
+    QHttpServer* http_ = nullptr;
     QTimer* poll_ = nullptr;
-    QTimer* sweep_ = nullptr;
-    std::unordered_map<QTcpSocket*, Conn> conns_;
     LiveEvent event_;
     QByteArray signature_;
     QByteArray digest_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "live/LiveGate.h"
+
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
@@ -12,28 +14,18 @@ namespace ginrei::live {
 
 class LiveWorker;
 
-// Limits that keep a misbehaving browser from costing more than its own
-// connection.
-struct LiveLimits {
-    int maxHeaderBytes = 8 * 1024;     // request line and headers together
-    int headerTimeoutMs = 10'000;      // to send them in
-    int replyTimeoutMs = 30'000;       // to take a page or a JSON answer
-    qint64 maxPendingBytes = 1 << 20;  // unsent bytes before a stream is dropped
-    int maxConnections = 512;
-    int pollMs = 300;          // how often the folder's files are looked at
-    int heartbeatMs = 15'000;  // comment lines that keep streams open
-};
-
 // A read-only HTTP/1.1 server of live results over one event folder. It
 // runs in a thread of its own: a request never waits for the timing step
 // and the timing step never waits for a request. It only reads the files
 // the timing step stored; a change is noticed by comparing their sizes and
 // modification times a few times a second, and is pushed to every browser
-// following /events as a server-sent event.
+// following /events as a server-sent event. Connections are kept alive
+// between requests; the gate in front (LiveGate) bounds what a client can
+// cost.
 //
 // GET (and HEAD) of:
-//   /                    last finishers, on course (and the ranking of a
-//                        single-class event)
+//   /                    last finishers, on course, next to start (and the
+//                        ranking of a single-class event)
 //   /ranking, /ranking/K the overall and class K's live ranking
 //   /startlist/R         the start list of run R
 //   /api/...             the same as JSON (see the README)

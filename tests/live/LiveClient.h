@@ -20,10 +20,27 @@ inline bool waitFor(const std::function<bool()>& done, int ms) {
 }
 
 // What a raw request to the server brought back: the bytes up to the
-// server closing the connection, or until the wait ran out.
+// server closing the connection (or, on a connection kept alive, up to the
+// end of the first answer), or until the wait ran out.
 struct RawAnswer {
     QByteArray bytes;
     bool closed = false;
+
+    // The first answer is all in: its head and as much body as its
+    // Content-Length says.
+    bool complete() const {
+        const qsizetype at = bytes.indexOf("\r\n\r\n");
+        if (at < 0)
+            return false;
+        const QByteArray head = bytes.left(at).toLower();
+        const qsizetype field = head.indexOf("\r\ncontent-length: ");
+        if (field < 0)
+            return false;
+        const qsizetype from = field + 18;
+        const qsizetype lineEnd = head.indexOf("\r\n", from);
+        const qint64 length = head.mid(from, lineEnd < 0 ? -1 : lineEnd - from).toLongLong();
+        return bytes.size() - (at + 4) >= length;
+    }
 
     int status() const {
         if (!bytes.startsWith("HTTP/1.1 "))
@@ -36,7 +53,11 @@ struct RawAnswer {
     }
 };
 
-inline RawAnswer rawRequest(quint16 port, const QByteArray& request, int ms = 5000) {
+// Sends `request` on a new connection. With `untilClosed` the wait goes on
+// until the server closes the connection; without, it also ends when the
+// first answer is complete.
+inline RawAnswer rawRequest(quint16 port, const QByteArray& request, int ms = 5000,
+                            bool untilClosed = true) {
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), port);
     RawAnswer answer;
@@ -53,7 +74,8 @@ inline RawAnswer rawRequest(quint16 port, const QByteArray& request, int ms = 50
     waitFor(
         [&] {
             answer.bytes += socket.readAll();
-            return socket.state() == QAbstractSocket::UnconnectedState;
+            return socket.state() == QAbstractSocket::UnconnectedState ||
+                   (!untilClosed && answer.complete());
         },
         ms);
     answer.bytes += socket.readAll();
@@ -61,8 +83,10 @@ inline RawAnswer rawRequest(quint16 port, const QByteArray& request, int ms = 50
     return answer;
 }
 
+// A GET that asks the server to close the connection after its answer.
 inline RawAnswer get(quint16 port, const QByteArray& target) {
-    return rawRequest(port, "GET " + target + " HTTP/1.1\r\nHost: localhost\r\n\r\n");
+    return rawRequest(
+        port, "GET " + target + " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n");
 }
 
 }  // namespace ginrei::test

@@ -3,6 +3,8 @@
 #include "EventRecords.h"
 #include "TempFolder.h"
 #include "core/store/EventFolder.h"
+#include "core/timing/Journal.h"
+#include "core/timing/TimingEngine.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,6 +35,20 @@ inline void writeFinishOrder(store::EventFolder& folder, int run, const QList<in
         r.announced = QStringLiteral("0");
         folder.saveFinishOrder(run, n, r);
     }
+}
+
+// Start frames of `run` for `bibs`, in the timing journal of today as the
+// timing step writes them.
+inline void journalStarts(const QString& folderPath, int run, const QList<int>& bibs) {
+    timing::Journal journal(folderPath);
+    for (const int bib : bibs) {
+        timing::DecodedFrame start;
+        start.channel = u'S';
+        start.bib = bib;
+        journal.appendFrame(QDateTime::currentDateTime(), run == 2 ? 5 : 4, bib,
+                            timing::journalledFrameBytes(start));
+    }
+    journal.sync();
 }
 
 // A one-run race of two classes as the timing step leaves it:

@@ -19,13 +19,14 @@ protected:
         test::writeOneRunRace(folder);
     }
 
-    live::LiveReply get(const char* target) {
-        return live::renderLive(live::readLiveEvent(dir.path()), 7, QByteArray(target));
+    live::LiveReply get(live::LiveView view, const char* arg = "", bool fragment = false) {
+        return live::renderLive(live::readLiveEvent(dir.path()), 7,
+                                {view, QString::fromUtf8(arg), fragment});
     }
 
-    QJsonObject getJson(const char* target) {
-        const live::LiveReply r = get(target);
-        EXPECT_EQ(r.status, 200) << target;
+    QJsonObject getJson(live::LiveView view, const char* arg = "") {
+        const live::LiveReply r = get(view, arg);
+        EXPECT_EQ(r.status, 200) << arg;
         EXPECT_TRUE(r.contentType.startsWith("application/json"));
         return QJsonDocument::fromJson(r.body).object();
     }
@@ -55,7 +56,8 @@ protected:
 };
 
 TEST_F(LiveRender, ClassAndOverallRankingsShareRanksOnEqualTimesAndListTheRestInSections) {
-    const QJsonObject men = getJson("/api/ranking/1")[QStringLiteral("ranking")].toObject();
+    const QJsonObject men =
+        getJson(live::LiveView::RankingApi, "1")[QStringLiteral("ranking")].toObject();
     // Equal times share the rank, the higher bib first; the next rank skips.
     EXPECT_EQ(rows(men), (QStringList{QStringLiteral("1 8 59.87"), QStringLiteral("1 2 59.87"),
                                       QStringLiteral("3 1 1:02.34 +2.47")}));
@@ -64,11 +66,13 @@ TEST_F(LiveRender, ClassAndOverallRankingsShareRanksOnEqualTimesAndListTheRestIn
     EXPECT_TRUE(men[QStringLiteral("dq")].toArray().isEmpty());
     EXPECT_EQ(men[QStringLiteral("name")].toString(), QStringLiteral("男子"));
 
-    const QJsonObject women = getJson("/api/ranking/2")[QStringLiteral("ranking")].toObject();
+    const QJsonObject women =
+        getJson(live::LiveView::RankingApi, "2")[QStringLiteral("ranking")].toObject();
     EXPECT_EQ(rows(women), QStringList{QStringLiteral("1 4 1:05.00")});
     EXPECT_EQ(bibs(women[QStringLiteral("dq")]), QList<int>{5});
 
-    const QJsonObject all = getJson("/api/ranking/overall")[QStringLiteral("ranking")].toObject();
+    const QJsonObject all =
+        getJson(live::LiveView::RankingApi, "overall")[QStringLiteral("ranking")].toObject();
     EXPECT_EQ(rows(all), (QStringList{QStringLiteral("1 8 59.87"), QStringLiteral("1 2 59.87"),
                                       QStringLiteral("3 1 1:02.34 +2.47"),
                                       QStringLiteral("4 4 1:05.00 +5.13")}));
@@ -78,27 +82,36 @@ TEST_F(LiveRender, ClassAndOverallRankingsShareRanksOnEqualTimesAndListTheRestIn
 }
 
 TEST_F(LiveRender, ResultsCarryEventLastFinishersNewestFirstAndWhoIsOnCourse) {
-    const QJsonObject o = getJson("/api/results");
+    {
+        store::EventFolder folder(dir.path());
+        folder.openFolderFiles();
+        for (int bib = 9; bib <= 12; ++bib) test::enterCompetitor(folder, bib, QStringLiteral("1"));
+    }
+    // Everyone who finished started; 3 started and did not finish; 6
+    // started and has no result yet; 10 started later and is on course too.
+    test::journalStarts(dir.path(), 1, {2, 1, 3, 8, 6, 4, 10});
+    const QJsonObject o = getJson(live::LiveView::ResultsApi);
     EXPECT_EQ(o[QStringLiteral("version")].toInt(), 7);
     EXPECT_EQ(o[QStringLiteral("eventName")].toString(), QStringLiteral("第５回ぎんれいカップ"));
     EXPECT_EQ(o[QStringLiteral("runs")].toInt(), 1);
     EXPECT_EQ(o[QStringLiteral("classes")].toArray().size(), 2);
     EXPECT_EQ(bibs(o[QStringLiteral("lastFinishers")]), (QList<int>{4, 8, 1, 2}));
-    // After the last finisher (4): 5 is out, 6 has no result yet, 7 is out.
-    EXPECT_EQ(bibs(o[QStringLiteral("onCourse")]), QList<int>{6});
+    EXPECT_EQ(bibs(o[QStringLiteral("onCourse")]), (QList<int>{6, 10}));
+    // After the furthest one reached (10), those without a result.
+    EXPECT_EQ(bibs(o[QStringLiteral("nextToStart")]), (QList<int>{11, 12}));
     const QJsonObject first = o[QStringLiteral("lastFinishers")].toArray()[0].toObject();
     EXPECT_EQ(first[QStringLiteral("name")].toString(), QStringLiteral("鈴木花子"));
     EXPECT_EQ(first[QStringLiteral("affiliation")].toString(), QStringLiteral("銀嶺ＳＣ"));
     EXPECT_EQ(first[QStringLiteral("run1")].toString(), QStringLiteral("1:05.00"));
 
-    EXPECT_EQ(bibs(getJson("/api/startlist/1")[QStringLiteral("startList")]),
-              (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(bibs(getJson("/api/finishes/1")[QStringLiteral("finishes")]),
+    EXPECT_EQ(bibs(getJson(live::LiveView::StartListApi, "1")[QStringLiteral("startList")]),
+              (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(bibs(getJson(live::LiveView::FinishesApi, "1")[QStringLiteral("finishes")]),
               (QList<int>{2, 1, 8, 4}));
 }
 
 TEST_F(LiveRender, PagesAreJapaneseHtmlWithRowsInRankOrderAndEscapedNames) {
-    const live::LiveReply page = get("/ranking/1");
+    const live::LiveReply page = get(live::LiveView::Ranking, "1");
     ASSERT_EQ(page.status, 200);
     EXPECT_TRUE(page.contentType.startsWith("text/html"));
     const QString html = QString::fromUtf8(page.body);
@@ -117,21 +130,29 @@ TEST_F(LiveRender, PagesAreJapaneseHtmlWithRowsInRankOrderAndEscapedNames) {
     EXPECT_FALSE(html.contains(QStringLiteral("data-bib=\"4\"")));  // another class
 
     // The fragment the page fetches on an update is the main part alone.
-    const QString part = QString::fromUtf8(get("/ranking/1?part=main").body);
+    const QString part = QString::fromUtf8(get(live::LiveView::Ranking, "1", true).body);
     EXPECT_FALSE(part.contains(QStringLiteral("<html")));
     EXPECT_TRUE(part.contains(QStringLiteral("data-bib=\"8\"")));
 
-    for (const char* target : {"/", "/ranking", "/startlist/1"})
-        EXPECT_EQ(get(target).status, 200) << target;
+    EXPECT_EQ(get(live::LiveView::Front).status, 200);
+    EXPECT_EQ(get(live::LiveView::Ranking).status, 200);
+    EXPECT_EQ(get(live::LiveView::StartList, "1").status, 200);
 }
 
-TEST_F(LiveRender, UnknownPathsAreNotFound) {
-    for (const char* target :
-         {"/nope", "/ranking/3", "/ranking/0", "/ranking/01", "/ranking/1/x", "/startlist/2",
-          "/startlist/x", "/api", "/api/ranking/x", "/api/ranking/3", "/api/finishes/3",
-          "/api/results/x", "/api/startlist/2", "/%zz", "/ranking/%31%00"}) {
-        EXPECT_EQ(get(target).status, 404) << target;
-    }
+TEST_F(LiveRender, ArgumentsThatNameNoClassOrRunAreNotFound) {
+    const struct {
+        live::LiveView view;
+        const char* arg;
+    } cases[] = {
+        {live::LiveView::Ranking, "3"},      {live::LiveView::Ranking, "0"},
+        {live::LiveView::Ranking, "01"},     {live::LiveView::Ranking, "1x"},
+        {live::LiveView::StartList, "2"},    {live::LiveView::StartList, "x"},
+        {live::LiveView::RankingApi, "x"},   {live::LiveView::RankingApi, "3"},
+        {live::LiveView::FinishesApi, "3"},  {live::LiveView::FinishesApi, "2"},
+        {live::LiveView::StartListApi, "2"}, {live::LiveView::StartListApi, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(get(c.view, c.arg).status, 404) << static_cast<int>(c.view) << ' ' << c.arg;
 }
 
 TEST(LiveRenderTwoRuns, TotalRankingWaitsForRunTwoAndLeavesOutTheCut) {
@@ -147,6 +168,7 @@ TEST(LiveRenderTwoRuns, TotalRankingWaitsForRunTwoAndLeavesOutTheCut) {
     test::saveRace(folder, 5, "059.00 ", 99);               // cut after run 1
     test::writeFinishOrder(folder, 1, {1, 2, 3, 4, 5});
     test::writeFinishOrder(folder, 2, {2, 1});
+    test::journalStarts(dir.path(), 2, {2, 1, 3});
 
     const live::LiveEvent event = live::readLiveEvent(dir.path());
     EXPECT_EQ(event.currentRun, 2);
@@ -158,11 +180,61 @@ TEST(LiveRenderTwoRuns, TotalRankingWaitsForRunTwoAndLeavesOutTheCut) {
     EXPECT_EQ(r.ranked[1].gap, 50);
     EXPECT_EQ(r.waiting, std::vector<int>{3});
     EXPECT_EQ(r.dnf, std::vector<int>{4});
-    std::vector<int> run2;
-    for (const live::LiveCompetitor* c : event.startList(2)) run2.push_back(c->bib);
-    EXPECT_EQ(run2, (std::vector<int>{1, 2, 3, 4}));
-    // Run 2's order so far ends with 1; 3 is next without a run-2 result.
-    EXPECT_EQ(event.onCourse, (std::vector<int>{3}));
+    // 3 started run 2 and has no run-2 result yet.
+    EXPECT_EQ(event.onCourse, std::vector<int>{3});
+    // Before the second-run order was built there is no run-2 start list.
+    EXPECT_FALSE(event.runTwoOrderBuilt);
+    EXPECT_TRUE(event.startList(2).empty());
+}
+
+// The run-2 start list is the order the order screen built, made again
+// from the stored first run and the limits stored with the build.
+TEST(LiveRenderTwoRuns, RunTwoStartListFollowsTheBuiltOrderAndOnCourseTheJournal) {
+    test::TempFolder dir;
+    store::EventFolder folder(dir.path());
+    folder.openFolderFiles();
+    test::writeEvent(folder, true, {});
+    for (int bib = 1; bib <= 6; ++bib) test::enterCompetitor(folder, bib, QString());
+    test::saveRace(folder, 1, "050.00 ", 0);
+    test::saveRace(folder, 2, "051.00 ", 0);
+    test::saveRace(folder, 3, "049.00 ", 0);
+    test::saveRace(folder, 4, "055.00 ", 0);
+    test::saveRace(folder, 5, "059.00 ", 99);  // cut by the build
+    test::saveRace(folder, 6, "", 2);          // DF in run 1
+    store::ProgressRecord progress;
+    progress.secondRunState = 1;
+    folder.saveProgress(progress);
+    const auto runTwoStartList = [&] {
+        const live::LiveEvent event = live::readLiveEvent(dir.path());
+        std::vector<int> bibs;
+        for (const live::LiveCompetitor* c : event.startList(2)) bibs.push_back(c->bib);
+        return bibs;
+    };
+    const struct {
+        int limit, reverse;
+        std::vector<int> order;
+    } cases[] = {
+        // Four admitted (3, 1, 2, 4 by run 1), the best two reversed.
+        {4, 2, {1, 3, 2, 4}},
+        {4, 0, {3, 1, 2, 4}},
+        // A limit of 0 is stored only by a build in the first run's order.
+        {0, 0, {1, 2, 3, 4, 5}},
+    };
+    for (const auto& c : cases) {
+        folder.saveCutParametersTotal(c.limit, c.reverse);
+        EXPECT_EQ(runTwoStartList(), c.order) << c.limit << ' ' << c.reverse;
+    }
+
+    // Run 2 under way: 1 finished, 3 and 2 started.
+    folder.saveCutParametersTotal(4, 2);
+    test::saveRace(folder, 1, "050.00 ", 0, "052.00 ", 0);
+    test::writeFinishOrder(folder, 2, {1});
+    test::journalStarts(dir.path(), 1, {1, 2, 3, 4});
+    test::journalStarts(dir.path(), 2, {1, 3, 2});
+    const live::LiveEvent event = live::readLiveEvent(dir.path());
+    EXPECT_EQ(event.currentRun, 2);
+    EXPECT_EQ(event.onCourse, (std::vector<int>{3, 2}));
+    EXPECT_EQ(event.nextToStart, std::vector<int>{4});
 }
 
 TEST(LiveRenderTimes, HundredthsShowAsMinutesSecondsAndHundredths) {
@@ -179,8 +251,8 @@ TEST(LiveRenderEmpty, AFolderWithoutFilesGivesEmptyPagesAndCreatesNothing) {
     test::TempFolder dir;
     const live::LiveEvent event = live::readLiveEvent(dir.path());
     EXPECT_TRUE(event.competitors.empty());
-    EXPECT_EQ(live::renderLive(event, 1, "/ranking").status, 200);
-    EXPECT_EQ(live::renderLive(event, 1, "/api/results").status, 200);
+    EXPECT_EQ(live::renderLive(event, 1, {live::LiveView::Ranking}).status, 200);
+    EXPECT_EQ(live::renderLive(event, 1, {live::LiveView::ResultsApi}).status, 200);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 

@@ -35,6 +35,11 @@ QStringList folderState(const QString& path) {
     return state;
 }
 
+// Lets the event loop run for `ms`.
+void pause(int ms) {
+    test::waitFor([] { return false; }, ms);
+}
+
 class LiveServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -75,12 +80,12 @@ TEST_F(LiveServerTest, ServesPagesAndJsonAndWritesNothing) {
 
     // HEAD answers the head alone.
     const test::RawAnswer head =
-        test::rawRequest(server->port(), "HEAD /api/results HTTP/1.1\r\n\r\n");
+        test::rawRequest(server->port(), "HEAD /api/results HTTP/1.1\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(head.status(), 200);
     EXPECT_TRUE(head.body().isEmpty());
     // HEAD of the event stream answers and closes instead of following it.
     const test::RawAnswer headEvents =
-        test::rawRequest(server->port(), "HEAD /events HTTP/1.1\r\n\r\n");
+        test::rawRequest(server->port(), "HEAD /events HTTP/1.1\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(headEvents.status(), 200);
     EXPECT_TRUE(headEvents.closed);
     EXPECT_EQ(server->streamCount(), 0);
@@ -93,24 +98,33 @@ TEST_F(LiveServerTest, MalformedRequestsGetAnErrorAndTheServerKeepsServing) {
     live::LiveLimits limits;
     limits.headerTimeoutMs = 300;
     start(limits);
+    const QByteArray close = "Connection: close\r\n";
     const struct {
         QByteArray request;
-        int status;  // 0: dropped without an answer
+        int status;
     } cases[] = {
+        // Other methods are refused on their request line, before any body.
         {"POST / HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", 405},
+        {"POST / HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n" + QByteArray(4000, 'b'), 405},
         {"DELETE /api/results HTTP/1.1\r\n\r\n", 405},
         {"PUT /ranking HTTP/1.0\r\n\r\n", 405},
         {"GARBAGE\r\n\r\n", 400},
         {"GET /\r\n\r\n", 400},
         {"GET http://example/ HTTP/1.1\r\n\r\n", 400},
         {"GET / FTP/1.0\r\n\r\n", 400},
+        {"GET / HTTP/2.0\r\n\r\n", 400},
+        {QByteArray("GET /\0a HTTP/1.1\r\n\r\n", 20), 400},
         {QByteArray("\0\xff\xfe GET /\r\n\r\n", 13), 400},
-        {"GET /nope HTTP/1.1\r\n\r\n", 404},
-        {"GET /%zz HTTP/1.1\r\n\r\n", 404},
-        {"GET /" + QByteArray(7000, 'a') + " HTTP/1.1\r\n\r\n", 404},
+        {"GET /nope HTTP/1.1\r\n" + close + "\r\n", 404},
+        {"GET /ranking/1/x HTTP/1.1\r\n" + close + "\r\n", 404},
+        {"GET /api HTTP/1.1\r\n" + close + "\r\n", 404},
+        {"GET /api/results/x HTTP/1.1\r\n" + close + "\r\n", 404},
+        {"GET /%zz HTTP/1.1\r\n" + close + "\r\n", 404},
+        {"GET /" + QByteArray(7000, 'a') + " HTTP/1.1\r\n" + close + "\r\n", 404},
         {"GET / HTTP/1.1\r\nX: " + QByteArray(20000, 'x') + "\r\n\r\n", 431},
         {"GET / HTTP/1.1\r\n" + QByteArray("X: y\r\n").repeated(3000) + "\r\n", 431},
-        {"GET / HT", 0},  // never finishes its head: dropped after the timeout
+        {QByteArray("\r\n").repeated(5000), 431},
+        {"GET / HT", 408},  // never finishes its head
     };
     for (const auto& c : cases) {
         const test::RawAnswer a = test::rawRequest(server->port(), c.request, 3000);
@@ -118,7 +132,8 @@ TEST_F(LiveServerTest, MalformedRequestsGetAnErrorAndTheServerKeepsServing) {
         EXPECT_TRUE(a.closed) << c.request.left(40).toStdString();
     }
 
-    // Random bytes, a bounded and repeatable set.
+    // Random bytes, a bounded and repeatable set: each gets an answer or is
+    // dropped, and the server goes on serving.
     QRandomGenerator random(17);
     for (int i = 0; i < 200; ++i) {
         QByteArray junk(static_cast<int>(random.bounded(1, 400)), Qt::Uninitialized);
@@ -127,12 +142,58 @@ TEST_F(LiveServerTest, MalformedRequestsGetAnErrorAndTheServerKeepsServing) {
             junk = "GET /" + junk + " HTTP/1.1\r\n\r\n";
         else
             junk += "\r\n\r\n";
-        const test::RawAnswer a = test::rawRequest(server->port(), junk, 3000);
-        EXPECT_TRUE(a.status() == 400 || a.status() == 404 || a.status() == 405 ||
-                    a.status() == 200)
-            << a.status() << " for case " << i;
+        const test::RawAnswer a = test::rawRequest(server->port(), junk, 3000, false);
+        const QList<int> expected{0, 200, 400, 404, 405, 408, 431};
+        EXPECT_TRUE(expected.contains(a.status())) << a.status() << " for case " << i;
+        EXPECT_TRUE(a.status() != 0 || a.closed) << "case " << i << " neither answered nor closed";
     }
     EXPECT_EQ(test::get(server->port(), "/api/event").status(), 200);
+}
+
+// Answers on one connection one after another; the connection ends when
+// the client asks, after an HTTP/1.0 answer, or when it idles too long;
+// connections beyond the limit are turned away.
+TEST_F(LiveServerTest, ConnectionsAreKeptAliveWithinTheirLimits) {
+    test::writeOneRunRace(*folder);
+    live::LiveLimits limits;
+    limits.keepAliveMs = 600;
+    limits.maxConnections = 3;
+    start(limits);
+
+    const test::RawAnswer two = test::rawRequest(
+        server->port(), "GET /api/event HTTP/1.1\r\n\r\nGET /ranking/2?part=main HTTP/1.1\r\n\r\n",
+        5000);
+    EXPECT_EQ(two.bytes.count("HTTP/1.1 200 OK"), 2);
+    EXPECT_TRUE(two.bytes.contains("鈴木花子"));
+    EXPECT_TRUE(two.closed);  // by the keep-alive limit, after both answers
+
+    QElapsedTimer clock;
+    clock.start();
+    const test::RawAnswer old = test::rawRequest(server->port(), "GET / HTTP/1.0\r\n\r\n", 5000);
+    EXPECT_EQ(old.status(), 200);
+    EXPECT_TRUE(old.closed);
+    EXPECT_LT(clock.elapsed(), limits.keepAliveMs);  // closed with the answer
+
+    // Three idle connections fill the server; a fourth is turned away.
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 3; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QStringLiteral("127.0.0.1"), server->port());
+        ASSERT_TRUE(idle.back()->waitForConnected(3000));
+    }
+    pause(400);
+    EXPECT_EQ(test::get(server->port(), "/").status(), 503);
+    // The idle ones are closed after the keep-alive limit, which frees room.
+    EXPECT_TRUE(test::waitFor(
+        [&] {
+            for (const auto& s : idle) {
+                if (s->state() != QAbstractSocket::UnconnectedState)
+                    return false;
+            }
+            return true;
+        },
+        5000));
+    EXPECT_EQ(test::get(server->port(), "/").status(), 200);
 }
 
 // One browser following /events: the bibs of every finish it was told of.
