@@ -139,6 +139,7 @@ TEST(LiveBrowser, ANewFinishAppearsOnTheOpenRankingPageWithoutAReload) {
     folder.openFolderFiles();
     test::writeOneRunRace(folder);
     test::enterCompetitor(folder, 9, QStringLiteral("1"), QStringLiteral("高橋三郎"));
+    test::enterCompetitor(folder, 10, QStringLiteral("1"), QStringLiteral("伊藤四郎"));
     live::LiveServer server(dir.path());
     QString error;
     ASSERT_TRUE(server.start(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
@@ -183,12 +184,37 @@ TEST(LiveBrowser, ANewFinishAppearsOnTheOpenRankingPageWithoutAReload) {
     EXPECT_TRUE(waitUntil([&] { return browser.evaluate(session, rowOfNine).toInt() == 1; }, 5000));
     EXPECT_TRUE(
         browser.evaluate(session, QStringLiteral("window.stillTheSamePage === true")).toBool());
-    EXPECT_EQ(
-        browser
-            .evaluate(session, QStringLiteral("document.querySelector('#ranking tr[data-bib]')"
-                                              ".getAttribute('data-bib')"))
-            .toString(),
-        QStringLiteral("9"));
+    EXPECT_EQ(browser
+                  .evaluate(session, QStringLiteral("document.querySelector('#ranking "
+                                                    "tr[data-bib]').getAttribute('data-bib')"))
+                  .toString(),
+              QStringLiteral("9"));
+
+    // The server goes away and comes back on the same port (the program was
+    // restarted, the network dropped): the open page reconnects by itself
+    // and shows what was stored meanwhile, still without a reload.
+    const quint16 port = server.port();
+    server.stop();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return browser
+                .evaluate(session, QStringLiteral("document.getElementById('state')"
+                                                  ".textContent.indexOf('再接続') >= 0"))
+                .toBool();
+        },
+        5000));
+    test::saveRace(folder, 10, "057.00 ", 0);
+    folder.sync(store::EventFolder::FolderFile::Race);
+    test::writeFinishOrder(folder, 1, {2, 1, 8, 4, 9, 10});
+    folder.sync(store::EventFolder::FolderFile::FinishOrder1);
+    ASSERT_TRUE(server.start(QHostAddress::LocalHost, port, &error)) << error.toStdString();
+    const QString firstRow =
+        QStringLiteral("document.querySelector('#ranking tr[data-bib]').getAttribute('data-bib')");
+    EXPECT_TRUE(waitUntil(
+        [&] { return browser.evaluate(session, firstRow).toString() == QLatin1String("10"); },
+        10000));
+    EXPECT_TRUE(
+        browser.evaluate(session, QStringLiteral("window.stillTheSamePage === true")).toBool());
 
     // The picture of the page, kept beside the test program.
     const QJsonObject shot =
