@@ -256,18 +256,22 @@ QString finishersMain(const LiveEvent& event) {
 
 QString startListMain(const LiveEvent& event, int run) {
     QString s = QStringLiteral(
-                    "<h2>スタートリスト %1本目</h2><table id=\"startlist\"><tr>"
+                    "<h2>スタートリスト %1本目</h2><table id=\"startlist\"><tr><th>順</th>"
                     "<th>ゼッケン</th><th>氏名</th><th class=\"wide\">所属</th>"
                     "<th class=\"wide\">クラス</th></tr>")
                     .arg(run);
     if (run == 2 && !event.runTwoOrderBuilt)
         s += QStringLiteral(
-            "<tr><td colspan=\"4\">２本目のスタート順はまだ決まっていません</td></tr>");
+            "<tr><td colspan=\"5\">２本目のスタート順はまだ決まっていません</td></tr>");
+    int position = 0;
     for (const LiveCompetitor* c : event.startList(run)) {
         QString className;
         if (c->classNo >= 1 && c->classNo <= static_cast<int>(event.classes.size()))
             className = event.classes[c->classNo - 1].name;
-        s += QStringLiteral("<tr data-bib=\"%1\">").arg(c->bib) + personCells(event, c->bib) +
+        s += QStringLiteral("<tr data-bib=\"%1\"><td class=\"n\">%2</td>")
+                 .arg(c->bib)
+                 .arg(++position) +
+             personCells(event, c->bib) +
              QStringLiteral("<td class=\"wide\">%1</td></tr>").arg(esc(className));
     }
     return s + QStringLiteral("</table>");
