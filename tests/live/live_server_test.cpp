@@ -89,6 +89,12 @@ TEST_F(LiveServerTest, ServesPagesAndJsonAndWritesNothing) {
     EXPECT_EQ(headEvents.status(), 200);
     EXPECT_TRUE(headEvents.closed);
     EXPECT_EQ(server->streamCount(), 0);
+    // A connection following the stream is no longer read as requests:
+    // what a client sends after it gets no answer inside the stream.
+    const test::RawAnswer stream = test::rawRequest(
+        server->port(), "GET /events HTTP/1.1\r\n\r\nGET /api/event HTTP/1.1\r\n\r\n", 800);
+    EXPECT_TRUE(stream.bytes.contains("event: hello"));
+    EXPECT_EQ(stream.bytes.count("HTTP/1.1 "), 1);
 
     server->stop();
     EXPECT_EQ(folderState(dir.path()), before);
