@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace ginrei;
@@ -235,6 +236,39 @@ TEST(LiveRenderTwoRuns, RunTwoStartListFollowsTheBuiltOrderAndOnCourseTheJournal
     EXPECT_EQ(event.currentRun, 2);
     EXPECT_EQ(event.onCourse, (std::vector<int>{3, 2}));
     EXPECT_EQ(event.nextToStart, std::vector<int>{4});
+}
+
+// With classes, the scope built last decides: class orders one after the
+// other after class builds, the whole field's after a field build.
+TEST(LiveRenderTwoRuns, RunTwoStartListTakesTheScopeBuiltLast) {
+    test::TempFolder dir;
+    store::EventFolder folder(dir.path());
+    folder.openFolderFiles();
+    test::writeEvent(folder, true, {QStringLiteral("男子"), QStringLiteral("女子")});
+    const char* times[] = {"", "050.00 ", "049.00 ", "051.00 ", "048.00 ", "052.00 "};
+    for (int bib = 1; bib <= 5; ++bib) {
+        test::enterCompetitor(folder, bib, QString::number(bib <= 3 ? 1 : 2));
+        test::saveRace(folder, bib, times[bib], 0);
+    }
+    store::ProgressRecord progress;
+    progress.secondRunState = 1;
+    folder.saveProgress(progress);
+    const auto runTwoStartList = [&] {
+        const live::LiveEvent event = live::readLiveEvent(dir.path());
+        std::vector<int> bibs;
+        for (const live::LiveCompetitor* c : event.startList(2)) bibs.push_back(c->bib);
+        return bibs;
+    };
+    folder.saveCutParametersTotal(5, 5);
+    QThread::msleep(20);  // the limits files' times tell which came last
+    // 男子 by run 1: 2, 1, 3, the best two reversed; 女子: 4 alone admitted.
+    folder.saveCutParameters(1, 3, 2);
+    folder.saveCutParameters(2, 1, 0);
+    EXPECT_EQ(runTwoStartList(), (std::vector<int>{1, 2, 3, 4}));
+    QThread::msleep(20);
+    // The whole field by run 1: 4, 2, 1, 3, 5, all five reversed.
+    folder.saveCutParametersTotal(5, 5);
+    EXPECT_EQ(runTwoStartList(), (std::vector<int>{5, 3, 1, 2, 4}));
 }
 
 TEST(LiveRenderTimes, HundredthsShowAsMinutesSecondsAndHundredths) {
