@@ -5,7 +5,8 @@ namespace ginrei {
 void Session::resetToStartup() {
     progress = {};
     finishCountRun1 = finishCountRun2 = 0;
-    eventRuns = prefectureMode = bibOffset = activeClassMode = menuMode = pointsOrScore = 0;
+    eventRuns = prefectureMode = bibOffset = activeClassMode = pointsOrScore = 0;
+    menuMode = Phase::Registration;
     scoreParameters = {};
     genderNames = {QStringLiteral("男子"), QStringLiteral("女子"), QStringLiteral("　　")};
     disciplineNames = {QStringLiteral("ダウンヒル"), QStringLiteral("ｽｰﾊﾟｰ大回転"),

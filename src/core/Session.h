@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Phase.h"
 #include "core/startorder/RunTwoOrderState.h"
 #include "core/store/CompetitorRecords.h"
 #include "core/store/EventFolder.h"
@@ -71,7 +72,7 @@ struct Session {
     int prefectureMode = 0;
     int bibOffset = 0;
     int activeClassMode = 0;
-    int menuMode = 0;
+    Phase menuMode = Phase::Registration;  // set by the menus
     int pointsOrScore = 0;
     std::array<int, 5> scoreParameters{};
     std::array<QString, 3> genderNames;

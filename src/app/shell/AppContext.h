@@ -41,6 +41,27 @@ enum class ScreenId {
     Penalty,          // ペナルティー設定画面
 };
 
+// The screen of a menu.
+inline ScreenId menuScreen(Menu menu) {
+    switch (menu) {
+        case Menu::Start:
+            return ScreenId::Start;
+        case Menu::OneRunEvent:
+            return ScreenId::Menu1;
+        case Menu::TwoRunEvent:
+            return ScreenId::Menu2;
+        case Menu::PreRace:
+            return ScreenId::PreRaceMenu;
+        case Menu::OneRunCompetition:
+            return ScreenId::CompetitionMenu;
+        case Menu::Run1:
+            return ScreenId::Run1Menu;
+        case Menu::Run2:
+            return ScreenId::Run2Menu;
+    }
+    return ScreenId::Start;
+}
+
 // The report the print options screen is opened for.
 enum class ReportKind {
     None,

@@ -351,7 +351,7 @@ void RunTwoOrderScreen::build() {
     orders_ = std::move(b.runOne);
     startorder::keepClassRunOneOrder(session_.ranking, orders_);
     // The reports printed from here on read which second-run list this is.
-    session_.menuMode = same ? shell::menu_mode::Run2InRun1Order : shell::menu_mode::Run1;
+    session_.menuMode = same ? Phase::Run2InRun1Order : Phase::Run1;
     if (field) {
         // The whole field was built: no class is selected any more, so the
         // next class build asks for one.

@@ -506,9 +506,9 @@ void TimingScreen::load() {
         session_.receptionSwitch = -1;
     }
 
-    if (session_.eventRuns == 2 && session_.menuMode == 4) {
+    if (session_.eventRuns == 2 && session_.menuMode == Phase::Run1) {
         runLabel_->setText(QStringLiteral("１本目"));
-    } else if (session_.eventRuns == 2 && session_.menuMode == 5) {
+    } else if (session_.eventRuns == 2 && session_.menuMode == Phase::Run2) {
         runLabel_->setText(QStringLiteral("２本目"));
     }
 

@@ -18,17 +18,6 @@
 
 namespace ginrei::app {
 
-ScreenId raceMenuOf(int menuMode) {
-    switch (menuMode) {
-        case 4:
-            return ScreenId::Run1Menu;
-        case 5:
-            return ScreenId::Run2Menu;
-        default:
-            return ScreenId::CompetitionMenu;
-    }
-}
-
 TimingSettingsScreen::TimingSettingsScreen(AppContext& context, QWidget* parent)
     : QWidget(parent), context_(context) {
     setObjectName(QStringLiteral("計時関連設定画面"));
@@ -202,7 +191,7 @@ void TimingSettingsScreen::execute() {
 
 void TimingSettingsScreen::back() {
     context_.session.receptionSwitch = 0;
-    context_.navigator.show(raceMenuOf(context_.session.menuMode));
+    context_.navigator.show(menuScreen(returnMenu(context_.session.menuMode)));
 }
 
 }  // namespace ginrei::app

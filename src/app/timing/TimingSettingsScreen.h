@@ -40,8 +40,4 @@ private:
     QLabel* liveAddress_ = nullptr;
 };
 
-// The race menu that menuMode names (2, 4, 5); the single-run competition
-// menu for any other value.
-ScreenId raceMenuOf(int menuMode);
-
 }  // namespace ginrei::app

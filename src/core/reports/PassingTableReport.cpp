@@ -39,7 +39,7 @@ private:
     Page& page_;
     Session& s_;
     const ReportState& state_;
-    const int mode_;
+    const Phase mode_;
     PassingTablePrint result_;
 };
 
@@ -106,9 +106,9 @@ void PassingLayout::entry(int n, int bib) {
 }
 
 QString PassingLayout::runLabel() const {
-    if (mode_ == 3)
+    if (mode_ == Phase::PreRaceTwoRuns)
         return QStringLiteral("１本目");
-    if (mode_ == 4 || mode_ == 9)
+    if (startListRun(mode_) == 2)
         return QStringLiteral("2本目");
     return QStringLiteral("１本競技");
 }

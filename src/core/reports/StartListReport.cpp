@@ -13,8 +13,8 @@ constexpr int kLastLine = 50;
 
 const QString kTimeLine = QStringLiteral(" --------");
 
-bool secondRunList(int menuMode) {
-    return menuMode == 4 || menuMode == 9;
+bool secondRunList(Phase phase) {
+    return startListRun(phase) == 2;
 }
 
 class StartListLayout {
@@ -41,7 +41,7 @@ private:
     Page& page_;
     Session& s_;
     ReportState& state_;
-    const int mode_;
+    const Phase mode_;
     HeaderRecords records_;
     bool headerOnPage_ = false;  // this page carries the header block
     bool pageClosed_ = false;    // the footer of the last page is printed
@@ -183,7 +183,7 @@ void StartListLayout::pageHeading() {
     page_.line(4100, y0 + 100, 7400, y0 + 100);
 
     QString title = QStringLiteral("スタートリスト");
-    if (mode_ == 3)
+    if (mode_ == Phase::PreRaceTwoRuns)
         title += QStringLiteral("１本目");
     else if (secondRunList(mode_))
         title += QStringLiteral("２本目");
@@ -201,9 +201,9 @@ void StartListLayout::pageHeading() {
 
 void StartListLayout::headerBlock() {
     HeaderBlockStyle style;
-    style.runs = mode_ == 3             ? HeaderRuns::RunOne
-                 : secondRunList(mode_) ? HeaderRuns::BothRuns
-                                        : HeaderRuns::Single;
+    style.runs = mode_ == Phase::PreRaceTwoRuns ? HeaderRuns::RunOne
+                 : secondRunList(mode_)         ? HeaderRuns::BothRuns
+                                                : HeaderRuns::Single;
     style.headingFont = bodyFont();
     printHeaderBlock(page_, s_, state_, records_, style);
 }
@@ -213,7 +213,7 @@ void StartListLayout::headerBlock() {
 StartListVariant startListVariant(const Session& session) {
     if (!secondRunList(session.menuMode))
         return StartListVariant::RunOne;
-    return session.menuMode == 9 || session.runTwo.sameOrderAsRunOne
+    return session.menuMode == Phase::Run2InRun1Order || session.runTwo.sameOrderAsRunOne
                ? StartListVariant::RunTwoSameOrder
                : StartListVariant::RunTwoBuilt;
 }

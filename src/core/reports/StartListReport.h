@@ -13,11 +13,11 @@ struct StartListPrint {
     bool delivered = false;  // the document was handed over (page.error() if not)
 };
 
-// Which start list a print makes. session.menuMode 4 or 9 (set while the
-// second-run order screen is open, or by `ginrei-cli print --phase`) asks
-// for a second-run list; whether it is in the first run's order is
-// session.runTwo.sameOrderAsRunOne (menuMode 9 says so too). Every other
-// menuMode prints the first-run list.
+// Which start list a print makes. A phase whose start list is the second
+// run's (Run1 or Run2InRun1Order: the second-run order screen, or
+// `ginrei-cli print --phase`) asks for a second-run list; whether it is in
+// the first run's order is session.runTwo.sameOrderAsRunOne
+// (Run2InRun1Order says so too). Every other phase prints the first-run list.
 enum class StartListVariant { RunOne, RunTwoBuilt, RunTwoSameOrder };
 StartListVariant startListVariant(const Session& session);
 

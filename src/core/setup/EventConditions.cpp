@@ -214,12 +214,12 @@ int nameWidth() {
     return textWidths<store::PersonNameRecord>().value(QStringLiteral("personName"));
 }
 
-bool offersRunChoice(int menuMode) {
-    return menuMode > 2;
+bool offersRunChoice(Phase phase) {
+    return isTwoRunPhase(phase);
 }
 
-int pickRun(int menuMode, bool firstRunSelected) {
-    return offersRunChoice(menuMode) && !firstRunSelected ? 2 : 1;
+int pickRun(Phase phase, bool firstRunSelected) {
+    return offersRunChoice(phase) && !firstRunSelected ? 2 : 1;
 }
 
 void NameList::remove(QList<int> positions) {

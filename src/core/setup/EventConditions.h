@@ -120,9 +120,9 @@ QString setterFile();      // setta.dat
 int nameWidth();
 
 // The run the assistant's picks go to: the run options are offered only in
-// a two-run phase of the menus (menuMode 3 or more); otherwise run 1.
-bool offersRunChoice(int menuMode);
-int pickRun(int menuMode, bool firstRunSelected);
+// a phase of a two-run event; otherwise run 1.
+bool offersRunChoice(Phase phase);
+int pickRun(Phase phase, bool firstRunSelected);
 
 // The entries of a list, in list order, as the assistant edits them.
 class NameList {

@@ -68,8 +68,7 @@ bool findUnprocessed(Session& session) {
     session.unprocessedFound = 0;
     // Counted afresh: competitors may have been added since the entry.
     store::countCompetitors(session);
-    const bool runOne =
-        session.menuMode == menu_mode::OneRun || session.menuMode == menu_mode::Run1;
+    const bool runOne = session.menuMode == Phase::OneRun || session.menuMode == Phase::Run1;
     for (int i = 1; i <= session.competitorCount; ++i) {
         const store::RaceRecord r = session.folder.loadRace(i);
         if (isKnownStatus(runOne ? r.run1Status : r.run2Status))

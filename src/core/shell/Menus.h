@@ -7,17 +7,6 @@
 
 namespace ginrei::shell {
 
-// The values of menuMode: the phase the user works in.
-namespace menu_mode {
-constexpr int Registration = 0;     // registration from the start screen
-constexpr int PreRaceOneRun = 1;    // pre-race menu of a one-run event
-constexpr int OneRun = 2;           // competition of a one-run event
-constexpr int PreRaceTwoRuns = 3;   // pre-race menu of a two-run event
-constexpr int Run1 = 4;             // first run of a two-run event
-constexpr int Run2 = 5;             // second run of a two-run event
-constexpr int Run2InRun1Order = 9;  // second run in the first-run order
-}  // namespace menu_mode
-
 // The workflow gates of the menus. Each re-reads the progress record, shows
 // its message through the messenger when it refuses and returns false;
 // nothing is written by a refusal.

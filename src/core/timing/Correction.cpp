@@ -49,7 +49,7 @@ bool inStartList(Session& session, int bib) {
 std::vector<TimeGridRow> loadTimeGrid(Session& session) {
     const results::RaceField field = readField(session);
     const bool twoRuns = session.eventRuns == 2;
-    const bool run2 = session.menuMode == 5;
+    const bool run2 = runOf(session.menuMode) == 2;
     std::vector<TimeGridRow> rows;
     rows.reserve(MaxBib);
     for (int b = 1; b <= MaxBib; ++b) {
@@ -82,7 +82,7 @@ std::vector<TimeGridRow> loadTimeGrid(Session& session) {
 std::vector<TimeGridRow> rereadTimeGrid(Session& session) {
     const results::RaceField field = readField(session);
     const bool twoRuns = session.eventRuns == 2;
-    const bool twoRunPhase = session.menuMode == 4 || session.menuMode == 5;
+    const bool twoRunPhase = isTimingPhase(session.menuMode) && isTwoRunPhase(session.menuMode);
     std::vector<TimeGridRow> rows;
     for (int b = 1; b <= MaxBib; ++b) {
         if (field.regNo(b) == 0)
@@ -146,7 +146,7 @@ CorrectionLookup lookupCorrection(Session& session, Messenger& messenger, int bi
     const RaceRecord& race = session.workingRace;
 
     QString timeText;
-    if (session.menuMode == 5) {
+    if (runOf(session.menuMode) == 2) {
         const QString refusal = runTwoRefusal(race);
         if (!refusal.isEmpty()) {
             messenger.inform(refusal);
@@ -211,7 +211,7 @@ StoredCorrection storeCorrection(Session& session, Messenger& messenger, int bib
 
     RaceRecord race = session.folder.loadRace(bib);
     const RaceRecord before = race;
-    const bool run2 = session.menuMode == 5;
+    const bool run2 = runOf(session.menuMode) == 2;
     if (run2) {
         const QString refusal = runTwoRefusal(race);
         if (!refusal.isEmpty()) {

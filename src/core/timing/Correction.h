@@ -22,7 +22,7 @@ struct TimeGridRow {
 };
 
 // The grid as the screen shows it when it opens, for bibs 1 to 999: names
-// of the bibs in the start list; in run 2 (menuMode 5) also their run-1
+// of the bibs in the start list; in run 2 (phase Run2) also their run-1
 // result and the marks "-" / "*" of those who cannot start run 2; "---" and
 // "---------" for bibs outside the start list. In a single run and in run 1
 // the time cells stay empty until the grid is re-read.

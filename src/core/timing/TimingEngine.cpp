@@ -114,14 +114,14 @@ void TimingEngine::handleFrame() {
     if (r.lastChannel == u"S") {
         handleStart(bib);
     } else if (r.lastChannel == u"1") {
-        if (session_.menuMode == 5) {
+        if (runOf(session_.menuMode) == 2) {
             lastOutcome_ = FrameOutcome::OtherRun;
             refreshRanking();  // a run-1 finish during run 2 changes nothing
         } else {
             handleRun1Finish(bib);
         }
     } else if (r.lastChannel == u"2") {
-        if (session_.menuMode == 5) {
+        if (runOf(session_.menuMode) == 2) {
             handleRun2Finish(bib);
         } else {
             lastOutcome_ = FrameOutcome::OtherRun;
@@ -168,7 +168,7 @@ void TimingEngine::handleStart(int bib) {
     courseList_.setData(courseList_.index(courseList_.rowCount() - 1), QString::number(bib));
     if (startDisplay_->receptionTicked())
         showStarter(bib);
-    if (session_.menuMode == 5) {
+    if (runOf(session_.menuMode) == 2) {
         session_.workingRace = session_.folder.loadRace(bib);
         if (isRetired(session_.workingRace.status1())) {
             lastOutcome_ = FrameOutcome::OutAfterRunOne;
@@ -193,7 +193,7 @@ void TimingEngine::handleRun1Finish(int bib) {
     store::RaceRecord& race = session_.workingRace;
     race = session_.folder.loadRace(bib);
     const store::RaceRecord before = race;
-    const bool twoRunEvent = session_.menuMode == 4;
+    const bool twoRunEvent = session_.menuMode == Phase::Run1;
     if (twoRunEvent)
         r.run2Seconds = static_cast<float>(results::timeTextSeconds(race.run2Time));
     r.lastRun = 1;
@@ -301,7 +301,7 @@ void TimingEngine::handleDidNotFinish(int bib) {
     race = session_.folder.loadRace(bib);
     race.run1Status = QString::number(race.status1());
     race.run2Status = QString::number(race.status2());
-    if (session_.menuMode == 5) {
+    if (runOf(session_.menuMode) == 2) {
         race.run2Status = QStringLiteral("2");
         setCell(bib, 2, QStringLiteral("DF"));
     } else {
@@ -317,7 +317,7 @@ void TimingEngine::handleDidNotFinish(int bib) {
 void TimingEngine::finishArrived() {
     ReceiveState& r = session_.receive;
     const int bib = r.eventBib;
-    const int run = session_.menuMode == 5 ? 2 : 1;
+    const int run = runOf(session_.menuMode);
     removeFromCourse(bib);
     setCell(bib, r.lastRun, r.frameMinute + QStringLiteral("：") + r.frameSeconds);
 
@@ -417,10 +417,10 @@ void TimingEngine::refreshRanking() {
 
 namespace ginrei::timing {
 
-int journalPhase(const Session& session) {
-    if (session.menuMode == 2 || session.menuMode == 4 || session.menuMode == 5)
+Phase journalPhase(const Session& session) {
+    if (isTimingPhase(session.menuMode))
         return session.menuMode;
-    return session.eventRuns == 2 ? 4 : 2;
+    return session.eventRuns == 2 ? Phase::Run1 : Phase::OneRun;
 }
 
 QByteArray journalledFrameBytes(const DecodedFrame& frame) {

@@ -126,9 +126,10 @@ private:
     bool journalling_ = true;
 };
 
-// The timing phase a journal entry is made in (2, 4 or 5) for the session's
-// menuMode: run 2 is phase 5, any other phase of a two-run event run 1.
-int journalPhase(const Session& session);
+// The timing phase a journal entry is made in (OneRun, Run1 or Run2) for the
+// session's menuMode: a timing phase is itself, any other phase of a two-run
+// event is Run1, of a one-run event OneRun.
+Phase journalPhase(const Session& session);
 
 // The frame a journal keeps for `frame`: the characters received, or, for a
 // frame made up in the program, the characters a timer would send for it.

@@ -98,7 +98,7 @@ struct Screen {
         h.openFolder();
         h.session.eventRuns = runs;
         h.session.settings.disciplineOption = static_cast<int16_t>(discipline);
-        h.session.menuMode = menuMode;
+        h.session.menuMode = phaseFromNumber(menuMode).value();
     }
     void open(bool showWindow = true) {
         if (showWindow) {

@@ -213,7 +213,7 @@ void ShellMenusTest::buttons() {
     writeProcessedEvent(h.event);
     h.event.write(QStringLiteral("sintyoku.dat"), flags);
     h.openFolder();
-    h.session.menuMode = modeBefore;
+    h.session.menuMode = phaseFromNumber(modeBefore).value();
     h.session.rankForPrint = 7;
     QVERIFY(h.show(menu));
     const auto before = h.snapshot();
@@ -222,7 +222,7 @@ void ShellMenusTest::buttons() {
 
     QCOMPARE(h.currentName(), screen);
     QCOMPARE(h.messenger.take(), message.isEmpty() ? QStringList() : QStringList{message});
-    QCOMPARE(h.session.menuMode, modeAfter);
+    QCOMPARE(phaseNumber(h.session.menuMode), modeAfter);
     QCOMPARE(h.session.rankForPrint, rankForPrint);
     QCOMPARE(h.log, opened);
     // No menu button writes anything.
@@ -252,7 +252,7 @@ void ShellMenusTest::timingCorrectionSwitchesReceptionOff() {
         h.show(ScreenId::Run2Menu);
         QVERIFY(h.click(QStringLiteral("競技処理ボタン_2")));
         QCOMPARE(h.session.timingScreenMode, 0);
-        h.session.menuMode = 4;
+        h.session.menuMode = Phase::Run1;
         h.show(ScreenId::Run1Menu);
         QVERIFY(h.click(QStringLiteral("競技処理ボタン_5")));
         QVERIFY(h.find<QLabel>(QStringLiteral("印刷種類")));
@@ -355,7 +355,7 @@ void ShellMenusTest::unprocessedCompetitorStopsTheResults() {
     h.event.write(QStringLiteral("sintyoku.dat"), progress(1, 1, 1, 1));
     h.openFolder();
 
-    h.session.menuMode = 5;
+    h.session.menuMode = Phase::Run2;
     h.show(ScreenId::Run2Menu);
     QVERIFY(h.click(QStringLiteral("競技処理ボタン_5")));
     QCOMPARE(h.messenger.take(), QStringList{QStringLiteral(" NO.  2の選手のﾃﾞｰﾀｰは未処理です。")});
@@ -363,7 +363,7 @@ void ShellMenusTest::unprocessedCompetitorStopsTheResults() {
     QVERIFY(h.log.isEmpty());
 
     // The run-1 check looks at run 1, where nothing is missing.
-    h.session.menuMode = 4;
+    h.session.menuMode = Phase::Run1;
     h.show(ScreenId::Run1Menu);
     QVERIFY(h.click(QStringLiteral("競技処理ボタン_5")));
     QVERIFY(h.messenger.messages.isEmpty());
@@ -405,7 +405,7 @@ void ShellMenusTest::realScreensOpenInTheirMode() {
     writeProcessedEvent(h.event);
     h.event.write(QStringLiteral("sintyoku.dat"), progress(1, 1, 1, 1));
     h.openFolder();
-    h.session.menuMode = menuMode;
+    h.session.menuMode = phaseFromNumber(menuMode).value();
     h.show(menu);
     QVERIFY(h.click(button));
     QCOMPARE(h.currentName(), screen);

@@ -31,7 +31,7 @@ struct Event : ScreenFixture {
             c.className = classNames[k - 1];
             session.folder.saveClass(k, c);
         }
-        session.menuMode = menu_mode::Run1;
+        session.menuMode = Phase::Run1;
         // Printed lists go into PDFs of a folder of the test's own.
         printChoices->printerName = app::pdfPrinterName();
         printChoices->pdfFolder = pdfDir.path();
@@ -278,7 +278,7 @@ void RunTwoOrderScreenTest::buildByKeyboardAlone() {
     QCOMPARE(f.session.folder.loadCutParameters(1).startLimit, 8);
     QCOMPARE(f.session.folder.loadCutParameters(1).reverseCount, 3);
     QCOMPARE(f.session.folder.loadProgress().secondRunState, 1);
-    QCOMPARE(f.session.menuMode, menu_mode::Run1);
+    QCOMPARE(f.session.menuMode, Phase::Run1);
     // The figures follow the list just built.
     QCOMPARE(s.text(QStringLiteral("人数枠")), QStringLiteral("10"));
 
@@ -294,7 +294,7 @@ void RunTwoOrderScreenTest::buildByKeyboardAlone() {
     s.tabTo(QStringLiteral("選択ボタン_2"));
     s.key(Qt::Key_Return);
     QCOMPARE(f.navigator.shown, QList<app::ScreenId>{app::ScreenId::Run1Menu});
-    QCOMPARE(f.session.menuMode, menu_mode::Run1);
+    QCOMPARE(f.session.menuMode, Phase::Run1);
     QVERIFY(!f.session.runTwo.sameOrderAsRunOne);
 }
 
@@ -335,7 +335,7 @@ void RunTwoOrderScreenTest::refusals() {
     QCOMPARE(f.messenger.take(), QStringList{message});
     QCOMPARE(f.snapshot(), before);
     QVERIFY(f.session.runTwo.runTwoSequence.empty());
-    QCOMPARE(f.session.menuMode, menu_mode::Run1);
+    QCOMPARE(f.session.menuMode, Phase::Run1);
     if (emptied.isEmpty()) {
         QCOMPARE(s.text(QStringLiteral("制限")), limit);
     } else {
@@ -379,14 +379,14 @@ void RunTwoOrderScreenTest::sameOrderCutsNoOneAndTheMenuModeComesBack() {
     for (int bib = 1; bib <= 6; ++bib) QCOMPARE(f.status1(bib), 0);
     QCOMPARE(f.status1(7), 2);
     QVERIFY(f.session.runTwo.sameOrderAsRunOne);
-    QCOMPARE(f.session.menuMode, menu_mode::Run2InRun1Order);
+    QCOMPARE(f.session.menuMode, Phase::Run2InRun1Order);
 
     // 戻る: the run-1 menu again, in its own phase; the same order is kept
     // by sameOrderAsRunOne.
     s.tabTo(QStringLiteral("選択ボタン_2"));
     s.key(Qt::Key_Return);
     QCOMPARE(f.navigator.shown, QList<app::ScreenId>{app::ScreenId::Run1Menu});
-    QCOMPARE(f.session.menuMode, menu_mode::Run1);
+    QCOMPARE(f.session.menuMode, Phase::Run1);
     QVERIFY(f.session.runTwo.sameOrderAsRunOne);
 
     // Unticked, the screen is as before.

@@ -43,7 +43,7 @@ struct Event {
             test::enterCompetitor(session.folder, i, QStringLiteral("0"), {},
                                   QStringLiteral("所属%1").arg(i));
         session.eventRuns = runs;
-        session.menuMode = menuMode;
+        session.menuMode = phaseFromNumber(menuMode).value();
         session.settings.classOption = 0;
     }
     void race(int bib, const char* run1Time, int run1Status, const char* run2Time = "",

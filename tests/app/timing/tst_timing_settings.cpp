@@ -75,7 +75,7 @@ private slots:
                      {5, app::ScreenId::Run2Menu}};
         for (const auto& c : cases) {
             Fixture f;
-            f.session.menuMode = c.menuMode;
+            f.session.menuMode = phaseFromNumber(c.menuMode).value();
             app::TimingSettingsScreen screen(f.context);
             click(&screen, QStringLiteral("設定ボタン_1"));
             QCOMPARE(f.navigator.lastShown(), c.menu);

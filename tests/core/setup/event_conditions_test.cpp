@@ -289,8 +289,10 @@ TEST(NameListAssistant, RunOfAPickFollowsTheMenuPhase) {
         {3, false, true, 2},  {4, false, true, 2},  {5, true, true, 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(name_lists::offersRunChoice(c.menuMode), c.offered) << c.menuMode;
-        EXPECT_EQ(name_lists::pickRun(c.menuMode, c.firstRun), c.run) << c.menuMode;
+        EXPECT_EQ(name_lists::offersRunChoice(phaseFromNumber(c.menuMode).value()), c.offered)
+            << c.menuMode;
+        EXPECT_EQ(name_lists::pickRun(phaseFromNumber(c.menuMode).value(), c.firstRun), c.run)
+            << c.menuMode;
     }
     // Position k of the assistant is forerunner A + k of the run.
     EXPECT_EQ(forerunnerRow(1, 0), 11);

@@ -37,7 +37,7 @@ TEST_P(UnprocessedTest, Check) {
     event.write(QStringLiteral("Racefile.dat"), GetParam().races);
     Session s;
     store::openEventFolder(s, event.path());
-    s.menuMode = GetParam().menuMode;
+    s.menuMode = phaseFromNumber(GetParam().menuMode).value();
     s.unprocessedList = QStringLiteral("old");
 
     const bool found = shell::findUnprocessed(s);

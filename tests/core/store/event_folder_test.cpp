@@ -583,11 +583,11 @@ TEST(SettingsFiles, OneRecordFilesAreCreatedOnFirstUseAndReadZero) {
 
 TEST(SessionStartup, ProcessWideValuesStartAsTheTableSays) {
     Session s;
-    s.menuMode = 5;
+    s.menuMode = Phase::Run2;
     s.timeSheetMode = 0;
     s.classFinishCounts[2][3] = 7;
     s.resetToStartup();
-    EXPECT_EQ(s.menuMode, 0);
+    EXPECT_EQ(s.menuMode, Phase::Registration);
     EXPECT_EQ(s.eventRuns, 0);
     EXPECT_EQ(s.stopReception, 1);
     EXPECT_NE(s.receptionSwitch, 0);  // true

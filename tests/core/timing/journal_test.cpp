@@ -44,7 +44,7 @@ class JournalTest : public TimingFixture {
 protected:
     void SetUp() override {
         TimingFixture::SetUp();
-        session.menuMode = 2;
+        session.menuMode = Phase::OneRun;
         session.eventRuns = 1;
         for (int bib : {1, 2, 3}) enter(bib);
     }
@@ -71,7 +71,7 @@ TEST_F(JournalTest, FramesAreJournalledAsReceivedWithRunAndPhase) {
     EXPECT_EQ(all[0].kind, Journal::Kind::Frame);
     EXPECT_EQ(all[0].bib, 2);
     EXPECT_EQ(all[0].run, 1);
-    EXPECT_EQ(all[0].phase, 2);
+    EXPECT_EQ(all[0].phase, Phase::OneRun);
     EXPECT_EQ(all[1].raw, raw) << "the bytes as the timer sent them";
     EXPECT_EQ(all[1].bib, 42) << "frames not stored are journalled too";
     // A frame made up in the program is journalled as a timer would send it.
@@ -158,7 +158,7 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenStopsTheFrameLikeAFailedStore) {
 
     // No event folder: nothing is written into the working folder instead.
     Journal nowhere{QString()};
-    EXPECT_THROW(nowhere.appendFrame(QDateTime::currentDateTime(), 2, 1, "  S0001\x03"),
+    EXPECT_THROW(nowhere.appendFrame(QDateTime::currentDateTime(), Phase::OneRun, 1, "  S0001\x03"),
                  store::StoreError);
     EXPECT_FALSE(QDir(QStringLiteral("journal")).exists());
 }
