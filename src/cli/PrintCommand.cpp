@@ -179,8 +179,8 @@ bool setUpSession(Session& session, const PrintArgs& a, Messenger& messenger) {
 
 // The gate the program applies before the report, with its message; true
 // when the report may be printed. Keeps the second-run order the report
-// prints from in session.runTwo, as the order screen does.
-bool passGate(Session& session, reports::ReportState& /*choices*/, const PrintArgs& a,
+// prints from in the report choices, as the order screen does.
+bool passGate(Session& session, reports::ReportState& choices, const PrintArgs& a,
               Messenger& messenger) {
     if (a.report == u"results" || a.report == u"flash") {
         // The phase must be one the event has: a one-run event has only
@@ -221,9 +221,9 @@ bool passGate(Session& session, reports::ReportState& /*choices*/, const PrintAr
             messenger.inform(startorder::refusalMessage(build));
             return false;
         }
-        startorder::keepRunTwoBuild(session.runTwo, build);
+        startorder::keepRunTwoBuild(choices.runTwo, build);
     }
-    session.runTwo.sameOrderAsRunOne = a.phase == Phase::Run2InRun1Order;
+    choices.runTwo.sameOrderAsRunOne = a.phase == Phase::Run2InRun1Order;
     return true;
 }
 

@@ -34,16 +34,12 @@ void Session::resetToStartup() {
     timeSheetSize = 1;
     classFinishCounts = {};
     workbookOpen = false;
-    workingCompetitor = {};
     competitorCount = currentRegNo = 0;
     classes = {};
     settings = {};
-    timingScreenMode = receptionOff = rankForPrint = pointsListRequest = unprocessedFound = 0;
-    unprocessedList.clear();
-    workingRace = {};
+    timingScreenMode = receptionOff = rankForPrint = 0;
     ranking = {};
     receive = {};
-    runTwo = {};
 }
 
 }  // namespace ginrei

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/Phase.h"
-#include "core/startorder/RunTwoOrderState.h"
 #include "core/store/CompetitorRecords.h"
 #include "core/store/EventFolder.h"
 #include "core/store/FolderLock.h"
@@ -90,33 +89,21 @@ struct Session {
     bool workbookOpen = false;
 
     // Competitors and classes.
-    store::CompetitorRecord workingCompetitor;
     int competitorCount = 0;
     int currentRegNo = 0;
     ClassTable classes;
 
     // The event settings buffer (Kihon.dat record 1).
     store::EventSettings settings;
-    int currentDiscipline = 0;     // discipline index picked on the settings screen
-    int printPoints = -1;          // print-points flag of the results; -1 until a screen sets it
-    QString eventDateText;         // the settings screen's date text
-    float minPenaltyValue = 0;     // copy of minPenalty for the penalty calculation
-    int fValue = 0;                // F value of the current discipline
-    std::array<int, 4> fValues{};  // DH, SG, SL, GS
 
     // Menus and navigation.
     int timingScreenMode = 0;  // 0 timing, 1 time data correction
     int receptionOff = 0;
     int rankForPrint = 0;
-    int pointsListRequest = 0;
-    int unprocessedFound = 0;
-    QString unprocessedList;
 
     // Race data in work.
-    store::RaceRecord workingRace;
     RankingState ranking;
     ReceiveState receive;
-    startorder::RunTwoState runTwo;  // the last second-run order built
 };
 
 }  // namespace ginrei

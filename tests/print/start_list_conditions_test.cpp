@@ -19,7 +19,7 @@ TEST_F(StartListConditions, HeaderBlockPrintsWhatTheConditionsScreenStored) {
     enterField(1);
     saveRace(session.folder, 1, "059.87 ", 0);
     session.menuMode = Phase::Run1;
-    session.runTwo.runTwoSequence = {{1, 1}};
+    state.runTwo.runTwoSequence = {{1, 1}};
 
     setup::EventConditions stored = setup::loadEventConditions(session.folder);
     setup::ConditionsForm form = setup::conditionsForm(session, stored);

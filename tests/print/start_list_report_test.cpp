@@ -215,17 +215,17 @@ TEST_F(StartListReport, SameOrderListPrintsStatusZeroAndCutOnlyAndRecordsThem) {
     // The order screen leaves menuMode at the run-1 menu's 4 and tells the
     // same order by its choice; `ginrei-cli print --phase 9` says it by 9.
     session.menuMode = Phase::Run1;
-    session.runTwo.sameOrderAsRunOne = true;
+    state.runTwo.sameOrderAsRunOne = true;
     state.omitHeader = 1;
     // An earlier order, overwritten at its head.
-    session.runTwo.runTwoSequence.assign(4, startorder::RunTwoStarter{9, 1});
-    session.runTwo.sameOrderCount = 7;
+    state.runTwo.runTwoSequence.assign(4, startorder::RunTwoStarter{9, 1});
+    state.runTwo.sameOrderCount = 7;
 
     const reports::StartListPrint done = printStartList(page, session, state);
     EXPECT_EQ(done.rows, 3);
-    EXPECT_EQ(session.runTwo.sameOrderCount, 3);
+    EXPECT_EQ(state.runTwo.sameOrderCount, 3);
     std::vector<int> sequence;
-    for (const auto& s : session.runTwo.runTwoSequence) sequence.push_back(s.bib);
+    for (const auto& s : state.runTwo.runTwoSequence) sequence.push_back(s.bib);
     EXPECT_EQ(sequence, (std::vector<int>{1, 2, 6, 9}));
     const auto second = row(page, 1, startListRowY(2));
     EXPECT_EQ(second.value(1).second, QStringLiteral("  2"));
@@ -243,7 +243,7 @@ TEST_F(StartListReport, BuiltSecondRunOrderFollowsTheSequenceWithoutClassFilter)
     session.menuMode = Phase::Run1;
     state.omitHeader = 1;
     state.currentClass = 1;
-    session.runTwo.runTwoSequence = {{3, 2}, {1, 1}, {4, 2}};
+    state.runTwo.runTwoSequence = {{3, 2}, {1, 1}, {4, 2}};
     EXPECT_EQ(printStartList(page, session, state).rows, 3);
     QStringList bibs;
     for (int line = 1; line <= 3; ++line) bibs << row(page, 1, startListRowY(line)).value(1).second;

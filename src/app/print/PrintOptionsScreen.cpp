@@ -242,6 +242,7 @@ void PrintOptionsScreen::buildControls() {
 
 void PrintOptionsScreen::open(const OpenRequest& request) {
     kind_->setText(reportHeading(request.report));
+    pointsList_ = request.report == ReportKind::PointsList;
 }
 
 void PrintOptionsScreen::loadScreen() {
@@ -390,7 +391,7 @@ void PrintOptionsScreen::print() {
         }
     }
     const Phase mode = session_.menuMode;
-    const bool pointsList = runOf(mode) != 2 && session_.pointsListRequest == 1;
+    const bool pointsList = runOf(mode) != 2 && pointsList_;
     state.noClassSplit = allClasses_->isChecked() ? 1 : 0;
     if (!pointsList) {
         const bool ranked = runGuarded(context_.messenger, [&] {
@@ -403,7 +404,7 @@ void PrintOptionsScreen::print() {
             return;
     }
     if (isPreRace(mode)) {
-        if (session_.pointsListRequest == 1)
+        if (pointsList_)
             context_.messenger.inform(
                 QStringLiteral("ポイント一覧表の印刷はまだ用意されていません。"));
         else
@@ -417,8 +418,7 @@ void PrintOptionsScreen::printResults() {
     const QString fileName = reportFileFor(session_, choices_.report, QStringLiteral("公式成績表"));
     // Until the basic settings screen sets "ポイントを印刷" in this run of
     // the program, the event's own points-or-score setting decides.
-    const std::optional<bool> points =
-        session_.printPoints < 0 ? std::nullopt : std::optional<bool>(session_.printPoints == 1);
+    const std::optional<bool> points = choices_.printPoints;
     PrintOutcome outcome;
     const bool ran = runGuarded(context_.messenger, [&] {
         outcome = printReport(context_.messenger, choices_, session_.folder.path(), fileName,
@@ -447,7 +447,6 @@ void PrintOptionsScreen::printStartList() {
 }
 
 void PrintOptionsScreen::leave() {
-    session_.pointsListRequest = 0;
     conditionsButton_->hide();
     if (passing_)
         passing_->close();

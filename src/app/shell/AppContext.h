@@ -158,8 +158,9 @@ private:
 struct PrintChoices;
 std::shared_ptr<PrintChoices> makePrintChoices();
 
-void registerShellScreens(ScreenRegistry& registry);       // shell/
-void registerSetupScreens(ScreenRegistry& registry);       // setup/
+void registerShellScreens(ScreenRegistry& registry);  // shell/
+void registerSetupScreens(ScreenRegistry& registry,   // setup/
+                          std::shared_ptr<PrintChoices> printChoices);
 void registerCompetitorScreens(ScreenRegistry& registry);  // competitors/
 void registerStartOrderScreens(ScreenRegistry& registry,   // startorder/
                                std::shared_ptr<PrintChoices> printChoices);
@@ -167,14 +168,15 @@ void registerTimingScreens(ScreenRegistry& registry);  // timing/
 void registerPrintScreens(ScreenRegistry& registry,    // print/
                           std::shared_ptr<PrintChoices> printChoices);
 // The same, each with print choices of its own (tests of one subsystem).
+void registerSetupScreens(ScreenRegistry& registry);
 void registerStartOrderScreens(ScreenRegistry& registry);
 void registerPrintScreens(ScreenRegistry& registry);
 
 inline void registerAllScreens(ScreenRegistry& registry) {
-    registerShellScreens(registry);
-    registerSetupScreens(registry);
-    registerCompetitorScreens(registry);
     std::shared_ptr<PrintChoices> printChoices = makePrintChoices();
+    registerShellScreens(registry);
+    registerSetupScreens(registry, printChoices);
+    registerCompetitorScreens(registry);
     registerStartOrderScreens(registry, printChoices);
     registerTimingScreens(registry);
     registerPrintScreens(registry, printChoices);

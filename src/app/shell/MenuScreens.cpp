@@ -218,10 +218,7 @@ PreRaceMenu::PreRaceMenu(AppContext& context, QWidget* parent)
     // Every press starts from a ranking that is not for print.
     onClickUnranked(0, [this] { context_.navigator.push(ScreenId::EventConditions); });
     onClickUnranked(1, [this] { openRegistrationChangeMode(); });
-    onClickUnranked(2, [this] {
-        context_.session.pointsListRequest = 1;
-        openPrintOptions(ReportKind::PointsList, true);
-    });
+    onClickUnranked(2, [this] { openPrintOptions(ReportKind::PointsList, true); });
     onClickUnranked(4, [this] {
         if (!runGuarded(context_.messenger, [this] { store::buildClassTable(context_.session); })) {
             return;

@@ -108,8 +108,7 @@ void applyForm(const CompetitorForm& form, CompetitorRecord& record) {
 }
 
 CompetitorForm loadCompetitorForm(Session& session) {
-    store::loadCompetitor(session, session.currentRegNo);
-    return formFromRecord(session.workingCompetitor);
+    return formFromRecord(session.folder.loadCompetitor(session.currentRegNo));
 }
 
 QString className(Session& session, int classNo) {
@@ -126,17 +125,15 @@ SaveOutcome saveCompetitorForm(Session& session, RegistrationMode mode,
         // Always a new number, whatever the screen showed last.
         store::countCompetitors(session);
         session.currentRegNo = session.competitorCount + 1;
-        store::loadCompetitor(session, session.currentRegNo);
     }
-    store::CompetitorRecord record = session.workingCompetitor;
+    // The stored record is the base: the fields the form does not show
+    // keep what the file holds.
+    store::CompetitorRecord record = session.folder.loadCompetitor(session.currentRegNo);
     applyForm(form, record);
     session.folder.saveCompetitor(session.currentRegNo, record);
-    session.workingCompetitor = record;
     store::countCompetitors(session);  // a change on an empty master adds record 1
-    if (mode == RegistrationMode::Registration) {
+    if (mode == RegistrationMode::Registration)
         session.currentRegNo = session.competitorCount + 1;
-        store::loadCompetitor(session, session.currentRegNo);
-    }
     return SaveOutcome::Saved;
 }
 
@@ -211,10 +208,11 @@ InsertOutcome insertCompetitorBefore(Session& session) {
         return InsertOutcome::Inserted;
     if (session.competitorCount >= store::EventFolder::MaxBib)
         return InsertOutcome::Full;
-    store::clearWorkingCompetitor(session);
+    // The new record is the current one cleared (its spare text stays).
+    store::CompetitorRecord blank = session.folder.loadCompetitor(regNo);
+    store::clearCompetitor(blank);
     QByteArray master = wholeMaster(session);
-    master.insert(qsizetype(regNo - 1) * store::CompetitorRecord::Size,
-                  store::encodeRecord(session.workingCompetitor));
+    master.insert(qsizetype(regNo - 1) * store::CompetitorRecord::Size, store::encodeRecord(blank));
     store::replaceMasterAndStartList(session.folder, master,
                                      renumberedStartList(session, regNo, +1, 0));
     store::countCompetitors(session);
@@ -256,7 +254,6 @@ BulkOutcome assignClassesByRange(Session& session) {
             applyForm(formFromRecord(record), record);
             record.classNo = store::numberText(i);
             session.folder.saveCompetitor(r, record);
-            session.workingCompetitor = record;
         }
     }
     store::countCompetitors(session);

@@ -44,10 +44,10 @@ private:
 };
 
 PassingTablePrint PassingLayout::run() {
-    const std::vector<startorder::RunTwoStarter>& sequence = s_.runTwo.runTwoSequence;
-    const StartListVariant variant = startListVariant(s_);
-    const int n =
-        variant == StartListVariant::RunTwoBuilt ? s_.runTwo.admittedCount() : s_.competitorCount;
+    const std::vector<startorder::RunTwoStarter>& sequence = state_.runTwo.runTwoSequence;
+    const StartListVariant variant = startListVariant(s_, state_);
+    const int n = variant == StartListVariant::RunTwoBuilt ? state_.runTwo.admittedCount()
+                                                           : s_.competitorCount;
     const int columnsNeeded = std::max(1, ceilDiv(n, kRowsPerColumn));
     result_.columnsUsed = std::min(result_.columnsPerPage, columnsNeeded);
     result_.columnWidth = 10500 / result_.columnsUsed;
@@ -69,7 +69,8 @@ PassingTablePrint PassingLayout::run() {
             ++count;
             if (variant == StartListVariant::RunTwoSameOrder) {
                 // The bibs the same-order start list just printed.
-                if (count > s_.runTwo.sameOrderCount || count > static_cast<int>(sequence.size()))
+                if (count > state_.runTwo.sameOrderCount ||
+                    count > static_cast<int>(sequence.size()))
                     break;
                 entry(count, sequence[static_cast<size_t>(count - 1)].bib);
             } else {

@@ -6,6 +6,7 @@
 #include "core/results/RacePoints.h"
 #include "core/results/Ranking.h"
 #include "core/results/TimeValues.h"
+#include "core/setup/Settings.h"
 
 #include <algorithm>
 #include <array>
@@ -124,10 +125,7 @@ ResultsPrint ResultsLayout::run() {
     pointsOrScore_ = s_.folder.loadPointsOrScore();
     score_ = s_.folder.loadScoreParameters();
     const store::EventSettings stored = s_.folder.loadEventSettings();
-    const std::array<int, 4> fValues{stored.fValueDH, stored.fValueSG, stored.fValueSL,
-                                     stored.fValueGS};
-    const int discipline = stored.disciplineOption;
-    fValue_ = discipline >= 0 && discipline < 4 ? fValues[static_cast<size_t>(discipline)] : 0;
+    fValue_ = setup::fValueInForce(stored);
     printPoints_ = requestedPoints_.value_or(pointsOrScore_ == 0);
 
     std::vector<Entry> entries;

@@ -57,8 +57,8 @@ StartListPrint StartListLayout::run() {
     // otherwise show the blank class start times of a state never loaded.
     loadClassConditions(s_.folder, state_, s_.classes.classCount);
 
-    startorder::RunTwoState& runTwo = s_.runTwo;
-    const StartListVariant variant = startListVariant(s_);
+    startorder::RunTwoState& runTwo = state_.runTwo;
+    const StartListVariant variant = startListVariant(s_, state_);
     if (variant == StartListVariant::RunTwoBuilt) {
         for (const startorder::RunTwoStarter& starter : runTwo.runTwoSequence) {
             const int bib = starter.bib;
@@ -210,10 +210,10 @@ void StartListLayout::headerBlock() {
 
 }  // namespace
 
-StartListVariant startListVariant(const Session& session) {
+StartListVariant startListVariant(const Session& session, const ReportState& state) {
     if (!secondRunList(session.menuMode))
         return StartListVariant::RunOne;
-    return session.menuMode == Phase::Run2InRun1Order || session.runTwo.sameOrderAsRunOne
+    return session.menuMode == Phase::Run2InRun1Order || state.runTwo.sameOrderAsRunOne
                ? StartListVariant::RunTwoSameOrder
                : StartListVariant::RunTwoBuilt;
 }

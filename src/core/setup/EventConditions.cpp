@@ -179,11 +179,8 @@ ConditionsForm conditionsForm(const Session& session, const EventConditions& sto
     });
     if (form.course[RaceDate].trimmed().isEmpty()) {
         // No race date stored yet: offer the event date of the basic
-        // settings, as saved in this run of the program or else as stored.
-        const QString eventDate = !session.eventDateText.trimmed().isEmpty()
-                                      ? session.eventDateText
-                                      : session.settings.eventDate;
-        form.course[RaceDate] = rightTrimmed(eventDate.trimmed());
+        // settings (the settings buffer holds what they last saved).
+        form.course[RaceDate] = rightTrimmed(session.settings.eventDate.trimmed());
     }
     return form;
 }

@@ -63,9 +63,7 @@ bool isKnownStatus(const QString& field) {
 
 }  // namespace
 
-bool findUnprocessed(Session& session) {
-    session.unprocessedList.clear();
-    session.unprocessedFound = 0;
+std::optional<int> findUnprocessed(Session& session) {
     // Counted afresh: competitors may have been added since the entry.
     store::countCompetitors(session);
     const bool runOne = session.menuMode == Phase::OneRun || session.menuMode == Phase::Run1;
@@ -75,23 +73,20 @@ bool findUnprocessed(Session& session) {
             continue;
         // In run 1 nothing is reported; in run 2 a competitor who had no
         // mark in run 1 and has no valid run-2 status is unprocessed.
-        if (!runOne && store::leadingNumber(firstCharacter(r.run1Status)) == 0) {
-            session.unprocessedList += QStringLiteral("  ") + QString::number(i);
-            session.unprocessedFound = 1;
-            break;
-        }
+        if (!runOne && store::leadingNumber(firstCharacter(r.run1Status)) == 0)
+            return i;
     }
-    return session.unprocessedFound == 1;
+    return std::nullopt;
 }
 
-QString unprocessedMessage(const Session& session) {
-    return QStringLiteral(" NO.") + session.unprocessedList +
+QString unprocessedMessage(int record) {
+    return QStringLiteral(" NO.  ") + QString::number(record) +
            QStringLiteral("の選手のﾃﾞｰﾀｰは未処理です。");
 }
 
 bool allowRun1Results(Session& session, Messenger& messenger) {
-    if (findUnprocessed(session)) {
-        messenger.inform(unprocessedMessage(session));
+    if (const std::optional<int> record = findUnprocessed(session)) {
+        messenger.inform(unprocessedMessage(*record));
         return false;
     }
     return true;

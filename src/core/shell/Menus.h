@@ -4,6 +4,7 @@
 #include "core/Session.h"
 
 #include <QString>
+#include <optional>
 
 namespace ginrei::shell {
 
@@ -33,10 +34,11 @@ void setSecondRunForced(Session& session, bool forced);
 bool offerSecondRunForce(Session& session);
 
 // The unprocessed-competitor check over records 1..competitorCount of
-// Racefile.dat, by menuMode. Sets unprocessedFound and unprocessedList (only
-// the first unprocessed record is reported). Returns unprocessedFound == 1.
-bool findUnprocessed(Session& session);
-QString unprocessedMessage(const Session& session);
+// Racefile.dat, by menuMode: the first unprocessed record (only the first is
+// reported), or nothing when there is none.
+std::optional<int> findUnprocessed(Session& session);
+// The message naming unprocessed record `record`.
+QString unprocessedMessage(int record);
 
 // １本目結果印刷 of the run-1 menu: the unprocessed check.
 bool allowRun1Results(Session& session, Messenger& messenger);

@@ -139,11 +139,10 @@ CorrectionLookup lookupCorrection(Session& session, Messenger& messenger, int bi
         return result;
 
     const StartSlotRecord slot = session.folder.loadStartSlot(bib);
-    session.workingCompetitor = session.folder.loadCompetitor(slot.regNumber());
-    result.name = session.workingCompetitor.nameKanji.trimmed();
-    result.affiliation = session.workingCompetitor.affiliation.trimmed();
-    session.workingRace = session.folder.loadRace(bib);
-    const RaceRecord& race = session.workingRace;
+    const store::CompetitorRecord competitor = session.folder.loadCompetitor(slot.regNumber());
+    result.name = competitor.nameKanji.trimmed();
+    result.affiliation = competitor.affiliation.trimmed();
+    const RaceRecord race = session.folder.loadRace(bib);
 
     QString timeText;
     if (runOf(session.menuMode) == 2) {
@@ -243,7 +242,6 @@ StoredCorrection storeCorrection(Session& session, Messenger& messenger, int bib
     journal.sync();
     session.folder.saveRace(bib, race);
     session.folder.sync(EventFolder::FolderFile::Race);
-    session.workingRace = race;
     result.stored = true;
     return result;
 }

@@ -149,7 +149,7 @@ void TimingEngine::setCell(int bib, int column, const QString& text) {
 // The record and, with it, the stored time or mark reach the disk before
 // the link polls again: a time whose next poll was sent is never lost.
 void TimingEngine::saveRaceDurably(int bib) {
-    session_.folder.saveRace(bib, session_.workingRace);
+    session_.folder.saveRace(bib, workingRace_);
     syncJournal();
     session_.folder.sync(EventFolder::FolderFile::Race);
 }
@@ -169,8 +169,8 @@ void TimingEngine::handleStart(int bib) {
     if (startDisplay_->receptionTicked())
         showStarter(bib);
     if (runOf(session_.menuMode) == 2) {
-        session_.workingRace = session_.folder.loadRace(bib);
-        if (isRetired(session_.workingRace.status1())) {
+        workingRace_ = session_.folder.loadRace(bib);
+        if (isRetired(workingRace_.status1())) {
             lastOutcome_ = FrameOutcome::OutAfterRunOne;
             messenger_.inform(kRetiredInRun1);
             setCell(bib, 2, QStringLiteral("----"));
@@ -190,7 +190,7 @@ void TimingEngine::handleRun1Finish(int bib) {
         lastOutcome_ = bib == 0 ? FrameOutcome::NoBib : FrameOutcome::NotInStartList;
         return;
     }
-    store::RaceRecord& race = session_.workingRace;
+    store::RaceRecord& race = workingRace_;
     race = session_.folder.loadRace(bib);
     const store::RaceRecord before = race;
     const bool twoRunEvent = session_.menuMode == Phase::Run1;
@@ -215,7 +215,7 @@ void TimingEngine::handleRun2Finish(int bib) {
         messenger_.inform(kNoSuchCompetitor);
         return;
     }
-    store::RaceRecord& race = session_.workingRace;
+    store::RaceRecord& race = workingRace_;
     race = session_.folder.loadRace(bib);
     // Out after run 1, or not admitted to run 2: a run-2 time would sit
     // where no ranking expects one. The operator is told, nothing is stored.
@@ -256,7 +256,7 @@ void TimingEngine::noteSecondFinish(int run, const store::RaceRecord& before,
 void TimingEngine::keepEarlierTime(const SecondFinish& finish) {
     if (finish.bib < 1 || finish.bib > EventFolder::MaxBib)
         return;
-    store::RaceRecord& race = session_.workingRace;
+    store::RaceRecord& race = workingRace_;
     race = session_.folder.loadRace(finish.bib);
     const store::RaceRecord changedFrom = race;
     const store::RaceRecord& p = finish.previous;
@@ -272,9 +272,10 @@ void TimingEngine::keepEarlierTime(const SecondFinish& finish) {
     // The operator's choice is a change by hand: journalled before it is
     // stored, like a typed correction.
     if (journalling_)
-        journalHandChanges(journal(), QDateTime::currentDateTime(),
-                           finish.run == 2 ? 5 : (session_.eventRuns == 2 ? 4 : 2), finish.bib,
-                           changedFrom, race);
+        journalHandChanges(
+            journal(), QDateTime::currentDateTime(),
+            finish.run == 2 ? Phase::Run2 : (session_.eventRuns == 2 ? Phase::Run1 : Phase::OneRun),
+            finish.bib, changedFrom, race);
     saveRaceDurably(finish.bib);
     const int status = finish.run == 2 ? race.status2() : race.status1();
     const QString& time = finish.run == 2 ? race.run2Time : race.run1Time;
@@ -297,7 +298,7 @@ void TimingEngine::handleDidNotFinish(int bib) {
         messenger_.inform(kNoSuchCompetitor);
         return;
     }
-    store::RaceRecord& race = session_.workingRace;
+    store::RaceRecord& race = workingRace_;
     race = session_.folder.loadRace(bib);
     race.run1Status = QString::number(race.status1());
     race.run2Status = QString::number(race.status2());
@@ -325,7 +326,7 @@ void TimingEngine::finishArrived() {
     // other and only then flushed, before anything slow (the ranking, the
     // time sheet): a program stopped in between loses neither, or at worst
     // the order record of a time, which opening the folder reports.
-    session_.folder.saveRace(bib, session_.workingRace);
+    session_.folder.saveRace(bib, workingRace_);
     const bool ordered = writeFinishOrder(run, bib);
     syncJournal();
     session_.folder.sync(EventFolder::FolderFile::Race);

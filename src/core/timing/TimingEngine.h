@@ -76,7 +76,8 @@ public:
     // time cell and the ranking follow. The finish order is not touched.
     void keepEarlierTime(const SecondFinish& finish);
 
-    // The finish step for eventBib in run lastRun (frames "1" and "2").
+    // The finish step for eventBib in run lastRun (frames "1" and "2"):
+    // stores the race record in hand.
     void finishArrived();
 
     // Removes every entry of the on-course list whose value is `bib` (a
@@ -121,6 +122,7 @@ private:
     QStringListModel courseList_;
     results::RankingGrids grids_;
     FrameOutcome lastOutcome_ = FrameOutcome::Applied;
+    store::RaceRecord workingRace_;  // the record of the frame in hand
     std::unique_ptr<Journal> journal_;
     QString journalFolder_;
     bool journalling_ = true;

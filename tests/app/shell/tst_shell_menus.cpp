@@ -264,7 +264,6 @@ void ShellMenusTest::timingCorrectionSwitchesReceptionOff() {
         QCOMPARE(h.find<QLabel>(QStringLiteral("印刷種類"))->text(), QStringLiteral("ｽﾀｰﾄﾘｽﾄ印刷"));
         h.show(ScreenId::PreRaceMenu);
         QVERIFY(h.click(QStringLiteral("前処理ボタン_2")));
-        QCOMPARE(h.session.pointsListRequest, 1);
         QCOMPARE(h.find<QLabel>(QStringLiteral("印刷種類"))->text(),
                  QStringLiteral("ポイント一覧表印刷"));
         // The pre-race menu stays loaded under the print screen.
