@@ -107,11 +107,11 @@ void applyForm(const CompetitorForm& form, CompetitorRecord& record) {
     }
 }
 
-CompetitorForm loadCompetitorForm(Session& session) {
+CompetitorForm loadCompetitorForm(const Session& session) {
     return formFromRecord(session.folder.loadCompetitor(session.currentRegNo));
 }
 
-QString className(Session& session, int classNo) {
+QString className(const Session& session, int classNo) {
     if (classNo < 1 || classNo > 10)
         return {};
     return session.folder.loadClass(classNo).className.trimmed();
@@ -137,11 +137,12 @@ SaveOutcome saveCompetitorForm(Session& session, RegistrationMode mode,
     return SaveOutcome::Saved;
 }
 
-std::vector<int> bibsOf(Session& session, int regNo) {
+std::vector<int> bibsOf(const Session& session, int regNo) {
     std::vector<int> bibs;
-    store::RecordFile& list = session.folder.file(store::EventFolder::FolderFile::StartList);
-    const int count = std::min(list.recordCount(), store::EventFolder::MaxBib);
-    const QByteArray all = list.readRange(1, count);
+    using store::EventFolder;
+    const int count = std::min(session.folder.recordCount(EventFolder::FolderFile::StartList),
+                               EventFolder::MaxBib);
+    const QByteArray all = session.folder.readRecords(EventFolder::FolderFile::StartList, 1, count);
     for (int b = 1; b <= count; ++b) {
         const auto slot = store::decodeRecord<store::StartSlotRecord>(QByteArrayView(all).sliced(
             qsizetype(b - 1) * store::StartSlotRecord::Size, store::StartSlotRecord::Size));

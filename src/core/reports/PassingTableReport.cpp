@@ -20,7 +20,8 @@ int ceilDiv(int a, int b) {
 
 class PassingLayout {
 public:
-    PassingLayout(Page& page, Session& session, const ReportState& state, PassingPerPage choice)
+    PassingLayout(Page& page, const Session& session, const ReportState& state,
+                  PassingPerPage choice)
         : page_(page), s_(session), state_(state), mode_(session.menuMode) {
         // No choice yet: the smallest table, 60 a page.
         const int c = choice == PassingPerPage::None ? 1 : static_cast<int>(choice);
@@ -37,7 +38,7 @@ private:
     void font(int size) { page_.setFont({s_.printFontName, size, false}); }
 
     Page& page_;
-    Session& s_;
+    const Session& s_;
     const ReportState& state_;
     const Phase mode_;
     PassingTablePrint result_;
@@ -154,7 +155,7 @@ void PassingLayout::header() {
 
 }  // namespace
 
-PassingTablePrint printPassingTable(Page& page, Session& session, const ReportState& state,
+PassingTablePrint printPassingTable(Page& page, const Session& session, const ReportState& state,
                                     PassingPerPage choice) {
     return PassingLayout(page, session, state, choice).run();
 }

@@ -28,6 +28,6 @@ struct ReportState {
 // Reads the conditions of classes 1..classCount of both runs from jikan and
 // jikan2 into the state. Every report that prints them calls this first, so
 // they are never the blanks of a state that was not loaded yet.
-void loadClassConditions(store::EventFolder& folder, ReportState& state, int classCount);
+void loadClassConditions(const store::EventFolder& folder, ReportState& state, int classCount);
 
 }  // namespace ginrei::reports

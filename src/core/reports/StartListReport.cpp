@@ -19,7 +19,7 @@ bool secondRunList(Phase phase) {
 
 class StartListLayout {
 public:
-    StartListLayout(Page& page, Session& session, ReportState& state)
+    StartListLayout(Page& page, const Session& session, ReportState& state)
         : page_(page), s_(session), state_(state), mode_(session.menuMode) {}
 
     StartListPrint run();
@@ -39,7 +39,7 @@ private:
     bool oneClass() const { return classesInUse() && state_.noClassSplit == 0; }
 
     Page& page_;
-    Session& s_;
+    const Session& s_;
     ReportState& state_;
     const Phase mode_;
     HeaderRecords records_;
@@ -218,7 +218,7 @@ StartListVariant startListVariant(const Session& session, const ReportState& sta
                : StartListVariant::RunTwoBuilt;
 }
 
-StartListPrint printStartList(Page& page, Session& session, ReportState& state) {
+StartListPrint printStartList(Page& page, const Session& session, ReportState& state) {
     return StartListLayout(page, session, state).run();
 }
 

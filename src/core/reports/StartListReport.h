@@ -34,7 +34,7 @@ StartListVariant startListVariant(const Session& session, const ReportState& sta
 // Page 1 carries the jury and technical data unless state.omitHeader is 1.
 // Draws every page, ends the document on `page` and returns what it printed
 // and whether the document went out. Throws store::StoreError.
-StartListPrint printStartList(Page& page, Session& session, ReportState& state);
+StartListPrint printStartList(Page& page, const Session& session, ReportState& state);
 
 // The row line numbers the start list uses: row line n is at
 // 3100 + 205 * n.

@@ -149,7 +149,7 @@ QStringList presetHomologationNumbers() {
             QStringLiteral("12345/02/22")};
 }
 
-EventConditions loadEventConditions(store::EventFolder& folder) {
+EventConditions loadEventConditions(const store::EventFolder& folder) {
     EventConditions c;
     c.course = folder.loadCourse();
     c.officials = folder.loadOfficials();

@@ -92,7 +92,7 @@ QStringList presetCourseNames();
 QStringList presetHomologationNumbers();
 
 // Reads record 1 of the three files (each created empty when missing).
-EventConditions loadEventConditions(store::EventFolder& folder);
+EventConditions loadEventConditions(const store::EventFolder& folder);
 // Writes record 1 of the three files. Every text is encoded before the
 // first file is written, so a character code page 932 cannot hold
 // (store::EncodingError) leaves all three files as they were.

@@ -44,9 +44,8 @@ void setSecondRunForced(Session& session, bool forced) {
     store::saveProgress(session);
 }
 
-bool offerSecondRunForce(Session& session) {
-    store::loadProgress(session);
-    return session.progress.secondRunState != 1;
+bool offerSecondRunForce(const Session& session) {
+    return session.folder.loadProgress().secondRunState != 1;
 }
 
 namespace {

@@ -31,7 +31,7 @@ void setSecondRunForced(Session& session, bool forced);
 
 // Whether the 強制 box is offered: only while no second-run start order
 // has been made.
-bool offerSecondRunForce(Session& session);
+bool offerSecondRunForce(const Session& session);
 
 // The unprocessed-competitor check over records 1..competitorCount of
 // Racefile.dat, by menuMode: the first unprocessed record (only the first is

@@ -32,7 +32,7 @@ QString nameOf(const results::RaceField& field, int bib) {
     return field.nameKanji(field.regNo(bib)).trimmed();
 }
 
-results::RaceField readField(Session& session) {
+results::RaceField readField(const Session& session) {
     results::RaceField field(session.folder);
     field.readCompetitors(session.folder);
     return field;
@@ -40,13 +40,13 @@ results::RaceField readField(Session& session) {
 
 }  // namespace
 
-bool inStartList(Session& session, int bib) {
+bool inStartList(const Session& session, int bib) {
     if (bib < 1 || bib > MaxBib)
         return false;
     return !session.folder.loadStartSlot(bib).isEmpty();
 }
 
-std::vector<TimeGridRow> loadTimeGrid(Session& session) {
+std::vector<TimeGridRow> loadTimeGrid(const Session& session) {
     const results::RaceField field = readField(session);
     const bool twoRuns = session.eventRuns == 2;
     const bool run2 = runOf(session.menuMode) == 2;
@@ -133,7 +133,7 @@ QString runTwoRefusal(const RaceRecord& race) {
 
 }  // namespace
 
-CorrectionLookup lookupCorrection(Session& session, Messenger& messenger, int bib) {
+CorrectionLookup lookupCorrection(const Session& session, Messenger& messenger, int bib) {
     CorrectionLookup result;
     if (!inStartList(session, bib))
         return result;

@@ -455,7 +455,7 @@ QString finishOrderFullMessage(int bib) {
         .arg(bib);
 }
 
-UnorderedFinishes finishesWithoutOrder(Session& session) {
+UnorderedFinishes finishesWithoutOrder(const Session& session) {
     const results::RaceField field(session.folder);
     UnorderedFinishes missing;
     for (int run : {1, 2}) {
@@ -477,7 +477,7 @@ UnorderedFinishes finishesWithoutOrder(Session& session) {
     return missing;
 }
 
-void reportFinishesWithoutOrder(Session& session, Messenger& messenger) {
+void reportFinishesWithoutOrder(const Session& session, Messenger& messenger) {
     const UnorderedFinishes missing = finishesWithoutOrder(session);
     if (missing.empty())
         return;

@@ -150,9 +150,9 @@ struct UnorderedFinishes {
     std::vector<int> run2;
     bool empty() const { return run1.empty() && run2.empty(); }
 };
-UnorderedFinishes finishesWithoutOrder(Session& session);
+UnorderedFinishes finishesWithoutOrder(const Session& session);
 
 // Tells the user of such times, if there are any (opening an event folder).
-void reportFinishesWithoutOrder(Session& session, Messenger& messenger);
+void reportFinishesWithoutOrder(const Session& session, Messenger& messenger);
 
 }  // namespace ginrei::timing

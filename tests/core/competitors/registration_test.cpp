@@ -191,7 +191,7 @@ TEST(RegistrationInsert, LeavesAnEmptySlotNotASecondCopy) {
     EXPECT_TRUE(f.session.folder.loadCompetitor(2).isEmptySlot());
     EXPECT_EQ(f.session.folder.loadCompetitor(3).nameKanji.trimmed(), QStringLiteral("二郎"));
     EXPECT_EQ(f.session.folder.loadCompetitor(4).nameKanji.trimmed(), QStringLiteral("三郎"));
-    EXPECT_EQ(f.session.folder.loadCompetitor(2).sajPointsGS, QStringLiteral("0"));
+    EXPECT_EQ(f.session.folder.loadCompetitor(2).sajPointsGS.trimmed(), QStringLiteral("0"));
 }
 
 TEST(RegistrationBulk, RangeBeyondTheFieldAddsClassOnlyRecordsUpTo999) {
