@@ -30,8 +30,6 @@ void Session::resetToStartup() {
     printFontSize = 9;
     receptionSwitch = -1;
     stopReception = 1;
-    timeSheetMode = 1;
-    timeSheetSize = 1;
     classFinishCounts = {};
     workbookOpen = false;
     competitorCount = currentRegNo = 0;

@@ -82,8 +82,6 @@ struct Session {
     int printFontSize = 9;
     int receptionSwitch = -1;  // -1 (true): the reception button starts; 0: it stops
     int stopReception = 1;     // reception runs while this is not 1
-    int timeSheetMode = 1;     // 0 automatic, 1 manual
-    int timeSheetSize = 1;     // 0 A4 landscape, 1 A5 landscape
     // classFinishCounts[run][class], run 1..2, class 0..10.
     std::array<std::array<int, 11>, 3> classFinishCounts{};
     bool workbookOpen = false;

@@ -343,7 +343,7 @@ void TimingEngine::finishArrived() {
 
     if (view_)
         view_->showArrival(bib, r.frameMinute, r.frameSeconds, competitor.nameKanji.trimmed());
-    if (session_.timeSheetMode == 0)
+    if (automaticTimeSheets_)
         printer_->printTimeSheet(r.lastFinishBib);
     if (!ordered)
         messenger_.inform(finishOrderFullMessage(bib));

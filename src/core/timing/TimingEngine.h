@@ -45,6 +45,8 @@ public:
     void setTimeSheetPrinter(TimeSheetPrinter* printer);
     void setStartDisplay(StartDisplay* display);
     void setFinishDisplay(FinishDisplay* display);
+    // Whether every finish prints its time sheet (off: on request only).
+    void setAutomaticTimeSheets(bool on) { automaticTimeSheets_ = on; }
 
     // Puts a decoded frame into the receive state (lastChannel, frameBib,
     // frameMinute, frameSeconds) and applies it.
@@ -126,6 +128,7 @@ private:
     std::unique_ptr<Journal> journal_;
     QString journalFolder_;
     bool journalling_ = true;
+    bool automaticTimeSheets_ = false;
 };
 
 // The timing phase a journal entry is made in (OneRun, Run1 or Run2) for the

@@ -53,12 +53,13 @@ private slots:
         QFETCH(bool, ticked);
         Fixture f;
         f.session.receptionOff = ticked ? 0 : 1;
-        app::TimingSettingsScreen screen(f.context);
+        auto sheets = std::make_shared<app::TimeSheetChoices>();
+        app::TimingSettingsScreen screen(f.context, sheets);
         screen.show();
         auto* check = child<QCheckBox>(&screen, QStringLiteral("受信チェック"));
         QCOMPARE(check->isChecked(), ticked);  // shown from receptionOff
         click(&screen, QStringLiteral("個票オプション_0"));
-        QCOMPARE(f.session.timeSheetMode, 0);  // at once, before 実行
+        QVERIFY(sheets->automatic);  // at once, before 実行
         click(&screen, QStringLiteral("設定ボタン_0"));
         QTEST(f.session.receptionSwitch, "receptionSwitch");
         QTEST(f.session.stopReception, "stopReception");

@@ -581,15 +581,12 @@ TEST(SettingsFiles, OneRecordFilesAreCreatedOnFirstUseAndReadZero) {
 TEST(SessionStartup, ProcessWideValuesStartAsTheTableSays) {
     Session s;
     s.menuMode = Phase::Run2;
-    s.timeSheetMode = 0;
     s.classFinishCounts[2][3] = 7;
     s.resetToStartup();
     EXPECT_EQ(s.menuMode, Phase::Registration);
     EXPECT_EQ(s.eventRuns, 0);
     EXPECT_EQ(s.stopReception, 1);
     EXPECT_NE(s.receptionSwitch, 0);  // true
-    EXPECT_EQ(s.timeSheetMode, 1);
-    EXPECT_EQ(s.timeSheetSize, 1);
     EXPECT_FALSE(s.workbookOpen);
     EXPECT_EQ(s.classFinishCounts[2][3], 0);
     EXPECT_EQ(s.printFontName, QString::fromUtf8("ＭＳ\u3000明朝"));

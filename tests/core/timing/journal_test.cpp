@@ -182,5 +182,29 @@ TEST_F(JournalTest, ReadingStopsAtADamagedLineAndSkipsAnUnfinishedLastOne) {
     EXPECT_TRUE(error.contains(QStringLiteral(":9:"))) << error.toStdString();
 }
 
+// The phase column names a timing phase; a line with any other number (a
+// pre-race phase, the run-1 menu's same-order phase, a number that names
+// no phase) was not written by a timed run and is not replayed into one.
+TEST_F(JournalTest, ALineWhosePhaseTimesNoRunIsDamaged) {
+    ASSERT_TRUE(engine.applyFrame(event('S', 1)));
+    const QString path = todayFile();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    f.close();
+    const struct {
+        const char* phase;
+        std::size_t entries;
+    } cases[] = {{"5", 2}, {"0", 1}, {"1", 1}, {"3", 1}, {"7", 1}, {"9", 1}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(good + "12:00:01.000\tF\t2\t" + c.phase + "\t1\t\"  S0001   \\x03\"\n");
+        f.close();
+        QString error;
+        EXPECT_EQ(readJournalFile(path, &error).size(), c.entries) << c.phase;
+        EXPECT_EQ(error.isEmpty(), c.entries == 2) << c.phase;
+    }
+}
+
 }  // namespace
 }  // namespace ginrei::timing::test

@@ -16,7 +16,7 @@ TEST_F(TimingFixture, Run1FinishStoresTimeShowsArrivalAndAppendsFinishOrder) {
     RecordingDisplays d;
     engine.setTimeSheetPrinter(&d);
     engine.setFinishDisplay(&d);
-    session.timeSheetMode = 0;
+    engine.setAutomaticTimeSheets(true);
     engine.handleFrame(event('S', 7));
     engine.handleFrame(event('S', 42));
     view.rankingShown = 0;
@@ -43,7 +43,7 @@ TEST_F(TimingFixture, Run1FinishStoresTimeShowsArrivalAndAppendsFinishOrder) {
     EXPECT_TRUE(messenger.messages.isEmpty());
 
     // The next finisher goes to record 2; a manual-mode time sheet is not printed.
-    session.timeSheetMode = 1;
+    engine.setAutomaticTimeSheets(false);
     engine.handleFrame(finish('1', 7, "0", "59.50"));
     EXPECT_EQ(record("tyakujyun1", 2, 4), QByteArray("7  0"));
     EXPECT_EQ(session.finishCountRun1, 2);
@@ -281,7 +281,7 @@ TEST_F(FinishOrderFixture, TheFinishOrderIsOnDiskBeforeTheRankingAndTheTimeSheet
     } sheet;
     sheet.f = [&] { orderAtSheet = tmp.read(QStringLiteral("tyakujyun1")); };
     watched.setTimeSheetPrinter(&sheet);
-    session.timeSheetMode = 0;
+    watched.setAutomaticTimeSheets(true);
     watched.handleFrame(finish('1', 42, "1", "23.45"));
     EXPECT_EQ(orderAtRanking, QByteArray("42 0"));
     EXPECT_EQ(orderAtSheet, QByteArray("42 0"));
