@@ -63,8 +63,8 @@ Menu returnMenu(Phase phase) {
     return factsOf(phase).returnsTo;
 }
 
-Menu eventMenu(Phase phase) {
-    return isTwoRunPhase(phase) ? Menu::TwoRunEvent : Menu::OneRunEvent;
+Menu preRaceReturnMenu(Phase phase) {
+    return phase == Phase::PreRaceTwoRuns ? Menu::TwoRunEvent : Menu::OneRunEvent;
 }
 
 int phaseNumber(Phase phase) {

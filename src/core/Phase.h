@@ -53,9 +53,9 @@ int startListRun(Phase phase);
 // The menu a working screen opened in this phase returns to.
 Menu returnMenu(Phase phase);
 
-// The event's menu above the pre-race menu: the two-run menu for a phase of
-// a two-run event, the one-run menu otherwise.
-Menu eventMenu(Phase phase);
+// The menu the pre-race menu returns to: the two-run menu from the pre-race
+// phase of a two-run event, the one-run menu from every other phase.
+Menu preRaceReturnMenu(Phase phase);
 
 // The number stored for a phase, and the phase a stored number names:
 // nothing for a number that names none.

@@ -17,16 +17,16 @@ TEST(Phase, EachPhaseAnswersForItsRunAndMenu) {
         bool preRace;
         int startListRun;
         Menu returnsTo;
-        Menu eventMenu;
+        Menu preRaceReturn;
     };
     const Case cases[] = {
         {Phase::Registration, 1, false, false, false, 1, Menu::Start, Menu::OneRunEvent},
         {Phase::PreRaceOneRun, 1, false, false, true, 1, Menu::PreRace, Menu::OneRunEvent},
         {Phase::OneRun, 1, false, true, false, 1, Menu::OneRunCompetition, Menu::OneRunEvent},
         {Phase::PreRaceTwoRuns, 1, true, false, true, 1, Menu::PreRace, Menu::TwoRunEvent},
-        {Phase::Run1, 1, true, true, false, 2, Menu::Run1, Menu::TwoRunEvent},
-        {Phase::Run2, 2, true, true, false, 1, Menu::Run2, Menu::TwoRunEvent},
-        {Phase::Run2InRun1Order, 1, true, false, false, 2, Menu::Run1, Menu::TwoRunEvent},
+        {Phase::Run1, 1, true, true, false, 2, Menu::Run1, Menu::OneRunEvent},
+        {Phase::Run2, 2, true, true, false, 1, Menu::Run2, Menu::OneRunEvent},
+        {Phase::Run2InRun1Order, 1, true, false, false, 2, Menu::Run1, Menu::OneRunEvent},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(phaseNumber(c.phase));
@@ -36,7 +36,7 @@ TEST(Phase, EachPhaseAnswersForItsRunAndMenu) {
         EXPECT_EQ(isPreRace(c.phase), c.preRace);
         EXPECT_EQ(startListRun(c.phase), c.startListRun);
         EXPECT_EQ(returnMenu(c.phase), c.returnsTo);
-        EXPECT_EQ(eventMenu(c.phase), c.eventMenu);
+        EXPECT_EQ(preRaceReturnMenu(c.phase), c.preRaceReturn);
     }
 }
 

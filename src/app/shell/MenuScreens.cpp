@@ -233,8 +233,9 @@ PreRaceMenu::PreRaceMenu(AppContext& context, QWidget* parent)
             return;
         openRankedPrint(ReportKind::StartList);
     });
-    onClickUnranked(
-        6, [this] { context_.navigator.show(menuScreen(eventMenu(context_.session.menuMode))); });
+    onClickUnranked(6, [this] {
+        context_.navigator.show(menuScreen(preRaceReturnMenu(context_.session.menuMode)));
+    });
 }
 
 // --- 競技処理メニュー画面 ----------------------------------------------------------

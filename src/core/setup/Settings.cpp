@@ -120,8 +120,8 @@ void applyOption(Session& session, OptionGroup group, int index) {
     switch (group) {
         case OptionGroup::Language:
         case OptionGroup::Sex:
+        case OptionGroup::Discipline:  // these are stored when the settings are saved
             break;
-        case OptionGroup::Discipline:  // stored when the settings are saved
         case OptionGroup::Runs:
             session.eventRuns = index + 1;
             break;

@@ -56,7 +56,7 @@ private slots:
 
 void ShellMenusTest::buttons_data() {
     QTest::addColumn<ScreenId>("menu");
-    QTest::addColumn<int>("modeBefore");
+    QTest::addColumn<int>("modeBefore");  // 0 = a phase no menu button sets
     QTest::addColumn<QByteArray>("flags");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("message");
@@ -98,26 +98,26 @@ void ShellMenusTest::buttons_data() {
     };
 
     // 処理メニュー画面
-    QTest::newRow("1: 競技前処理") << ScreenId::Menu1 << 7 << fresh << "メニューボタン_0"
+    QTest::newRow("1: 競技前処理") << ScreenId::Menu1 << 0 << fresh << "メニューボタン_0"
                                    << QString() << preRace << 1 << 7 << none;
     QTest::newRow("1: 競技処理 refused")
-        << ScreenId::Menu1 << 7 << fresh << "メニューボタン_1" << noList << menu1 << 7 << 7 << none;
-    QTest::newRow("1: 競技処理") << ScreenId::Menu1 << 7 << listed << "メニューボタン_1"
+        << ScreenId::Menu1 << 0 << fresh << "メニューボタン_1" << noList << menu1 << 0 << 7 << none;
+    QTest::newRow("1: 競技処理") << ScreenId::Menu1 << 0 << listed << "メニューボタン_1"
                                  << QString() << single << 2 << 7 << none;
     QTest::newRow("1: 戻る") << ScreenId::Menu1 << 1 << listed << "メニューボタン_2" << QString()
                              << start << 1 << 7 << none;
     // 処理メニュー2画面
-    QTest::newRow("2: 競技前処理") << ScreenId::Menu2 << 7 << fresh << "メニューボタン_0"
+    QTest::newRow("2: 競技前処理") << ScreenId::Menu2 << 0 << fresh << "メニューボタン_0"
                                    << QString() << preRace << 3 << 7 << none;
-    QTest::newRow("2: １本目 refused") << ScreenId::Menu2 << 7 << fresh << "メニューボタン_1"
-                                       << noList1 << menu2 << 7 << 7 << none;
-    QTest::newRow("2: １本目") << ScreenId::Menu2 << 7 << listed << "メニューボタン_1" << QString()
+    QTest::newRow("2: １本目 refused") << ScreenId::Menu2 << 0 << fresh << "メニューボタン_1"
+                                       << noList1 << menu2 << 0 << 7 << none;
+    QTest::newRow("2: １本目") << ScreenId::Menu2 << 0 << listed << "メニューボタン_1" << QString()
                                << run1 << 4 << 7 << none;
-    QTest::newRow("2: ２本目 refused") << ScreenId::Menu2 << 7 << listed << "メニューボタン_2"
-                                       << noList2 << menu2 << 7 << 7 << none;
-    QTest::newRow("2: ２本目 forced") << ScreenId::Menu2 << 7 << forced << "メニューボタン_2"
+    QTest::newRow("2: ２本目 refused") << ScreenId::Menu2 << 0 << listed << "メニューボタン_2"
+                                       << noList2 << menu2 << 0 << 7 << none;
+    QTest::newRow("2: ２本目 forced") << ScreenId::Menu2 << 0 << forced << "メニューボタン_2"
                                       << monitor << run2 << 5 << 7 << none;
-    QTest::newRow("2: ２本目") << ScreenId::Menu2 << 7 << made << "メニューボタン_2" << QString()
+    QTest::newRow("2: ２本目") << ScreenId::Menu2 << 0 << made << "メニューボタン_2" << QString()
                                << run2 << 5 << 7 << none;
     QTest::newRow("2: 戻る") << ScreenId::Menu2 << 3 << made << "メニューボタン_3" << QString()
                              << start << 3 << 7 << none;
