@@ -27,10 +27,11 @@ struct Field {
         store::openEventFolder(session, dir.path());
         QByteArray all;
         for (int i = 1; i <= 999; ++i) {
-            store::clearWorkingCompetitor(session);
-            session.workingCompetitor.nameKanji = QStringLiteral("選手%1").arg(i);
-            session.workingCompetitor.affiliation = QStringLiteral("スキークラブ%1").arg(i);
-            all += store::encodeRecord(session.workingCompetitor);
+            store::CompetitorRecord c;
+            store::clearCompetitor(c);
+            c.nameKanji = QStringLiteral("選手%1").arg(i);
+            c.affiliation = QStringLiteral("スキークラブ%1").arg(i);
+            all += store::encodeRecord(c);
         }
         session.folder.file(store::EventFolder::FolderFile::Master).writeRange(1, all);
         session.bibOffset = 1;

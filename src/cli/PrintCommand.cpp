@@ -58,7 +58,7 @@ int usage(const char* why) {
 struct PrintArgs {
     QString folder;
     QString report;
-    int phase = 0;
+    std::optional<Phase> phase;  // set once parse has checked it
     int classNo = 1;
     bool overall = false;
     bool noHeader = false;
@@ -94,8 +94,10 @@ const char* parse(const QStringList& args, PrintArgs& a, bool& help) {
             help = true;
             return nullptr;
         } else if (s == u"--phase") {
-            if (!number(a.phase))
+            int n = 0;
+            if (!number(n))
                 return "--phase needs a number";
+            a.phase = phaseFromNumber(n);
         } else if (s == u"--class") {
             if (!number(a.classNo) || a.classNo < 1 || a.classNo > 10)
                 return "--class needs a class number 1 to 10";
@@ -147,9 +149,9 @@ const char* parse(const QStringList& args, PrintArgs& a, bool& help) {
     if (a.report != u"startlist" && a.report != u"passing" && !raceReport)
         return "REPORT must be startlist, passing, results or flash";
     if (raceReport) {
-        if (a.phase != 2 && a.phase != 4 && a.phase != 5)
+        if (!a.phase || !isTimingPhase(*a.phase))
             return "--phase must be 2 (one run), 4 (run 1 of two) or 5 (run 2 / final)";
-    } else if (a.phase != 1 && a.phase != 3 && a.phase != 4 && a.phase != 9) {
+    } else if (!a.phase || (!isPreRace(*a.phase) && startListRun(*a.phase) != 2)) {
         return "--phase must be 1 or 3 (first run), 4 or 9 (second run)";
     }
     if (a.points && a.report != u"results")
@@ -168,7 +170,7 @@ const char* parse(const QStringList& args, PrintArgs& a, bool& help) {
 bool setUpSession(Session& session, const PrintArgs& a, Messenger& messenger) {
     if (shell::openCompetition(session, a.folder, messenger) == shell::CompetitionEntry::Stay)
         return false;
-    session.menuMode = a.phase;
+    session.menuMode = *a.phase;
     session.printFontName =
         a.font == u"gothic" ? reports::gothicFontName() : reports::minchoFontName();
     session.printFontSize = a.size;
@@ -177,29 +179,29 @@ bool setUpSession(Session& session, const PrintArgs& a, Messenger& messenger) {
 
 // The gate the program applies before the report, with its message; true
 // when the report may be printed. Keeps the second-run order the report
-// prints from in session.runTwo, as the order screen does.
-bool passGate(Session& session, reports::ReportState& /*choices*/, const PrintArgs& a,
+// prints from in the report choices, as the order screen does.
+bool passGate(Session& session, reports::ReportState& choices, const PrintArgs& a,
               Messenger& messenger) {
     if (a.report == u"results" || a.report == u"flash") {
         // The phase must be one the event has: a one-run event has only
         // its single run, a two-run event run 1 and the final.
-        if ((a.phase == 2) != (session.eventRuns == 1)) {
+        if ((a.phase == Phase::OneRun) != (session.eventRuns == 1)) {
             messenger.inform(
-                a.phase == 2
+                a.phase == Phase::OneRun
                     ? QStringLiteral("２本目のある大会です。--phase 4 か 5 を指定してください。")
                     : QStringLiteral("１本だけの大会です。--phase 2 を指定してください。"));
             return false;
         }
         return shell::requireStartList(session, messenger, shell::startListRefusalPrint());
     }
-    if (a.phase == 1 || a.phase == 3)
+    if (isPreRace(*a.phase))
         return shell::requireStartList(session, messenger, shell::startListRefusalPrint());
     store::loadProgress(session);
     if (session.progress.secondRunState != 1) {
         messenger.inform(QStringLiteral("２本目のスタート順が作成されていません。"));
         return false;
     }
-    if (a.phase == 4) {
+    if (a.phase == Phase::Run1) {
         // The order the second-run order screen built, made again from the
         // stored first run and the stored limits of the class or field.
         startorder::ClassDivision classes{
@@ -219,9 +221,9 @@ bool passGate(Session& session, reports::ReportState& /*choices*/, const PrintAr
             messenger.inform(startorder::refusalMessage(build));
             return false;
         }
-        startorder::keepRunTwoBuild(session.runTwo, build);
+        startorder::keepRunTwoBuild(choices.runTwo, build);
     }
-    session.runTwo.sameOrderAsRunOne = a.phase == 9;
+    choices.runTwo.sameOrderAsRunOne = a.phase == Phase::Run2InRun1Order;
     return true;
 }
 
@@ -230,7 +232,7 @@ int printReport(Session& session, reports::ReportState& state, const PrintArgs& 
     const print::PrintTarget target = a.pdf.isEmpty()
                                           ? print::PrintTarget::printer(a.printer, a.copies)
                                           : print::PrintTarget::pdf(a.pdf);
-    if (a.report == u"passing" && a.phase == 9) {
+    if (a.report == u"passing" && a.phase == Phase::Run2InRun1Order) {
         // The table follows the bibs the same-order start list prints.
         print::RecordingPage discarded;
         reports::printStartList(discarded, session, state);

@@ -34,7 +34,7 @@ int usage(const char* why) {
 
 // The session as the program has it on entering the competition menus,
 // entered the program's way (refusals included); false when refused.
-bool setUpSession(Session& session, const QString& folderPath, int phase, Messenger& messenger) {
+bool setUpSession(Session& session, const QString& folderPath, Phase phase, Messenger& messenger) {
     if (shell::openCompetition(session, folderPath, messenger) == shell::CompetitionEntry::Stay)
         return false;
     session.menuMode = phase;
@@ -45,7 +45,7 @@ bool setUpSession(Session& session, const QString& folderPath, int phase, Messen
 
 int runRank(const QStringList& args) {
     QString folderPath;
-    int phase = 0;
+    std::optional<Phase> phase;
     bool overall = false, grid = false, takeOver = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -54,7 +54,8 @@ int runRank(const QStringList& args) {
             return 0;
         } else if (a == u"--phase") {
             bool ok = i + 1 < args.size();
-            phase = ok ? args[++i].toInt(&ok) : 0;
+            const int n = ok ? args[++i].toInt(&ok) : 0;
+            phase = timingPhaseFromNumber(n);
             if (!ok)
                 return usage("--phase needs a number");
         } else if (a == u"--overall") {
@@ -71,7 +72,7 @@ int runRank(const QStringList& args) {
     }
     if (folderPath.isEmpty())
         return usage("no folder given");
-    if (phase != 2 && phase != 4 && phase != 5)
+    if (!phase)
         return usage("--phase must be 2, 4 or 5");
     if (overall && grid)
         return usage("--overall and --grid exclude each other");
@@ -89,7 +90,7 @@ int runRank(const QStringList& args) {
     Session session;
     StderrMessenger messenger;
     try {
-        if (!setUpSession(session, folderPath, phase, messenger))
+        if (!setUpSession(session, folderPath, *phase, messenger))
             return 2;
     } catch (const store::StoreError& e) {
         put(stderr, QStringLiteral("ginrei-cli rank: %1\n").arg(e.message()));

@@ -79,7 +79,8 @@ extern "C" void onStopSignal(int) {
 
 int runReceive(const QStringList& args) {
     QString folderPath, portName = timing::TimerLink::defaultPortName();
-    int phase = 0, maxFrames = 0;
+    std::optional<Phase> phase;
+    int maxFrames = 0;
     bool takeOver = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -96,7 +97,8 @@ int runReceive(const QStringList& args) {
             return 0;
         } else if (a == u"--phase") {
             ok = value(&v);
-            phase = ok ? v.toInt(&ok) : 0;
+            const int n = ok ? v.toInt(&ok) : 0;
+            phase = timingPhaseFromNumber(n);
         } else if (a == u"--port") {
             ok = value(&portName);
         } else if (a == u"--frames") {
@@ -115,7 +117,7 @@ int runReceive(const QStringList& args) {
     }
     if (folderPath.isEmpty())
         return usage("no folder given");
-    if (phase != 2 && phase != 4 && phase != 5)
+    if (!phase)
         return usage("--phase must be 2, 4 or 5");
 
     // One writer per folder: a second receiver (or the program) would
@@ -136,14 +138,14 @@ int runReceive(const QStringList& args) {
         putErrLine(QStringLiteral("ginrei-cli receive: ") + e.message());
         return 2;
     }
-    if ((phase == 2) != (session.eventRuns == 1)) {
+    if ((phase == Phase::OneRun) != (session.eventRuns == 1)) {
         putErrLine(
             session.eventRuns == 1
                 ? QStringLiteral("ginrei-cli receive: the event has one run: use --phase 2")
                 : QStringLiteral("ginrei-cli receive: the event has two runs: use --phase 4 or 5"));
         return 2;
     }
-    session.menuMode = phase;
+    session.menuMode = *phase;
     session.rankForPrint = 0;
     session.timingScreenMode = 0;
 

@@ -5,7 +5,8 @@ namespace ginrei {
 void Session::resetToStartup() {
     progress = {};
     finishCountRun1 = finishCountRun2 = 0;
-    eventRuns = prefectureMode = bibOffset = activeClassMode = menuMode = pointsOrScore = 0;
+    eventRuns = prefectureMode = bibOffset = activeClassMode = pointsOrScore = 0;
+    menuMode = Phase::Registration;
     scoreParameters = {};
     genderNames = {QStringLiteral("男子"), QStringLiteral("女子"), QStringLiteral("　　")};
     disciplineNames = {QStringLiteral("ダウンヒル"), QStringLiteral("ｽｰﾊﾟｰ大回転"),
@@ -29,20 +30,14 @@ void Session::resetToStartup() {
     printFontSize = 9;
     receptionSwitch = -1;
     stopReception = 1;
-    timeSheetMode = 1;
-    timeSheetSize = 1;
     classFinishCounts = {};
     workbookOpen = false;
-    workingCompetitor = {};
     competitorCount = currentRegNo = 0;
     classes = {};
     settings = {};
-    timingScreenMode = receptionOff = rankForPrint = pointsListRequest = unprocessedFound = 0;
-    unprocessedList.clear();
-    workingRace = {};
+    timingScreenMode = receptionOff = rankForPrint = 0;
     ranking = {};
     receive = {};
-    runTwo = {};
 }
 
 }  // namespace ginrei

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/startorder/RunTwoOrderState.h"
+#include "core/Phase.h"
 #include "core/store/CompetitorRecords.h"
 #include "core/store/EventFolder.h"
 #include "core/store/FolderLock.h"
@@ -71,7 +71,7 @@ struct Session {
     int prefectureMode = 0;
     int bibOffset = 0;
     int activeClassMode = 0;
-    int menuMode = 0;
+    Phase menuMode = Phase::Registration;  // set by the menus
     int pointsOrScore = 0;
     std::array<int, 5> scoreParameters{};
     std::array<QString, 3> genderNames;
@@ -82,40 +82,26 @@ struct Session {
     int printFontSize = 9;
     int receptionSwitch = -1;  // -1 (true): the reception button starts; 0: it stops
     int stopReception = 1;     // reception runs while this is not 1
-    int timeSheetMode = 1;     // 0 automatic, 1 manual
-    int timeSheetSize = 1;     // 0 A4 landscape, 1 A5 landscape
     // classFinishCounts[run][class], run 1..2, class 0..10.
     std::array<std::array<int, 11>, 3> classFinishCounts{};
     bool workbookOpen = false;
 
     // Competitors and classes.
-    store::CompetitorRecord workingCompetitor;
     int competitorCount = 0;
     int currentRegNo = 0;
     ClassTable classes;
 
     // The event settings buffer (Kihon.dat record 1).
     store::EventSettings settings;
-    int currentDiscipline = 0;     // discipline index picked on the settings screen
-    int printPoints = -1;          // print-points flag of the results; -1 until a screen sets it
-    QString eventDateText;         // the settings screen's date text
-    float minPenaltyValue = 0;     // copy of minPenalty for the penalty calculation
-    int fValue = 0;                // F value of the current discipline
-    std::array<int, 4> fValues{};  // DH, SG, SL, GS
 
     // Menus and navigation.
     int timingScreenMode = 0;  // 0 timing, 1 time data correction
     int receptionOff = 0;
     int rankForPrint = 0;
-    int pointsListRequest = 0;
-    int unprocessedFound = 0;
-    QString unprocessedList;
 
     // Race data in work.
-    store::RaceRecord workingRace;
     RankingState ranking;
     ReceiveState receive;
-    startorder::RunTwoState runTwo;  // the last second-run order built
 };
 
 }  // namespace ginrei

@@ -102,7 +102,7 @@ void correctByHand(const QString& folder, int phase, int bib, const char* minute
     s.activeClassMode = s.settings.classOption;
     store::buildClassTable(s);
     s.eventRuns = 2;
-    s.menuMode = phase;
+    s.menuMode = phaseFromNumber(phase).value();
     s.rankForPrint = 0;
     RecordingMessenger messenger;
     ASSERT_TRUE(timing::storeCorrection(s, messenger, bib, QString::fromLatin1(minutes),

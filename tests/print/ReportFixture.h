@@ -26,7 +26,7 @@ protected:
         session.eventRuns = 1;
         session.prefectureMode = 1;
         session.activeClassMode = 0;
-        session.menuMode = 1;
+        session.menuMode = Phase::PreRaceOneRun;
         session.printFontName = QStringLiteral("ＭＳ 明朝");
         session.printFontSize = 10;
     }

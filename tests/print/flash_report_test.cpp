@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(FlashReport, TiesAtTheLastPlaceAllPrintAndAGapOfNothingIsBlank) {
-    session.menuMode = 2;
+    session.menuMode = Phase::OneRun;
     enterField(6);
     const char* times[] = {"100.00 ", "100.00 ", "101.00 ", "101.00 ", "102.00 ", "103.00 "};
     for (int bib = 1; bib <= 6; ++bib) saveRace(session.folder, bib, times[bib - 1], 0);
@@ -47,7 +47,7 @@ TEST_F(FlashReport, TiesAtTheLastPlaceAllPrintAndAGapOfNothingIsBlank) {
 }
 
 TEST_F(FlashReport, SixteenPlacesAreDenseAndFillFortyEightRowsOnPageOne) {
-    session.menuMode = 2;
+    session.menuMode = Phase::OneRun;
     enterField(60);
     for (int bib = 1; bib <= 60; ++bib)
         saveRace(
@@ -67,7 +67,7 @@ TEST_F(FlashReport, SixteenPlacesAreDenseAndFillFortyEightRowsOnPageOne) {
 
 TEST_F(FlashReport, RunTwoBeforeAnyoneFinishedShowsNoGapAndNoRunTwoTime) {
     session.eventRuns = 2;
-    session.menuMode = 5;
+    session.menuMode = Phase::Run2;
     enterField(4);  // bib 4 has not come down run 1
     saveRace(session.folder, 1, "100.00 ", 0, "101.00 ", 0);
     saveRace(session.folder, 2, "059.00 ", 0);  // faster in run 1, run 2 still to come
@@ -84,7 +84,7 @@ TEST_F(FlashReport, RunTwoBeforeAnyoneFinishedShowsNoGapAndNoRunTwoTime) {
 
 TEST_F(FlashReport, TheWholeFieldIsPrintedAsClassOne) {
     useClasses({QStringLiteral("Ａ"), QStringLiteral("Ｂ")});
-    session.menuMode = 2;
+    session.menuMode = Phase::OneRun;
     enterCompetitor(session.folder, 1, QStringLiteral("1"));
     enterCompetitor(session.folder, 2, QStringLiteral("2"));
     enterCompetitor(session.folder, 3, QStringLiteral("2"));  // not down yet: no place

@@ -138,12 +138,12 @@ TEST_F(PassingTableReport, ClassTableWidthFollowsTheWholeField) {
 TEST_F(PassingTableReport, SecondRunTablesFollowTheSecondRunOrder) {
     enterField(20);
     const auto sequence = [&](std::initializer_list<int> bibs) {
-        session.runTwo.runTwoSequence.clear();
-        for (int bib : bibs) session.runTwo.runTwoSequence.push_back({bib, 0});
+        state.runTwo.runTwoSequence.clear();
+        for (int bib : bibs) state.runTwo.runTwoSequence.push_back({bib, 0});
     };
     // Built order: the admitted, in their order.
     sequence({15, 3, 8, 1, 20});
-    session.menuMode = 4;
+    session.menuMode = Phase::Run1;
     printPassingTable(page, session, state, PassingPerPage::P60);
     EXPECT_EQ(bibs(page),
               (QStringList{QStringLiteral("15"), QStringLiteral("3"), QStringLiteral("8"),
@@ -152,12 +152,13 @@ TEST_F(PassingTableReport, SecondRunTablesFollowTheSecondRunOrder) {
     // Same order: exactly the bibs the same-order list printed, whether the
     // menu mode or the order screen's choice says it is that list.
     sequence({15, 3, 8, 1, 20, 11, 12, 2, 4, 5, 6, 7, 9, 10});
-    session.runTwo.sameOrderCount = 12;
-    for (const auto& [mode, sameOrder] : {std::pair{9, false}, std::pair{4, true}}) {
-        SCOPED_TRACE(mode);
+    state.runTwo.sameOrderCount = 12;
+    for (const auto& [mode, sameOrder] :
+         {std::pair{Phase::Run2InRun1Order, false}, std::pair{Phase::Run1, true}}) {
+        SCOPED_TRACE(phaseNumber(mode));
         print::RecordingPage same;
         session.menuMode = mode;
-        session.runTwo.sameOrderAsRunOne = sameOrder;
+        state.runTwo.sameOrderAsRunOne = sameOrder;
         printPassingTable(same, session, state, PassingPerPage::P60);
         const QStringList printed = bibs(same);
         ASSERT_EQ(printed.size(), 12);
@@ -183,7 +184,7 @@ TEST_F(PassingTableReport, SubtitleNamesTheClassesOrTheClassSex) {
     store::BibClassRecord bc;
     bc.sex = QStringLiteral("女");
     session.folder.saveBibClass(2, bc);
-    session.menuMode = 3;
+    session.menuMode = Phase::PreRaceTwoRuns;
     state.currentClass = 2;
     printPassingTable(page, session, state, PassingPerPage::P60);
     // The class sex as stored in its 4-byte field, untrimmed.

@@ -15,7 +15,7 @@ class ResultsReport : public ReportFixture {
 protected:
     void SetUp() override {
         ReportFixture::SetUp();
-        session.menuMode = 2;
+        session.menuMode = Phase::OneRun;
         setDiscipline(3, 1000);
         session.folder.savePointsOrScore(0);
     }
@@ -140,7 +140,7 @@ TEST_F(ResultsReport, HeldBackAfterRunOneFinishesRunOneAndIsListedInTheFinal) {
     saveRace(session.folder, 2, "100.50 ", 0, "100.00 ", 0);
     saveRace(session.folder, 3, "105.00 ", 99);
 
-    session.menuMode = 4;
+    session.menuMode = Phase::Run1;
     EXPECT_EQ(print().finishers, 3);
     EXPECT_TRUE(printed(QStringLiteral("１本目成績表")));
     EXPECT_FALSE(printed(QStringLiteral("１本目で出場制限された選手")));
@@ -148,7 +148,7 @@ TEST_F(ResultsReport, HeldBackAfterRunOneFinishesRunOneAndIsListedInTheFinal) {
     // The final report: the not-admitted section is decided from the race
     // records, with nothing of a second-run build kept in memory.
     page = print::RecordingPage();
-    session.menuMode = 5;
+    session.menuMode = Phase::Run2;
     EXPECT_EQ(print().finishers, 2);
     EXPECT_EQ(column(9600),
               (QStringList{QStringLiteral("2：00.50 "), QStringLiteral("2：01.00 ")}));
@@ -205,7 +205,7 @@ TEST_F(ResultsReport, PagesHoldFifteenRowsUnderTheHeaderBlockAndFiftyWithout) {
 TEST_F(ResultsReport, ExceptionListsNameTheRunAndHoldEveryone) {
     // A two-run slalom with 60 falls in run 1: every one is listed.
     session.eventRuns = 2;
-    session.menuMode = 4;
+    session.menuMode = Phase::Run1;
     setDiscipline(2, 730);
     state.omitHeader = 1;
     enterField(62);
@@ -224,7 +224,7 @@ TEST_F(ResultsReport, ExceptionListsNameTheRunAndHoldEveryone) {
     // A one-run event prints no run label.
     page = print::RecordingPage();
     session.eventRuns = 1;
-    session.menuMode = 2;
+    session.menuMode = Phase::OneRun;
     print();
     EXPECT_TRUE(printed(QStringLiteral("（ 60）")));
 }

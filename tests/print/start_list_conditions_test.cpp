@@ -18,8 +18,8 @@ TEST_F(StartListConditions, HeaderBlockPrintsWhatTheConditionsScreenStored) {
     session.settings.disciplineOption = 3;  // giant slalom: turns are printed
     enterField(1);
     saveRace(session.folder, 1, "059.87 ", 0);
-    session.menuMode = 4;
-    session.runTwo.runTwoSequence = {{1, 1}};
+    session.menuMode = Phase::Run1;
+    state.runTwo.runTwoSequence = {{1, 1}};
 
     setup::EventConditions stored = setup::loadEventConditions(session.folder);
     setup::ConditionsForm form = setup::conditionsForm(session, stored);

@@ -86,7 +86,7 @@ TEST_F(StartListReport, RowShowsNumberBibNamePrefectureClubAndTimeLines) {
         session.folder.saveStartSlot(bib, QString::number(bib));
     }
     session.eventRuns = 2;
-    session.menuMode = 3;
+    session.menuMode = Phase::PreRaceTwoRuns;
     state.omitHeader = 1;
     printStartList(page, session, state);
 
@@ -122,7 +122,7 @@ TEST_F(StartListReport, PageHeadingTitleAndHeadingsPerVariant) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.menuMode);
         print::RecordingPage p;
-        session.menuMode = c.menuMode;
+        session.menuMode = phaseFromNumber(c.menuMode).value();
         state.omitHeader = 1;
         printStartList(p, session, state);
         const PageOp* name = p.findText(QStringLiteral("第５回ぎんれいカップ"));
@@ -214,18 +214,18 @@ TEST_F(StartListReport, SameOrderListPrintsStatusZeroAndCutOnlyAndRecordsThem) {
     for (const auto& r : races) saveRace(session.folder, r.bib, r.time, r.status);
     // The order screen leaves menuMode at the run-1 menu's 4 and tells the
     // same order by its choice; `ginrei-cli print --phase 9` says it by 9.
-    session.menuMode = 4;
-    session.runTwo.sameOrderAsRunOne = true;
+    session.menuMode = Phase::Run1;
+    state.runTwo.sameOrderAsRunOne = true;
     state.omitHeader = 1;
     // An earlier order, overwritten at its head.
-    session.runTwo.runTwoSequence.assign(4, startorder::RunTwoStarter{9, 1});
-    session.runTwo.sameOrderCount = 7;
+    state.runTwo.runTwoSequence.assign(4, startorder::RunTwoStarter{9, 1});
+    state.runTwo.sameOrderCount = 7;
 
     const reports::StartListPrint done = printStartList(page, session, state);
     EXPECT_EQ(done.rows, 3);
-    EXPECT_EQ(session.runTwo.sameOrderCount, 3);
+    EXPECT_EQ(state.runTwo.sameOrderCount, 3);
     std::vector<int> sequence;
-    for (const auto& s : session.runTwo.runTwoSequence) sequence.push_back(s.bib);
+    for (const auto& s : state.runTwo.runTwoSequence) sequence.push_back(s.bib);
     EXPECT_EQ(sequence, (std::vector<int>{1, 2, 6, 9}));
     const auto second = row(page, 1, startListRowY(2));
     EXPECT_EQ(second.value(1).second, QStringLiteral("  2"));
@@ -240,10 +240,10 @@ TEST_F(StartListReport, BuiltSecondRunOrderFollowsTheSequenceWithoutClassFilter)
         enterCompetitor(session.folder, bib, bib <= 2 ? QStringLiteral("1") : QStringLiteral("2"));
         saveRace(session.folder, bib, "059.87 ", 0);
     }
-    session.menuMode = 4;
+    session.menuMode = Phase::Run1;
     state.omitHeader = 1;
     state.currentClass = 1;
-    session.runTwo.runTwoSequence = {{3, 2}, {1, 1}, {4, 2}};
+    state.runTwo.runTwoSequence = {{3, 2}, {1, 1}, {4, 2}};
     EXPECT_EQ(printStartList(page, session, state).rows, 3);
     QStringList bibs;
     for (int line = 1; line <= 3; ++line) bibs << row(page, 1, startListRowY(line)).value(1).second;
@@ -326,7 +326,7 @@ TEST_F(StartListReport, SecondRunHeaderPrintsBothRunsSideBySide) {
     o.setterNameRun2 = QStringLiteral("二本目");
     o.forerunnerNameRun2[3] = QStringLiteral("前走Ｄ");
     session.folder.saveOfficials(o);
-    session.menuMode = 9;
+    session.menuMode = Phase::Run2InRun1Order;
     printStartList(page, session, state);
     EXPECT_EQ(row(page, 1, 5460), (QList<QPair<int, QString>>{{800, QStringLiteral("１本目")},
                                                               {5500, QStringLiteral("２本目")}}));

@@ -56,7 +56,7 @@ struct FullField {
         session.settings.classOption = 1;
         session.activeClassMode = 2;
         session.classes.classCount = 10;
-        session.menuMode = menuMode;
+        session.menuMode = phaseFromNumber(menuMode).value();
         FieldDraw draw;
         for (int bib = 1; bib <= 999; ++bib) {
             const FieldEntry e = entry(bib, draw);

@@ -652,23 +652,7 @@ void RegistrationScreen::assignClasses() {
 }
 
 void RegistrationScreen::goBack() {
-    switch (session_.menuMode) {
-        case 0:
-            context_.navigator.show(ScreenId::Start);
-            break;
-        case 2:
-            context_.navigator.show(ScreenId::CompetitionMenu);
-            break;
-        case 4:
-            context_.navigator.show(ScreenId::Run1Menu);
-            break;
-        case 5:
-            context_.navigator.show(ScreenId::Run2Menu);
-            break;
-        default:
-            context_.navigator.show(ScreenId::PreRaceMenu);
-            break;
-    }
+    context_.navigator.show(menuScreen(returnMenu(session_.menuMode)));
 }
 
 void RegistrationScreen::goToImport() {

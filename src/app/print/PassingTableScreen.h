@@ -33,11 +33,10 @@ private:
 };
 
 // Prints the start list that the session and the choices describe (the
-// first-run list, or the second-run list of session.runTwo while menuMode
-// is 4 or 9) to the chosen printer or PDF and, once it went out, opens the
-// passing-record table screen over `parent`, as after every start list.
-// Returns that screen, or nullptr when nothing was printed (the user has
-// been told why).
+// first-run list, or the second-run list of the choices' runTwo in a phase
+// whose start list is the second run's) to the chosen printer or PDF and, once it went out, opens
+// the passing-record table screen over `parent`, as after every start list. Returns that screen, or
+// nullptr when nothing was printed (the user has been told why).
 PassingTableScreen* printStartListThenPassingTable(AppContext& context,
                                                    const std::shared_ptr<PrintChoices>& choices,
                                                    QWidget* parent);

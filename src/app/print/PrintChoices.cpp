@@ -30,9 +30,9 @@ QString reportFileFor(const Session& session, const reports::ReportState& state,
         state.currentClass <= 10)
         className = session.classes.classNames[state.currentClass];
     QString run;
-    if (session.menuMode == 3)
+    if (session.menuMode == Phase::PreRaceTwoRuns)
         run = QStringLiteral("1本目");
-    else if (session.menuMode == 4 || session.menuMode == 9)
+    else if (startListRun(session.menuMode) == 2)
         run = QStringLiteral("2本目");
     return reports::reportFileName(session.settings.eventName, report, className, run);
 }

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace ginrei::app {
 
@@ -23,6 +24,9 @@ struct PrintChoices {
     QString printerName;  // pdfPrinterName(), an installed printer, or empty (the default)
     QString pdfFolder;    // empty: the event folder
     int copies = 1;
+    // ポイントを印刷 of the basic settings screen; empty until that screen
+    // sets it in this run of the program (the event's setting decides then).
+    std::optional<bool> printPoints;
 };
 
 // The PDF file name of a report as the choices make it: the event, the

@@ -30,16 +30,6 @@
 namespace ginrei::app {
 namespace {
 
-using shell::menu_mode::OneRun;
-using shell::menu_mode::PreRaceOneRun;
-using shell::menu_mode::PreRaceTwoRuns;
-using shell::menu_mode::Run1;
-using shell::menu_mode::Run2;
-
-bool competitionMode(int menuMode) {
-    return menuMode == OneRun || menuMode == Run1 || menuMode == Run2;
-}
-
 // The grid's columns 1..8 and the record fields they edit, with the
 // fields' widths in bytes.
 struct ConditionsColumn {
@@ -252,6 +242,7 @@ void PrintOptionsScreen::buildControls() {
 
 void PrintOptionsScreen::open(const OpenRequest& request) {
     kind_->setText(reportHeading(request.report));
+    pointsList_ = request.report == ReportKind::PointsList;
 }
 
 void PrintOptionsScreen::loadScreen() {
@@ -266,16 +257,16 @@ void PrintOptionsScreen::loadScreen() {
     sizes_[1]->setChecked(true);
     session_.printFontName = reports::minchoFontName();
     fonts_[0]->setChecked(true);
-    const int mode = session_.menuMode;
-    excel_->setEnabled(competitionMode(mode) && session_.pointsOrScore != 0);
+    const Phase mode = session_.menuMode;
+    excel_->setEnabled(isTimingPhase(mode) && session_.pointsOrScore != 0);
     for (int n = 1; n <= 5; ++n) copies_->addItem(QString::number(n));
     copies_->setEditText(QStringLiteral("1"));
-    if (competitionMode(mode)) {
+    if (isTimingPhase(mode)) {
         runGuarded(context_.messenger, [&] {
             reports::loadClassConditions(session_.folder, choices_.report, table.classCount);
         });
     }
-    conditionsButton_->setVisible(competitionMode(mode) && session_.settings.classOption != 0);
+    conditionsButton_->setVisible(isTimingPhase(mode) && session_.settings.classOption != 0);
     conditionsFrame_->hide();
     printerList_->hide();
     printerBack_->hide();
@@ -316,7 +307,7 @@ void PrintOptionsScreen::choosePrinter(const QString& name) {
 }
 
 int PrintOptionsScreen::conditionsRun() const {
-    return session_.menuMode == Run2 ? 2 : 1;
+    return runOf(session_.menuMode);
 }
 
 void PrintOptionsScreen::openConditions() {
@@ -399,8 +390,8 @@ void PrintOptionsScreen::print() {
             break;
         }
     }
-    const int mode = session_.menuMode;
-    const bool pointsList = mode != Run2 && session_.pointsListRequest == 1;
+    const Phase mode = session_.menuMode;
+    const bool pointsList = runOf(mode) != 2 && pointsList_;
     state.noClassSplit = allClasses_->isChecked() ? 1 : 0;
     if (!pointsList) {
         const bool ranked = runGuarded(context_.messenger, [&] {
@@ -412,13 +403,13 @@ void PrintOptionsScreen::print() {
         if (!ranked)
             return;
     }
-    if (mode == PreRaceOneRun || mode == PreRaceTwoRuns) {
-        if (session_.pointsListRequest == 1)
+    if (isPreRace(mode)) {
+        if (pointsList_)
             context_.messenger.inform(
                 QStringLiteral("ポイント一覧表の印刷はまだ用意されていません。"));
         else
             printStartList();
-    } else if (competitionMode(mode)) {
+    } else if (isTimingPhase(mode)) {
         printResults();
     }
 }
@@ -427,8 +418,7 @@ void PrintOptionsScreen::printResults() {
     const QString fileName = reportFileFor(session_, choices_.report, QStringLiteral("公式成績表"));
     // Until the basic settings screen sets "ポイントを印刷" in this run of
     // the program, the event's own points-or-score setting decides.
-    const std::optional<bool> points =
-        session_.printPoints < 0 ? std::nullopt : std::optional<bool>(session_.printPoints == 1);
+    const std::optional<bool> points = choices_.printPoints;
     PrintOutcome outcome;
     const bool ran = runGuarded(context_.messenger, [&] {
         outcome = printReport(context_.messenger, choices_, session_.folder.path(), fileName,
@@ -457,27 +447,10 @@ void PrintOptionsScreen::printStartList() {
 }
 
 void PrintOptionsScreen::leave() {
-    session_.pointsListRequest = 0;
     conditionsButton_->hide();
     if (passing_)
         passing_->close();
-    switch (session_.menuMode) {
-        case PreRaceOneRun:
-        case PreRaceTwoRuns:
-            context_.navigator.show(ScreenId::PreRaceMenu);
-            break;
-        case OneRun:
-            context_.navigator.show(ScreenId::CompetitionMenu);
-            break;
-        case Run1:
-            context_.navigator.show(ScreenId::Run1Menu);
-            break;
-        case Run2:
-            context_.navigator.show(ScreenId::Run2Menu);
-            break;
-        default:
-            break;
-    }
+    context_.navigator.show(menuScreen(returnMenu(session_.menuMode)));
 }
 
 }  // namespace ginrei::app

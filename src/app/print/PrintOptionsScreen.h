@@ -58,7 +58,8 @@ private:
     // from one opening to the next.
     std::shared_ptr<PrintChoices> shared_;
     PrintChoices& choices_;
-    QLabel* kind_ = nullptr;  // 印刷種類
+    QLabel* kind_ = nullptr;   // 印刷種類
+    bool pointsList_ = false;  // opened for the points list
     std::array<QRadioButton*, 10> classButtons_{};
     QCheckBox* allClasses_ = nullptr;  // クラス有無チェックボタン
     QCheckBox* noHeader_ = nullptr;    // ヘッダーチェック

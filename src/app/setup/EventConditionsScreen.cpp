@@ -265,21 +265,7 @@ void EventConditionsScreen::save() {
 }
 
 void EventConditionsScreen::leave() {
-    using namespace shell::menu_mode;
-    switch (context_.session.menuMode) {
-        case OneRun:
-            context_.navigator.show(ScreenId::CompetitionMenu);
-            break;
-        case Run1:
-            context_.navigator.show(ScreenId::Run1Menu);
-            break;
-        case Run2:
-            context_.navigator.show(ScreenId::Run2Menu);
-            break;
-        default:
-            context_.navigator.show(ScreenId::PreRaceMenu);
-            break;
-    }
+    context_.navigator.show(menuScreen(returnMenu(context_.session.menuMode)));
 }
 
 }  // namespace ginrei::app

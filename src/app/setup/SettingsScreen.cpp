@@ -1,5 +1,6 @@
 #include "app/setup/SettingsScreen.h"
 
+#include "app/print/PrintChoices.h"
 #include "core/setup/ScoreChain.h"
 #include "app/shell/FieldBoxes.h"
 #include "app/shell/Widgets.h"
@@ -79,8 +80,9 @@ const std::array<QString, setup::OptionGroupCount>& groupNames() {
 
 }  // namespace
 
-SettingsScreen::SettingsScreen(AppContext& context, QWidget* parent)
-    : QWidget(parent), context_(context) {
+SettingsScreen::SettingsScreen(AppContext& context, std::shared_ptr<PrintChoices> printChoices,
+                               QWidget* parent)
+    : QWidget(parent), context_(context), printChoices_(std::move(printChoices)) {
     setObjectName(QStringLiteral("基本設定画面"));
     setWindowTitle(QStringLiteral("                                        基 本 設 定"));
 
@@ -153,7 +155,7 @@ SettingsScreen::SettingsScreen(AppContext& context, QWidget* parent)
             [this](const QDate& d) { inputs_[2]->setText(setup::dateText(d)); });
     connect(venueCheck_, &QCheckBox::clicked, this, &SettingsScreen::venuePreset);
     connect(pointsCheck_, &QCheckBox::toggled, this,
-            [this](bool ticked) { context_.session.printPoints = ticked ? 1 : 0; });
+            [this](bool ticked) { printChoices_->printPoints = ticked; });
     connect(classButton_, &QPushButton::clicked, this, &SettingsScreen::openClassSetup);
     connect(execute, &QPushButton::clicked, this, &SettingsScreen::save);
     connect(back, &QPushButton::clicked, this,

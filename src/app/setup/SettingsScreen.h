@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class QButtonGroup;
 class QCheckBox;
@@ -24,7 +25,9 @@ namespace ginrei::app {
 class SettingsScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsScreen(AppContext& context, QWidget* parent = nullptr);
+    // `printChoices` takes the ポイントを印刷 choice to the print screens.
+    SettingsScreen(AppContext& context, std::shared_ptr<PrintChoices> printChoices,
+                   QWidget* parent = nullptr);
 
     // What the inputs hold now.
     setup::SettingsForm form() const;
@@ -44,6 +47,7 @@ private:
     void save();
 
     AppContext& context_;
+    std::shared_ptr<PrintChoices> printChoices_;
     std::array<QLineEdit*, 21> inputs_{};
     std::array<QLineEdit*, 5> score_{};
     std::array<QButtonGroup*, setup::OptionGroupCount> groups_{};

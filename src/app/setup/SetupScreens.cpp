@@ -5,12 +5,17 @@
 
 namespace ginrei::app {
 
-void registerSetupScreens(ScreenRegistry& registry) {
-    registry.add(ScreenId::Settings, [](AppContext& c) { return new SettingsScreen(c); });
+void registerSetupScreens(ScreenRegistry& registry, std::shared_ptr<PrintChoices> printChoices) {
+    registry.add(ScreenId::Settings,
+                 [printChoices](AppContext& c) { return new SettingsScreen(c, printChoices); });
     registry.add(ScreenId::NormalClasses, [](AppContext& c) { return new NormalClassScreen(c); });
     registry.add(ScreenId::RangeClasses, [](AppContext& c) { return new RangeClassScreen(c); });
     registry.add(ScreenId::EventConditions,
                  [](AppContext& c) { return new EventConditionsScreen(c); });
+}
+
+void registerSetupScreens(ScreenRegistry& registry) {
+    registerSetupScreens(registry, makePrintChoices());
 }
 
 }  // namespace ginrei::app

@@ -41,6 +41,27 @@ enum class ScreenId {
     Penalty,          // ペナルティー設定画面
 };
 
+// The screen of a menu.
+inline ScreenId menuScreen(Menu menu) {
+    switch (menu) {
+        case Menu::Start:
+            return ScreenId::Start;
+        case Menu::OneRunEvent:
+            return ScreenId::Menu1;
+        case Menu::TwoRunEvent:
+            return ScreenId::Menu2;
+        case Menu::PreRace:
+            return ScreenId::PreRaceMenu;
+        case Menu::OneRunCompetition:
+            return ScreenId::CompetitionMenu;
+        case Menu::Run1:
+            return ScreenId::Run1Menu;
+        case Menu::Run2:
+            return ScreenId::Run2Menu;
+    }
+    return ScreenId::Start;
+}
+
 // The report the print options screen is opened for.
 enum class ReportKind {
     None,
@@ -137,8 +158,9 @@ private:
 struct PrintChoices;
 std::shared_ptr<PrintChoices> makePrintChoices();
 
-void registerShellScreens(ScreenRegistry& registry);       // shell/
-void registerSetupScreens(ScreenRegistry& registry);       // setup/
+void registerShellScreens(ScreenRegistry& registry);  // shell/
+void registerSetupScreens(ScreenRegistry& registry,   // setup/
+                          std::shared_ptr<PrintChoices> printChoices);
 void registerCompetitorScreens(ScreenRegistry& registry);  // competitors/
 void registerStartOrderScreens(ScreenRegistry& registry,   // startorder/
                                std::shared_ptr<PrintChoices> printChoices);
@@ -146,14 +168,15 @@ void registerTimingScreens(ScreenRegistry& registry);  // timing/
 void registerPrintScreens(ScreenRegistry& registry,    // print/
                           std::shared_ptr<PrintChoices> printChoices);
 // The same, each with print choices of its own (tests of one subsystem).
+void registerSetupScreens(ScreenRegistry& registry);
 void registerStartOrderScreens(ScreenRegistry& registry);
 void registerPrintScreens(ScreenRegistry& registry);
 
 inline void registerAllScreens(ScreenRegistry& registry) {
-    registerShellScreens(registry);
-    registerSetupScreens(registry);
-    registerCompetitorScreens(registry);
     std::shared_ptr<PrintChoices> printChoices = makePrintChoices();
+    registerShellScreens(registry);
+    registerSetupScreens(registry, printChoices);
+    registerCompetitorScreens(registry);
     registerStartOrderScreens(registry, printChoices);
     registerTimingScreens(registry);
     registerPrintScreens(registry, printChoices);

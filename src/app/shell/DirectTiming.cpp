@@ -27,7 +27,7 @@ bool openTimingAtOnce(Session& session, Messenger& messenger, Navigator& navigat
     });
     if (!ran || !ready)
         return false;
-    session.menuMode = oneRun ? shell::menu_mode::OneRun : shell::menu_mode::Run1;
+    session.menuMode = oneRun ? Phase::OneRun : Phase::Run1;
     session.timingScreenMode = 0;
     session.receptionSwitch = -1;
     session.stopReception = 0;

@@ -10,8 +10,6 @@
 
 namespace ginrei::app {
 
-using namespace shell::menu_mode;
-
 MenuScreen::MenuScreen(AppContext& context, const QString& objectName, const QString& caption,
                        const QString& buttonName, const QList<QPair<int, QString>>& buttons,
                        QWidget* parent)
@@ -138,7 +136,7 @@ SingleRunMenu::SingleRunMenu(AppContext& context, QWidget* parent)
                   {2, QStringLiteral("戻る")}},
                  parent) {
     onClick(0, [this] {
-        context_.session.menuMode = PreRaceOneRun;
+        context_.session.menuMode = Phase::PreRaceOneRun;
         context_.navigator.show(ScreenId::PreRaceMenu);
     });
     onClick(1, [this] {
@@ -147,7 +145,7 @@ SingleRunMenu::SingleRunMenu(AppContext& context, QWidget* parent)
                                                shell::startListRefusalOneRun());
             }))
             return;
-        context_.session.menuMode = OneRun;
+        context_.session.menuMode = Phase::OneRun;
         context_.navigator.show(ScreenId::CompetitionMenu);
     });
     onClick(2, [this] { context_.navigator.show(ScreenId::Start); });
@@ -180,7 +178,7 @@ TwoRunMenu::TwoRunMenu(AppContext& context, QWidget* parent)
     });
 
     onClick(0, [this] {
-        context_.session.menuMode = PreRaceTwoRuns;
+        context_.session.menuMode = Phase::PreRaceTwoRuns;
         context_.navigator.show(ScreenId::PreRaceMenu);
     });
     onClick(1, [this] {
@@ -189,14 +187,14 @@ TwoRunMenu::TwoRunMenu(AppContext& context, QWidget* parent)
                                                shell::startListRefusalRun1());
             }))
             return;
-        context_.session.menuMode = Run1;
+        context_.session.menuMode = Phase::Run1;
         context_.navigator.show(ScreenId::Run1Menu);
     });
     onClick(2, [this] {
         if (!allowed(
                 [this] { return shell::enterSecondRun(context_.session, context_.messenger); }))
             return;
-        context_.session.menuMode = Run2;
+        context_.session.menuMode = Phase::Run2;
         context_.navigator.show(ScreenId::Run2Menu);
     });
     onClick(3, [this] { context_.navigator.show(ScreenId::Start); });
@@ -220,10 +218,7 @@ PreRaceMenu::PreRaceMenu(AppContext& context, QWidget* parent)
     // Every press starts from a ranking that is not for print.
     onClickUnranked(0, [this] { context_.navigator.push(ScreenId::EventConditions); });
     onClickUnranked(1, [this] { openRegistrationChangeMode(); });
-    onClickUnranked(2, [this] {
-        context_.session.pointsListRequest = 1;
-        openPrintOptions(ReportKind::PointsList, true);
-    });
+    onClickUnranked(2, [this] { openPrintOptions(ReportKind::PointsList, true); });
     onClickUnranked(4, [this] {
         if (!runGuarded(context_.messenger, [this] { store::buildClassTable(context_.session); })) {
             return;
@@ -239,8 +234,7 @@ PreRaceMenu::PreRaceMenu(AppContext& context, QWidget* parent)
         openRankedPrint(ReportKind::StartList);
     });
     onClickUnranked(6, [this] {
-        context_.navigator.show(context_.session.menuMode == PreRaceTwoRuns ? ScreenId::Menu2
-                                                                            : ScreenId::Menu1);
+        context_.navigator.show(menuScreen(preRaceReturnMenu(context_.session.menuMode)));
     });
 }
 

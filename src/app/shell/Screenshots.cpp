@@ -140,7 +140,7 @@ int saveScreenshots(const QString& outputFolder) {
     // with the prefecture list and the forerunner assistant open.
     session.eventRuns = 2;
     session.settings.disciplineOption = 3;
-    session.menuMode = 3;
+    session.menuMode = Phase::PreRaceTwoRuns;
     window.show(ScreenId::PreRaceMenu);
     window.push(ScreenId::EventConditions);
     if (auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("タブ"))) {

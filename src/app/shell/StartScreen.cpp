@@ -93,8 +93,8 @@ StartScreen::StartScreen(AppContext& context, QWidget* parent)
     connect(settings, &QPushButton::clicked, this,
             [this] { context_.navigator.show(ScreenId::Settings); });
     connect(registration, &QPushButton::clicked, this, [this] {
-        const int previous = context_.session.menuMode;
-        context_.session.menuMode = shell::menu_mode::Registration;
+        const Phase previous = context_.session.menuMode;
+        context_.session.menuMode = Phase::Registration;
         if (!context_.navigator.show(ScreenId::Registration))
             context_.session.menuMode = previous;
     });

@@ -347,11 +347,11 @@ void RunTwoOrderScreen::build() {
         return;
     }
 
-    startorder::keepRunTwoBuild(session_.runTwo, b);
+    startorder::keepRunTwoBuild(printChoices_->report.runTwo, b);
     orders_ = std::move(b.runOne);
     startorder::keepClassRunOneOrder(session_.ranking, orders_);
     // The reports printed from here on read which second-run list this is.
-    session_.menuMode = same ? shell::menu_mode::Run2InRun1Order : shell::menu_mode::Run1;
+    session_.menuMode = same ? Phase::Run2InRun1Order : Phase::Run1;
     if (field) {
         // The whole field was built: no class is selected any more, so the
         // next class build asks for one.
@@ -387,7 +387,7 @@ bool RunTwoOrderScreen::printStartList() {
 }
 
 void RunTwoOrderScreen::goBack() {
-    session_.runTwo.sameOrderAsRunOne = sameOrder_->isChecked();
+    printChoices_->report.runTwo.sameOrderAsRunOne = sameOrder_->isChecked();
     // The second run in the first run's order is told by sameOrderAsRunOne
     // from here on; the menu and the screens opened from it work in the
     // phase they were in.

@@ -64,7 +64,7 @@ private:
     Session& session_;
     std::shared_ptr<PrintChoices> printChoices_;
     QPointer<PassingTableScreen> passing_;
-    const int cameFromMenuMode_;
+    const Phase cameFromMenuMode_;
     startorder::ClassDivision division_;
     startorder::RunOneOrders orders_;
     int currentClass_ = 1;  // 0 after a whole-field build: none selected

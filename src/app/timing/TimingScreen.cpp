@@ -69,10 +69,12 @@ QLabel* makeLamp(QWidget* parent, const QString& name, const QString& colour) {
 
 }  // namespace
 
-TimingScreen::TimingScreen(AppContext& context, QWidget* parent)
+TimingScreen::TimingScreen(AppContext& context, std::shared_ptr<TimeSheetChoices> sheets,
+                           QWidget* parent)
     : QWidget(parent),
       context_(context),
       session_(context.session),
+      sheets_(std::move(sheets)),
       frameMessages_(context.messenger),
       engine_(context.session, frameMessages_, this) {
     setObjectName(QStringLiteral("計時処理画面2"));
@@ -392,8 +394,10 @@ QWidget* TimingScreen::buildControlSide() {
     f8->addStretch(1);
     f8->addWidget(sizeLabel_);
     layout->addWidget(frame8_);
-    connect(sheetCheck_, &QCheckBox::clicked, this,
-            [this](bool ticked) { session_.timeSheetMode = ticked ? 0 : 1; });
+    connect(sheetCheck_, &QCheckBox::clicked, this, [this](bool ticked) {
+        sheets_->automatic = ticked;
+        engine_.setAutomaticTimeSheets(ticked);
+    });
 
     sizeFrame_ = new QGroupBox(QStringLiteral("個票サイズ設定"), side);
     sizeFrame_->setObjectName(QStringLiteral("saizuwaku"));
@@ -403,8 +407,7 @@ QWidget* TimingScreen::buildControlSide() {
         sizeOptions_[i] = new QRadioButton(sizeCaptions[i], sizeFrame_);
         sizeOptions_[i]->setObjectName(QStringLiteral("zaisu_%1").arg(i));
         sf->addWidget(sizeOptions_[i]);
-        connect(sizeOptions_[i], &QRadioButton::clicked, this,
-                [this, i] { session_.timeSheetSize = i; });
+        connect(sizeOptions_[i], &QRadioButton::clicked, this, [this, i] { sheets_->size = i; });
     }
     auto* sizeRun = new CommandButton(QStringLiteral("実行"), sizeFrame_);
     sizeRun->setObjectName(QStringLiteral("Command1"));
@@ -492,7 +495,8 @@ void TimingScreen::load() {
     }
     fillLoadedTimeGrid();
 
-    sheetCheck_->setChecked(session_.timeSheetMode == 0);
+    sheetCheck_->setChecked(sheets_->automatic);
+    engine_.setAutomaticTimeSheets(sheets_->automatic);
     selectButtons_[0]->setEnabled(session_.stopReception != 0);
     selectButtons_[1]->setEnabled(session_.stopReception != 0);
 
@@ -506,9 +510,9 @@ void TimingScreen::load() {
         session_.receptionSwitch = -1;
     }
 
-    if (session_.eventRuns == 2 && session_.menuMode == 4) {
+    if (session_.eventRuns == 2 && session_.menuMode == Phase::Run1) {
         runLabel_->setText(QStringLiteral("１本目"));
-    } else if (session_.eventRuns == 2 && session_.menuMode == 5) {
+    } else if (session_.eventRuns == 2 && session_.menuMode == Phase::Run2) {
         runLabel_->setText(QStringLiteral("２本目"));
     }
 
@@ -597,7 +601,7 @@ void TimingScreen::showPage(int page) {
 
 void TimingScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    const int size = session_.timeSheetSize == 1 ? 1 : 0;
+    const int size = sheets_->size == 1 ? 1 : 0;
     sizeLabel_->setText(size == 1 ? QStringLiteral("A5横") : QStringLiteral("A4横"));
     sizeOptions_[size]->setChecked(true);
 }
@@ -608,8 +612,7 @@ void TimingScreen::showSizeFrame(bool visible) {
 
 void TimingScreen::sizeExecuted() {
     sizeFrame_->hide();
-    sizeLabel_->setText(session_.timeSheetSize == 1 ? QStringLiteral("A5横")
-                                                    : QStringLiteral("A4横"));
+    sizeLabel_->setText(sheets_->size == 1 ? QStringLiteral("A5横") : QStringLiteral("A4横"));
 }
 
 void TimingScreen::showStoreError(const QString& message) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/AppContext.h"
+#include "app/timing/TimeSheetChoices.h"
 #include "app/shell/QuitGuard.h"
 #include "core/store/DeferredFlush.h"
 #include "core/timing/Correction.h"
@@ -12,6 +13,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -46,7 +48,11 @@ class TimingScreen : public QWidget,
                      public QuitGuard {
     Q_OBJECT
 public:
-    explicit TimingScreen(AppContext& context, QWidget* parent = nullptr);
+    // `sheets` are the time sheet choices it shares with the settings screen.
+    explicit TimingScreen(
+        AppContext& context,
+        std::shared_ptr<TimeSheetChoices> sheets = std::make_shared<TimeSheetChoices>(),
+        QWidget* parent = nullptr);
     ~TimingScreen() override;
 
     // The correction-only mode the competition menus open: no reception
@@ -169,6 +175,7 @@ private:
 
     AppContext& context_;
     Session& session_;
+    std::shared_ptr<TimeSheetChoices> sheets_;
     FrameMessages frameMessages_;
     timing::TimingEngine engine_;
     // Flushes of the stored times and the finish order, away from the

@@ -295,7 +295,7 @@ void TimingScreen::closeScreen() {
     link_.stop();
     link_.closePort();
     timer1_->stop();
-    context_.navigator.show(raceMenuOf(session_.menuMode));
+    context_.navigator.show(menuScreen(returnMenu(session_.menuMode)));
 }
 
 void TimingScreen::enterCorrectionMode(bool enableFrame2) {

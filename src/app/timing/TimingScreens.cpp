@@ -5,9 +5,14 @@
 namespace ginrei::app {
 
 void registerTimingScreens(ScreenRegistry& registry) {
-    registry.add(ScreenId::TimingSettings,
-                 [](AppContext& context) { return new TimingSettingsScreen(context); });
-    registry.add(ScreenId::Timing, [](AppContext& context) { return new TimingScreen(context); });
+    // One set of time sheet choices for both screens, kept while the
+    // program runs.
+    auto sheets = std::make_shared<TimeSheetChoices>();
+    registry.add(ScreenId::TimingSettings, [sheets](AppContext& context) {
+        return new TimingSettingsScreen(context, sheets);
+    });
+    registry.add(ScreenId::Timing,
+                 [sheets](AppContext& context) { return new TimingScreen(context, sheets); });
 }
 
 }  // namespace ginrei::app

@@ -18,19 +18,10 @@
 
 namespace ginrei::app {
 
-ScreenId raceMenuOf(int menuMode) {
-    switch (menuMode) {
-        case 4:
-            return ScreenId::Run1Menu;
-        case 5:
-            return ScreenId::Run2Menu;
-        default:
-            return ScreenId::CompetitionMenu;
-    }
-}
-
-TimingSettingsScreen::TimingSettingsScreen(AppContext& context, QWidget* parent)
-    : QWidget(parent), context_(context) {
+TimingSettingsScreen::TimingSettingsScreen(AppContext& context,
+                                           std::shared_ptr<TimeSheetChoices> sheets,
+                                           QWidget* parent)
+    : QWidget(parent), context_(context), sheets_(std::move(sheets)) {
     setObjectName(QStringLiteral("計時関連設定画面"));
     setWindowTitle(QStringLiteral("計時関連"));
     Session& session = context_.session;
@@ -47,11 +38,9 @@ TimingSettingsScreen::TimingSettingsScreen(AppContext& context, QWidget* parent)
         // The mode changes as soon as an option is clicked, like every
         // option that selects a process-wide mode.
         connect(sheetOption_[i], &QRadioButton::clicked, this,
-                [this, i] { context_.session.timeSheetMode = i; });
+                [this, i] { sheets_->automatic = i == 0; });
     }
-    if (session.timeSheetMode == 0 || session.timeSheetMode == 1) {
-        sheetOption_[session.timeSheetMode]->setChecked(true);
-    }
+    sheetOption_[sheets_->automatic ? 0 : 1]->setChecked(true);
 
     auto* receptionFrame = new QGroupBox(QStringLiteral("受信設定"), this);
     auto* receptionLayout = new QVBoxLayout(receptionFrame);
@@ -202,7 +191,7 @@ void TimingSettingsScreen::execute() {
 
 void TimingSettingsScreen::back() {
     context_.session.receptionSwitch = 0;
-    context_.navigator.show(raceMenuOf(context_.session.menuMode));
+    context_.navigator.show(menuScreen(returnMenu(context_.session.menuMode)));
 }
 
 }  // namespace ginrei::app

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/shell/AppContext.h"
+#include "app/timing/TimeSheetChoices.h"
 
 #include <QWidget>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -20,7 +22,11 @@ namespace ginrei::app {
 class TimingSettingsScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit TimingSettingsScreen(AppContext& context, QWidget* parent = nullptr);
+    // `sheets` are the time sheet choices it shares with the timing screen.
+    explicit TimingSettingsScreen(
+        AppContext& context,
+        std::shared_ptr<TimeSheetChoices> sheets = std::make_shared<TimeSheetChoices>(),
+        QWidget* parent = nullptr);
 
 private:
     void execute();
@@ -31,6 +37,7 @@ private:
     void showLiveResults();
 
     AppContext& context_;
+    std::shared_ptr<TimeSheetChoices> sheets_;
     QRadioButton* sheetOption_[2];
     QCheckBox* receptionCheck_;
     QComboBox* portBox_;
@@ -39,9 +46,5 @@ private:
     QSpinBox* livePort_ = nullptr;
     QLabel* liveAddress_ = nullptr;
 };
-
-// The race menu that menuMode names (2, 4, 5); the single-run competition
-// menu for any other value.
-ScreenId raceMenuOf(int menuMode);
 
 }  // namespace ginrei::app

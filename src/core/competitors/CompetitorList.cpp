@@ -11,13 +11,13 @@ constexpr store::FieldPlace kName = store::places::competitorNameKanji;
 constexpr store::FieldPlace kAffiliation = store::places::competitorAffiliation;
 }  // namespace
 
-std::vector<CompetitorListEntry> readCompetitorList(Session& session) {
+std::vector<CompetitorListEntry> readCompetitorList(const Session& session) {
     const int count = session.competitorCount;
     std::vector<CompetitorListEntry> out;
     if (count <= 0)
         return out;
     const QByteArray all =
-        session.folder.file(store::EventFolder::FolderFile::Master).readRange(1, count);
+        session.folder.readRecords(store::EventFolder::FolderFile::Master, 1, count);
     out.reserve(count);
     for (int i = 0; i < count; ++i) {
         const char* record = all.constData() + qsizetype(i) * store::CompetitorRecord::Size;

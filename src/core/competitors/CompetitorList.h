@@ -16,6 +16,6 @@ struct CompetitorListEntry {
 // nameKanji and affiliation of registration numbers 1..competitorCount
 // (entry i-1 is number i), read from Master.dat in one read so that a
 // full field of 999 fills a grid at once. Throws StoreError.
-std::vector<CompetitorListEntry> readCompetitorList(Session& session);
+std::vector<CompetitorListEntry> readCompetitorList(const Session& session);
 
 }  // namespace ginrei::competitors

@@ -107,12 +107,11 @@ void applyForm(const CompetitorForm& form, CompetitorRecord& record) {
     }
 }
 
-CompetitorForm loadCompetitorForm(Session& session) {
-    store::loadCompetitor(session, session.currentRegNo);
-    return formFromRecord(session.workingCompetitor);
+CompetitorForm loadCompetitorForm(const Session& session) {
+    return formFromRecord(session.folder.loadCompetitor(session.currentRegNo));
 }
 
-QString className(Session& session, int classNo) {
+QString className(const Session& session, int classNo) {
     if (classNo < 1 || classNo > 10)
         return {};
     return session.folder.loadClass(classNo).className.trimmed();
@@ -126,25 +125,24 @@ SaveOutcome saveCompetitorForm(Session& session, RegistrationMode mode,
         // Always a new number, whatever the screen showed last.
         store::countCompetitors(session);
         session.currentRegNo = session.competitorCount + 1;
-        store::loadCompetitor(session, session.currentRegNo);
     }
-    store::CompetitorRecord record = session.workingCompetitor;
+    // The stored record is the base: the fields the form does not show
+    // keep what the file holds.
+    store::CompetitorRecord record = session.folder.loadCompetitor(session.currentRegNo);
     applyForm(form, record);
     session.folder.saveCompetitor(session.currentRegNo, record);
-    session.workingCompetitor = record;
     store::countCompetitors(session);  // a change on an empty master adds record 1
-    if (mode == RegistrationMode::Registration) {
+    if (mode == RegistrationMode::Registration)
         session.currentRegNo = session.competitorCount + 1;
-        store::loadCompetitor(session, session.currentRegNo);
-    }
     return SaveOutcome::Saved;
 }
 
-std::vector<int> bibsOf(Session& session, int regNo) {
+std::vector<int> bibsOf(const Session& session, int regNo) {
     std::vector<int> bibs;
-    store::RecordFile& list = session.folder.file(store::EventFolder::FolderFile::StartList);
-    const int count = std::min(list.recordCount(), store::EventFolder::MaxBib);
-    const QByteArray all = list.readRange(1, count);
+    using store::EventFolder;
+    const int count = std::min(session.folder.recordCount(EventFolder::FolderFile::StartList),
+                               EventFolder::MaxBib);
+    const QByteArray all = session.folder.readRecords(EventFolder::FolderFile::StartList, 1, count);
     for (int b = 1; b <= count; ++b) {
         const auto slot = store::decodeRecord<store::StartSlotRecord>(QByteArrayView(all).sliced(
             qsizetype(b - 1) * store::StartSlotRecord::Size, store::StartSlotRecord::Size));
@@ -211,10 +209,11 @@ InsertOutcome insertCompetitorBefore(Session& session) {
         return InsertOutcome::Inserted;
     if (session.competitorCount >= store::EventFolder::MaxBib)
         return InsertOutcome::Full;
-    store::clearWorkingCompetitor(session);
+    // The new record is the current one cleared (its spare text stays).
+    store::CompetitorRecord blank = session.folder.loadCompetitor(regNo);
+    store::clearCompetitor(blank);
     QByteArray master = wholeMaster(session);
-    master.insert(qsizetype(regNo - 1) * store::CompetitorRecord::Size,
-                  store::encodeRecord(session.workingCompetitor));
+    master.insert(qsizetype(regNo - 1) * store::CompetitorRecord::Size, store::encodeRecord(blank));
     store::replaceMasterAndStartList(session.folder, master,
                                      renumberedStartList(session, regNo, +1, 0));
     store::countCompetitors(session);
@@ -256,7 +255,6 @@ BulkOutcome assignClassesByRange(Session& session) {
             applyForm(formFromRecord(record), record);
             record.classNo = store::numberText(i);
             session.folder.saveCompetitor(r, record);
-            session.workingCompetitor = record;
         }
     }
     store::countCompetitors(session);

@@ -49,11 +49,11 @@ void applyForm(const CompetitorForm& form, store::CompetitorRecord& record);
 
 // showCompetitor without the screen: loads currentRegNo into the working
 // competitor and returns its form.
-CompetitorForm loadCompetitorForm(Session& session);
+CompetitorForm loadCompetitorForm(const Session& session);
 
 // The class name shown beside the class box: kurasu.dat's className of
 // class k, trimmed, or empty when k is outside 1..10.
-QString className(Session& session, int classNo);
+QString className(const Session& session, int classNo);
 
 enum class SaveOutcome {
     Saved,
@@ -71,7 +71,7 @@ SaveOutcome saveCompetitorForm(Session& session, RegistrationMode mode, const Co
 
 // The bibs whose start slot names registration number `regNo`, lowest
 // first: what a deletion takes out of the start list.
-std::vector<int> bibsOf(Session& session, int regNo);
+std::vector<int> bibsOf(const Session& session, int regNo);
 
 // 削除 of currentRegNo: later competitors move one number down, and the
 // start list moves with them, so every bib stays with its competitor; a

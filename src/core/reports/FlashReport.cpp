@@ -25,7 +25,7 @@ public:
           s_(session),
           messenger_(messenger),
           r_(request),
-          runTwo_(session.menuMode == 5),
+          runTwo_(runOf(session.menuMode) == 2),
           dense_(request.places > 15) {}
 
     FlashPrint run();

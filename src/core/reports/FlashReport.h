@@ -21,7 +21,7 @@ struct FlashPrint {
 };
 
 // The provisional results during the race for the phase in
-// session.menuMode (5: run 2 with the total; otherwise the single run or
+// session.menuMode (Run2: run 2 with the total; otherwise the single run or
 // run 1). Ranks the field first and prints the entries of that ranking in
 // order, up to `places`. A gap to the leader that would be negative (a
 // competitor still without a run-2 time) is left out, never printed as a

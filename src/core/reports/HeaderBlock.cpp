@@ -187,7 +187,7 @@ void HeaderBlockLayout::conditions(int run, int x) {
 
 }  // namespace
 
-QString reportSubtitle(Session& session, const ReportState& state) {
+QString reportSubtitle(const Session& session, const ReportState& state) {
     const int sex = session.settings.sexOption;
     const int discipline = session.settings.disciplineOption;
     const QString gender = sex >= 0 && sex < 3 ? session.genderNames[sex] : QString();
@@ -203,7 +203,7 @@ QString reportSubtitle(Session& session, const ReportState& state) {
     return gender + u' ' + name;
 }
 
-HeaderRecords loadHeaderRecords(Session& session) {
+HeaderRecords loadHeaderRecords(const Session& session) {
     return {session.folder.loadCourse(), session.folder.loadOfficials(),
             session.folder.loadWeather()};
 }

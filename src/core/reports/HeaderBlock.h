@@ -39,7 +39,7 @@ struct HeaderRecords {
 };
 
 // Reads the course, officials and weather records of the event.
-HeaderRecords loadHeaderRecords(Session& session);
+HeaderRecords loadHeaderRecords(const Session& session);
 
 // Prints the jury, the technical data, the setters and forerunners and the
 // race conditions of page 1, with the rule under them at 9490. The course
@@ -51,6 +51,6 @@ void printHeaderBlock(Page& page, const Session& session, const ReportState& sta
 // event, of the class being printed (a bib-range class's own sex, "男" or
 // "女", gives "男子大回転"), or the discipline alone for the whole field of an
 // event with classes.
-QString reportSubtitle(Session& session, const ReportState& state);
+QString reportSubtitle(const Session& session, const ReportState& state);
 
 }  // namespace ginrei::reports

@@ -20,7 +20,8 @@ int ceilDiv(int a, int b) {
 
 class PassingLayout {
 public:
-    PassingLayout(Page& page, Session& session, const ReportState& state, PassingPerPage choice)
+    PassingLayout(Page& page, const Session& session, const ReportState& state,
+                  PassingPerPage choice)
         : page_(page), s_(session), state_(state), mode_(session.menuMode) {
         // No choice yet: the smallest table, 60 a page.
         const int c = choice == PassingPerPage::None ? 1 : static_cast<int>(choice);
@@ -37,17 +38,17 @@ private:
     void font(int size) { page_.setFont({s_.printFontName, size, false}); }
 
     Page& page_;
-    Session& s_;
+    const Session& s_;
     const ReportState& state_;
-    const int mode_;
+    const Phase mode_;
     PassingTablePrint result_;
 };
 
 PassingTablePrint PassingLayout::run() {
-    const std::vector<startorder::RunTwoStarter>& sequence = s_.runTwo.runTwoSequence;
-    const StartListVariant variant = startListVariant(s_);
-    const int n =
-        variant == StartListVariant::RunTwoBuilt ? s_.runTwo.admittedCount() : s_.competitorCount;
+    const std::vector<startorder::RunTwoStarter>& sequence = state_.runTwo.runTwoSequence;
+    const StartListVariant variant = startListVariant(s_, state_);
+    const int n = variant == StartListVariant::RunTwoBuilt ? state_.runTwo.admittedCount()
+                                                           : s_.competitorCount;
     const int columnsNeeded = std::max(1, ceilDiv(n, kRowsPerColumn));
     result_.columnsUsed = std::min(result_.columnsPerPage, columnsNeeded);
     result_.columnWidth = 10500 / result_.columnsUsed;
@@ -69,7 +70,8 @@ PassingTablePrint PassingLayout::run() {
             ++count;
             if (variant == StartListVariant::RunTwoSameOrder) {
                 // The bibs the same-order start list just printed.
-                if (count > s_.runTwo.sameOrderCount || count > static_cast<int>(sequence.size()))
+                if (count > state_.runTwo.sameOrderCount ||
+                    count > static_cast<int>(sequence.size()))
                     break;
                 entry(count, sequence[static_cast<size_t>(count - 1)].bib);
             } else {
@@ -106,9 +108,9 @@ void PassingLayout::entry(int n, int bib) {
 }
 
 QString PassingLayout::runLabel() const {
-    if (mode_ == 3)
+    if (mode_ == Phase::PreRaceTwoRuns)
         return QStringLiteral("１本目");
-    if (mode_ == 4 || mode_ == 9)
+    if (startListRun(mode_) == 2)
         return QStringLiteral("2本目");
     return QStringLiteral("１本競技");
 }
@@ -153,7 +155,7 @@ void PassingLayout::header() {
 
 }  // namespace
 
-PassingTablePrint printPassingTable(Page& page, Session& session, const ReportState& state,
+PassingTablePrint printPassingTable(Page& page, const Session& session, const ReportState& state,
                                     PassingPerPage choice) {
     return PassingLayout(page, session, state, choice).run();
 }

@@ -27,7 +27,7 @@ struct PassingTablePrint {
 // choice made yet the table has 60 a page, and a field without competitors
 // still gets one column, so the layout never divides by nothing. Ends the
 // document on `page`. Throws store::StoreError.
-PassingTablePrint printPassingTable(Page& page, Session& session, const ReportState& state,
+PassingTablePrint printPassingTable(Page& page, const Session& session, const ReportState& state,
                                     PassingPerPage choice);
 
 }  // namespace ginrei::reports

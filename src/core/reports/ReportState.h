@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/startorder/RunTwoOrderState.h"
 #include "core/store/EventFolder.h"
 #include "core/store/RaceRecords.h"
 
@@ -9,9 +10,8 @@ namespace ginrei::reports {
 
 // The choices of the print options screen that the reports read. One
 // instance outlives the screen, so a report started later (from the
-// second-run order screen) finds the choices the user last made. The
-// second-run order the lists print is session.runTwo, the one the order
-// screen and `ginrei-cli run2` build.
+// second-run order screen) finds the choices the user last made, and the
+// second-run order that screen (or `ginrei-cli print`) built last.
 struct ReportState {
     int currentClass = 1;  // class 1..10 a class report is made for
     int noClassSplit = 0;  // 1: the report covers the whole field at once
@@ -20,11 +20,14 @@ struct ReportState {
     // classConditions[k][run]: the race conditions of class k (1..10) in
     // run 1 or 2, as last read from jikan / jikan2 or typed in the grid.
     std::array<std::array<store::ClassConditionsRecord, 3>, 11> classConditions{};
+
+    // The second-run order the start list and the passing-record table print.
+    startorder::RunTwoState runTwo;
 };
 
 // Reads the conditions of classes 1..classCount of both runs from jikan and
 // jikan2 into the state. Every report that prints them calls this first, so
 // they are never the blanks of a state that was not loaded yet.
-void loadClassConditions(store::EventFolder& folder, ReportState& state, int classCount);
+void loadClassConditions(const store::EventFolder& folder, ReportState& state, int classCount);
 
 }  // namespace ginrei::reports

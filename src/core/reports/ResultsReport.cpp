@@ -6,6 +6,7 @@
 #include "core/results/RacePoints.h"
 #include "core/results/Ranking.h"
 #include "core/results/TimeValues.h"
+#include "core/setup/Settings.h"
 
 #include <algorithm>
 #include <array>
@@ -86,16 +87,19 @@ private:
         return !oneClass() || c.classNumber() == state_.currentClass;
     }
     bool pointsColumn() const {
-        return pointsOrScore_ == 0 && printPoints_ && (mode_ == 2 || mode_ == 5);
+        return pointsOrScore_ == 0 && printPoints_ &&
+               (mode_ == Phase::OneRun || mode_ == Phase::Run2);
     }
-    bool scoreColumn() const { return pointsOrScore_ == 1 && (mode_ == 2 || mode_ == 5); }
+    bool scoreColumn() const {
+        return pointsOrScore_ == 1 && (mode_ == Phase::OneRun || mode_ == Phase::Run2);
+    }
     QString lastColumn(int rank, int time);
 
     Page& page_;
     Session& s_;
     ReportState& state_;
     Messenger& messenger_;
-    const int mode_;
+    const Phase mode_;
     const std::optional<bool> requestedPoints_;
     HeaderRecords records_;
     int pointsOrScore_ = 0;
@@ -121,10 +125,7 @@ ResultsPrint ResultsLayout::run() {
     pointsOrScore_ = s_.folder.loadPointsOrScore();
     score_ = s_.folder.loadScoreParameters();
     const store::EventSettings stored = s_.folder.loadEventSettings();
-    const std::array<int, 4> fValues{stored.fValueDH, stored.fValueSG, stored.fValueSL,
-                                     stored.fValueGS};
-    const int discipline = stored.disciplineOption;
-    fValue_ = discipline >= 0 && discipline < 4 ? fValues[static_cast<size_t>(discipline)] : 0;
+    fValue_ = setup::fValueInForce(stored);
     printPoints_ = requestedPoints_.value_or(pointsOrScore_ == 0);
 
     std::vector<Entry> entries;
@@ -134,7 +135,7 @@ ResultsPrint ResultsLayout::run() {
             entries.push_back(std::move(e));
     }
 
-    if (mode_ == 5) {
+    if (mode_ == Phase::Run2) {
         // The run-1 lists of the final report come from every competitor
         // of the scope, times or not.
         for (const Entry& e : entries) {
@@ -146,18 +147,18 @@ ResultsPrint ResultsLayout::run() {
     for (const Entry& e : entries) {
         if (e.h1 == 0 && e.s1 == 0)
             continue;
-        if (mode_ == 5 && e.h2 == 0 && e.s2 == 0)
+        if (mode_ == Phase::Run2 && e.h2 == 0 && e.s2 == 0)
             continue;
         classify(e);
     }
 
-    const int runs = mode_ == 5 ? 2 : 1;
+    const int runs = mode_ == Phase::Run2 ? 2 : 1;
     for (int u = 1; u <= runs; ++u) {
         exceptionSections(u);
         if (u < runs)
             rows_ += 2;
     }
-    if (mode_ == 5)
+    if (mode_ == Phase::Run2)
         notAdmittedSection();
     closing();
 
@@ -201,7 +202,7 @@ Entry ResultsLayout::load(int bib) {
 }
 
 void ResultsLayout::classify(const Entry& e) {
-    if (mode_ == 5) {
+    if (mode_ == Phase::Run2) {
         if (e.s1 != 0)
             return;
         if (e.s2 == 0)
@@ -240,7 +241,7 @@ void ResultsLayout::finisherRow(const Entry& e) {
     ensurePage(true);
     ++position_;
     ++rows_;
-    const int time = mode_ == 5 ? e.h1 + e.h2 : e.h1;
+    const int time = mode_ == Phase::Run2 ? e.h1 + e.h2 : e.h1;
     if (position_ == 1)
         winnerTime_ = time;
     const int rank = ranks_.nextHundredths(time);
@@ -249,13 +250,13 @@ void ResultsLayout::finisherRow(const Entry& e) {
     page_.text(900, y, padRight(rank, 3));
     competitorColumns(y, e);
     page_.text(7600, y, runTimeText(e.race.run1Time) + u' ');
-    if (mode_ == 5) {
+    if (mode_ == Phase::Run2) {
         page_.text(8600, y, runTimeText(e.race.run2Time) + u' ');
         page_.text(9600, y, results::formatSeconds(time / 100.0) + u' ');
     }
     const QString last = lastColumn(rank, time);
     if (!last.isEmpty())
-        page_.text(mode_ == 5 ? 10600 : 9600, y, last);
+        page_.text(mode_ == Phase::Run2 ? 10600 : 9600, y, last);
     if (rows_ == rowLimit())
         closePage();
 }
@@ -363,9 +364,9 @@ void ResultsLayout::ensurePage(bool inFinisherList) {
         title();
     if (headerOnPage_) {
         HeaderBlockStyle style;
-        style.runs = mode_ == 5   ? HeaderRuns::BothRuns
-                     : mode_ == 4 ? HeaderRuns::RunOne
-                                  : HeaderRuns::Single;
+        style.runs = mode_ == Phase::Run2   ? HeaderRuns::BothRuns
+                     : mode_ == Phase::Run1 ? HeaderRuns::RunOne
+                                            : HeaderRuns::Single;
         style.headingFont = {gothicFontName(), s_.printFontSize, false};
         style.juryHeadingX = 900;
         style.technicalHeadingX = 5600;
@@ -420,7 +421,7 @@ void ResultsLayout::pageHeader() {
     else if (s_.prefectureMode == 2)
         page_.text(3600, y2, QStringLiteral("地域名"));
     page_.text(4500, y2, QStringLiteral("　所　　　　　属"));
-    if (mode_ == 5) {
+    if (mode_ == Phase::Run2) {
         page_.text(7740, y1, QStringLiteral("１本目"));
         page_.text(8740, y1, QStringLiteral("２本目"));
         page_.text(8740, y2, QStringLiteral("時　間"));
@@ -432,7 +433,7 @@ void ResultsLayout::pageHeader() {
         } else if (scoreColumn()) {
             page_.text(10620, y2, QStringLiteral("得 点"));
         }
-    } else if (mode_ == 2) {
+    } else if (mode_ == Phase::OneRun) {
         if (pointsColumn()) {
             page_.text(9600, y1, QStringLiteral("ﾚｰｽ"));
             page_.text(9600, y2, QStringLiteral("ﾎﾟｲﾝﾄ"));
@@ -447,8 +448,8 @@ void ResultsLayout::pageHeader() {
 
 void ResultsLayout::title() {
     page_.setFont({gothicFontName(), 16, false});
-    page_.centred(1350,
-                  mode_ == 4 ? QStringLiteral("１本目成績表") : QStringLiteral("公 式 成 績 表"));
+    page_.centred(1350, mode_ == Phase::Run1 ? QStringLiteral("１本目成績表")
+                                             : QStringLiteral("公 式 成 績 表"));
     page_.setFont(bodyFont());
     page_.centred(1850, reportSubtitle(s_, state_));
     if (oneClass() && state_.currentClass >= 1 && state_.currentClass <= 10) {

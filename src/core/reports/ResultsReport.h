@@ -16,9 +16,9 @@ struct ResultsPrint {
     bool delivered = false;  // the document was handed over (page.error() if not)
 };
 
-// The official results of the phase in session.menuMode: 2 the single run
-// of a one-run event, 4 run 1 of a two-run event, 5 the final results of a
-// two-run event. The report covers class state.currentClass, or the whole
+// The official results of the phase in session.menuMode: OneRun the single
+// run of a one-run event, Run1 run 1 of a two-run event, Run2 the final
+// results of a two-run event. The report covers class state.currentClass, or the whole
 // field when state.noClassSplit is 1 or the event uses no classes.
 //
 // It ranks the competitors itself first and prints exactly the entries

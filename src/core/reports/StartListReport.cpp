@@ -13,13 +13,13 @@ constexpr int kLastLine = 50;
 
 const QString kTimeLine = QStringLiteral(" --------");
 
-bool secondRunList(int menuMode) {
-    return menuMode == 4 || menuMode == 9;
+bool secondRunList(Phase phase) {
+    return startListRun(phase) == 2;
 }
 
 class StartListLayout {
 public:
-    StartListLayout(Page& page, Session& session, ReportState& state)
+    StartListLayout(Page& page, const Session& session, ReportState& state)
         : page_(page), s_(session), state_(state), mode_(session.menuMode) {}
 
     StartListPrint run();
@@ -39,9 +39,9 @@ private:
     bool oneClass() const { return classesInUse() && state_.noClassSplit == 0; }
 
     Page& page_;
-    Session& s_;
+    const Session& s_;
     ReportState& state_;
-    const int mode_;
+    const Phase mode_;
     HeaderRecords records_;
     bool headerOnPage_ = false;  // this page carries the header block
     bool pageClosed_ = false;    // the footer of the last page is printed
@@ -57,8 +57,8 @@ StartListPrint StartListLayout::run() {
     // otherwise show the blank class start times of a state never loaded.
     loadClassConditions(s_.folder, state_, s_.classes.classCount);
 
-    startorder::RunTwoState& runTwo = s_.runTwo;
-    const StartListVariant variant = startListVariant(s_);
+    startorder::RunTwoState& runTwo = state_.runTwo;
+    const StartListVariant variant = startListVariant(s_, state_);
     if (variant == StartListVariant::RunTwoBuilt) {
         for (const startorder::RunTwoStarter& starter : runTwo.runTwoSequence) {
             const int bib = starter.bib;
@@ -183,7 +183,7 @@ void StartListLayout::pageHeading() {
     page_.line(4100, y0 + 100, 7400, y0 + 100);
 
     QString title = QStringLiteral("スタートリスト");
-    if (mode_ == 3)
+    if (mode_ == Phase::PreRaceTwoRuns)
         title += QStringLiteral("１本目");
     else if (secondRunList(mode_))
         title += QStringLiteral("２本目");
@@ -201,24 +201,24 @@ void StartListLayout::pageHeading() {
 
 void StartListLayout::headerBlock() {
     HeaderBlockStyle style;
-    style.runs = mode_ == 3             ? HeaderRuns::RunOne
-                 : secondRunList(mode_) ? HeaderRuns::BothRuns
-                                        : HeaderRuns::Single;
+    style.runs = mode_ == Phase::PreRaceTwoRuns ? HeaderRuns::RunOne
+                 : secondRunList(mode_)         ? HeaderRuns::BothRuns
+                                                : HeaderRuns::Single;
     style.headingFont = bodyFont();
     printHeaderBlock(page_, s_, state_, records_, style);
 }
 
 }  // namespace
 
-StartListVariant startListVariant(const Session& session) {
+StartListVariant startListVariant(const Session& session, const ReportState& state) {
     if (!secondRunList(session.menuMode))
         return StartListVariant::RunOne;
-    return session.menuMode == 9 || session.runTwo.sameOrderAsRunOne
+    return session.menuMode == Phase::Run2InRun1Order || state.runTwo.sameOrderAsRunOne
                ? StartListVariant::RunTwoSameOrder
                : StartListVariant::RunTwoBuilt;
 }
 
-StartListPrint printStartList(Page& page, Session& session, ReportState& state) {
+StartListPrint printStartList(Page& page, const Session& session, ReportState& state) {
     return StartListLayout(page, session, state).run();
 }
 

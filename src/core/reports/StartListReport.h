@@ -13,28 +13,28 @@ struct StartListPrint {
     bool delivered = false;  // the document was handed over (page.error() if not)
 };
 
-// Which start list a print makes. session.menuMode 4 or 9 (set while the
-// second-run order screen is open, or by `ginrei-cli print --phase`) asks
-// for a second-run list; whether it is in the first run's order is
-// session.runTwo.sameOrderAsRunOne (menuMode 9 says so too). Every other
-// menuMode prints the first-run list.
+// Which start list a print makes. A phase whose start list is the second
+// run's (Run1 or Run2InRun1Order: the second-run order screen, or
+// `ginrei-cli print --phase`) asks for a second-run list; whether it is in
+// the first run's order is state.runTwo.sameOrderAsRunOne
+// (Run2InRun1Order says so too). Every other phase prints the first-run list.
 enum class StartListVariant { RunOne, RunTwoBuilt, RunTwoSameOrder };
-StartListVariant startListVariant(const Session& session);
+StartListVariant startListVariant(const Session& session, const ReportState& state);
 
 // The start list, in one of three variants (startListVariant):
 // - RunTwoBuilt: the second run in the built order, positions 1 to
-//   admittedCount of session.runTwo.runTwoSequence (no class filter), with
+//   admittedCount of state.runTwo.runTwoSequence (no class filter), with
 //   the first-run times;
 // - RunTwoSameOrder: the second run in the first-run order: bib slots
 //   1..999, filtered by class, only competitors whose run-1 status is 0 or
-//   99; the bibs printed replace the head of session.runTwo.runTwoSequence
-//   and their number is session.runTwo.sameOrderCount, for the
+//   99; the bibs printed replace the head of state.runTwo.runTwoSequence
+//   and their number is state.runTwo.sameOrderCount, for the
 //   passing-record table;
 // - RunOne: the first run, bib slots 1..999 filtered by class.
 // Page 1 carries the jury and technical data unless state.omitHeader is 1.
 // Draws every page, ends the document on `page` and returns what it printed
 // and whether the document went out. Throws store::StoreError.
-StartListPrint printStartList(Page& page, Session& session, ReportState& state);
+StartListPrint printStartList(Page& page, const Session& session, ReportState& state);
 
 // The row line numbers the start list uses: row line n is at
 // 3100 + 205 * n.

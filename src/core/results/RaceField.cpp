@@ -142,9 +142,9 @@ QByteArray readRecords(store::RecordFile& file, int count) {
     return file.readRange(1, count);
 }
 
-RaceField::RaceField(store::EventFolder& folder) {
-    const QByteArray startSlots = folder.file(Folder::StartList).readRange(1, MaxBib);
-    race_ = folder.file(Folder::Race).readRange(1, MaxBib);
+RaceField::RaceField(const store::EventFolder& folder) {
+    const QByteArray startSlots = folder.readRecords(Folder::StartList, 1, MaxBib);
+    race_ = folder.readRecords(Folder::Race, 1, MaxBib);
     constexpr int SlotSize = store::StartSlotRecord::Size;
     for (int bib = 1; bib <= MaxBib; ++bib) {
         const int reg =
@@ -160,9 +160,9 @@ RaceValues RaceField::race(int bib) const {
     return regNos_[bib] != 0 ? races_[bib] : parseRace(bib);
 }
 
-void RaceField::readCompetitors(store::EventFolder& folder) {
+void RaceField::readCompetitors(const store::EventFolder& folder) {
     masterCount_ = maxRegNo_;
-    master_ = readRecords(folder.file(Folder::Master), masterCount_);
+    master_ = masterCount_ > 0 ? folder.readRecords(Folder::Master, 1, masterCount_) : QByteArray();
 }
 
 RaceValues RaceField::parseRace(int bib) const {

@@ -19,11 +19,11 @@ public:
     static constexpr int MaxBib = store::EventFolder::MaxBib;
 
     // Reads Startlist.dat and Racefile.dat records 1..999.
-    explicit RaceField(store::EventFolder& folder);
+    explicit RaceField(const store::EventFolder& folder);
 
     // Reads Master.dat up to the highest registration number the start list
     // names (records past the end of the file read as blank).
-    void readCompetitors(store::EventFolder& folder);
+    void readCompetitors(const store::EventFolder& folder);
 
     // The registration number in the start slot of `bib`; 0 when the slot
     // is empty.

@@ -83,7 +83,7 @@ struct ClassRanking {
 };
 
 ClassRanking buildClassRanking(const Session& session, RaceField& field) {
-    const bool runTwo = ranksRunTwo(session.menuMode);
+    const bool runTwo = runOf(session.menuMode) == 2;
     const bool withClasses = classesInUse(session);
     const int classCount = rankedClassCount(session);
 
@@ -128,7 +128,7 @@ void storeClassTable(RankingState& ranking, const ClassRanking& r, int written) 
 
 void fillGrids(const Session& session, const RaceField& field, const ClassRanking& r,
                RankingGrids& grids) {
-    const bool runTwo = ranksRunTwo(session.menuMode);
+    const bool runTwo = runOf(session.menuMode) == 2;
     for (int c = 0; c <= MaxClasses; ++c) {
         grids.classRows[c].clear();
         grids.classRows[c].reserve(r.counts[c]);
@@ -173,10 +173,6 @@ RankKey statusKey(int status, const std::array<RankKey, 3>& dsDfDqBases, int bib
 }
 
 }  // namespace
-
-bool ranksRunTwo(int menuMode) {
-    return menuMode == 5;
-}
 
 RankKey rankingKey(bool runTwo, int bib, const RaceValues& race) {
     const RankKey t1 = race.h1;
@@ -279,7 +275,7 @@ void refreshRanking(Session& session, Messenger& messenger, RankingGrids* grids)
 }
 
 void rankOverall(Session& session, Messenger& messenger) {
-    const bool runTwo = ranksRunTwo(session.menuMode);
+    const bool runTwo = runOf(session.menuMode) == 2;
     RaceField field(session.folder);
     std::vector<KeyedBib> list;
     list.reserve(RaceField::MaxBib);
@@ -304,7 +300,7 @@ void rankOverall(Session& session, Messenger& messenger) {
 }
 
 void classTiePass(Session& session, Messenger& messenger) {
-    const bool runTwo = ranksRunTwo(session.menuMode);
+    const bool runTwo = runOf(session.menuMode) == 2;
     const int classCount = rankedClassCount(session);
     RankingState& ranking = session.ranking;
 

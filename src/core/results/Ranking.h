@@ -29,8 +29,8 @@ struct RankingGrids {
 // nothing between calls. They throw store::StoreError when a file cannot be
 // read or written.
 
-// The class ranking of the phase in session.menuMode (2 and 4 rank run 1,
-// 5 the total of both runs): reads the start slots, competitors and race
+// The class ranking of the phase in session.menuMode (runOf: run 1 ranks
+// run 1, run 2 the total of both runs): reads the start slots, competitors and race
 // records, writes Soppou.dat from record 1, runs the tie pass and, when
 // session.rankForPrint is 0 and `grids` is given, fills the grid rows.
 void refreshRanking(Session& session, Messenger& messenger, RankingGrids* grids);
@@ -61,10 +61,6 @@ inline constexpr RankKey TotalRunOneDqKey = 97000000;
 inline constexpr RankKey RunTwoDsKey = 92000000;  // + bib × 100, run-2 ranking
 inline constexpr RankKey RunTwoDfKey = 93000000;
 inline constexpr RankKey RunTwoDqKey = 94000000;
-
-// menuMode 5 ranks the total of both runs; every other phase ranks run 1
-// (2 single run, 4 run 1 of two).
-bool ranksRunTwo(int menuMode);
 
 // What the ranking reads of one race record: the run times in whole
 // hundredths (timeTextHundredths, 0 for none) and the status codes.

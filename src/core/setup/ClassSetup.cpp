@@ -36,7 +36,7 @@ int countNonBlank(const std::array<QString, 10>& names) {
 
 }  // namespace
 
-NormalClassForm loadNormalClasses(Session& session) {
+NormalClassForm loadNormalClasses(const Session& session) {
     NormalClassForm form;
     for (int k = 1; k <= 10; ++k) {
         const store::ClassRecord r = session.folder.loadClass(k);
@@ -52,7 +52,7 @@ void saveNormalClasses(Session& session, const NormalClassForm& form) {
     session.classes.classCount = countNonBlank(form.names);
 }
 
-RangeClassForm loadRangeClasses(Session& session) {
+RangeClassForm loadRangeClasses(const Session& session) {
     RangeClassForm form;
     for (int k = 1; k <= 10; ++k) {
         const store::BibClassRecord b = session.folder.loadBibClass(k);

@@ -30,12 +30,12 @@ struct RangeClassForm {
     QString lastSpare;
 };
 
-NormalClassForm loadNormalClasses(Session& session);
+NormalClassForm loadNormalClasses(const Session& session);
 // Writes kurasu.dat records 1 to 10; classCount = the non-blank rows.
 void saveNormalClasses(Session& session, const NormalClassForm& form);
 
 // Names from kurasu.dat, sex and numbers from zkurasu.dat (0 shown empty).
-RangeClassForm loadRangeClasses(Session& session);
+RangeClassForm loadRangeClasses(const Session& session);
 // Writes zkurasu.dat and kurasu.dat records 1 to 10; classCount = the
 // non-blank rows. Every text is checked before the first byte is written.
 void saveRangeClasses(Session& session, const RangeClassForm& form);

@@ -149,7 +149,7 @@ QStringList presetHomologationNumbers() {
             QStringLiteral("12345/02/22")};
 }
 
-EventConditions loadEventConditions(store::EventFolder& folder) {
+EventConditions loadEventConditions(const store::EventFolder& folder) {
     EventConditions c;
     c.course = folder.loadCourse();
     c.officials = folder.loadOfficials();
@@ -179,11 +179,8 @@ ConditionsForm conditionsForm(const Session& session, const EventConditions& sto
     });
     if (form.course[RaceDate].trimmed().isEmpty()) {
         // No race date stored yet: offer the event date of the basic
-        // settings, as saved in this run of the program or else as stored.
-        const QString eventDate = !session.eventDateText.trimmed().isEmpty()
-                                      ? session.eventDateText
-                                      : session.settings.eventDate;
-        form.course[RaceDate] = rightTrimmed(eventDate.trimmed());
+        // settings (the settings buffer holds what they last saved).
+        form.course[RaceDate] = rightTrimmed(session.settings.eventDate.trimmed());
     }
     return form;
 }
@@ -214,12 +211,12 @@ int nameWidth() {
     return textWidths<store::PersonNameRecord>().value(QStringLiteral("personName"));
 }
 
-bool offersRunChoice(int menuMode) {
-    return menuMode > 2;
+bool offersRunChoice(Phase phase) {
+    return isTwoRunPhase(phase);
 }
 
-int pickRun(int menuMode, bool firstRunSelected) {
-    return offersRunChoice(menuMode) && !firstRunSelected ? 2 : 1;
+int pickRun(Phase phase, bool firstRunSelected) {
+    return offersRunChoice(phase) && !firstRunSelected ? 2 : 1;
 }
 
 void NameList::remove(QList<int> positions) {

@@ -92,7 +92,7 @@ QStringList presetCourseNames();
 QStringList presetHomologationNumbers();
 
 // Reads record 1 of the three files (each created empty when missing).
-EventConditions loadEventConditions(store::EventFolder& folder);
+EventConditions loadEventConditions(const store::EventFolder& folder);
 // Writes record 1 of the three files. Every text is encoded before the
 // first file is written, so a character code page 932 cannot hold
 // (store::EncodingError) leaves all three files as they were.
@@ -120,9 +120,9 @@ QString setterFile();      // setta.dat
 int nameWidth();
 
 // The run the assistant's picks go to: the run options are offered only in
-// a two-run phase of the menus (menuMode 3 or more); otherwise run 1.
-bool offersRunChoice(int menuMode);
-int pickRun(int menuMode, bool firstRunSelected);
+// a phase of a two-run event; otherwise run 1.
+bool offersRunChoice(Phase phase);
+int pickRun(Phase phase, bool firstRunSelected);
 
 // The entries of a list, in list order, as the assistant edits them.
 class NameList {

@@ -54,8 +54,11 @@ QString dateText(const QDate& date) {
     return date.toString(QStringLiteral("yyyy/MM/dd"));
 }
 
-int fValueFor(const std::array<int, 4>& fValues, int discipline) {
-    return discipline >= 0 && discipline < 4 ? fValues[discipline] : 0;
+int fValueInForce(const store::EventSettings& settings) {
+    const std::array<int, 4> fValues{settings.fValueDH, settings.fValueSG, settings.fValueSL,
+                                     settings.fValueGS};
+    const int discipline = settings.disciplineOption;
+    return discipline >= 0 && discipline < 4 ? fValues[static_cast<std::size_t>(discipline)] : 0;
 }
 
 SettingsForm loadSettingsForm(Session& session, const QDate& today) {
@@ -117,9 +120,7 @@ void applyOption(Session& session, OptionGroup group, int index) {
     switch (group) {
         case OptionGroup::Language:
         case OptionGroup::Sex:
-            break;
-        case OptionGroup::Discipline:
-            session.currentDiscipline = index;
+        case OptionGroup::Discipline:  // these are stored when the settings are saved
             break;
         case OptionGroup::Runs:
             session.eventRuns = index + 1;
@@ -131,10 +132,7 @@ void applyOption(Session& session, OptionGroup group, int index) {
             session.activeClassMode = index;
             break;
         case OptionGroup::Points:
-            session.pointsOrScore = index;
-            // Choosing race points ticks ポイントを印刷.
-            if (index == 0)
-                session.printPoints = 1;
+            session.pointsOrScore = index;  // the screen ticks ポイントを印刷 for race points
             break;
     }
 }
@@ -208,11 +206,7 @@ bool saveSettings(Session& session, Messenger& messenger, const SettingsForm& fo
     session.folder.saveScoreParameters(params);
 
     buildSavedClassTable(session);
-    session.eventDateText = form.inputs[2];
     session.bibOffset = s.bibOffsetSetting;
-    session.fValues = {s.fValueDH, s.fValueSG, s.fValueSL, s.fValueGS};
-    session.fValue = fValueFor(session.fValues, session.currentDiscipline);
-    session.minPenaltyValue = s.minPenalty;
 
     // The flag last, once every file of the settings is written.
     store::loadProgress(session);

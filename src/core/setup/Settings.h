@@ -53,14 +53,13 @@ void applyOption(Session& session, OptionGroup group, int index);
 // 実　行. Refuses with bibOffsetMessage() when the bib offset is not from 1
 // to 999 and then writes nothing. Otherwise writes Kihon.dat,
 // insatusutairu.dat, tokuten.dat and the settingsSaved flag, and sets the
-// class table and the process-wide copies (bib offset, event-date text,
-// F values, minimum penalty). Returns whether it saved; a failing file
+// class table, the settings buffer and the bib offset. Returns whether it saved; a failing file
 // throws store::StoreError.
 bool saveSettings(Session& session, Messenger& messenger, const SettingsForm& form);
 
-// The F value in force for a discipline index: the stored value of
+// The F value in force for the settings' discipline: the stored value of
 // downhill, super-G, slalom or giant slalom; 0 for training, which earns no
 // race points.
-int fValueFor(const std::array<int, 4>& fValues, int discipline);
+int fValueInForce(const store::EventSettings& settings);
 
 }  // namespace ginrei::setup

@@ -44,9 +44,8 @@ void setSecondRunForced(Session& session, bool forced) {
     store::saveProgress(session);
 }
 
-bool offerSecondRunForce(Session& session) {
-    store::loadProgress(session);
-    return session.progress.secondRunState != 1;
+bool offerSecondRunForce(const Session& session) {
+    return session.folder.loadProgress().secondRunState != 1;
 }
 
 namespace {
@@ -63,36 +62,30 @@ bool isKnownStatus(const QString& field) {
 
 }  // namespace
 
-bool findUnprocessed(Session& session) {
-    session.unprocessedList.clear();
-    session.unprocessedFound = 0;
+std::optional<int> findUnprocessed(Session& session) {
     // Counted afresh: competitors may have been added since the entry.
     store::countCompetitors(session);
-    const bool runOne =
-        session.menuMode == menu_mode::OneRun || session.menuMode == menu_mode::Run1;
+    const bool runOne = session.menuMode == Phase::OneRun || session.menuMode == Phase::Run1;
     for (int i = 1; i <= session.competitorCount; ++i) {
         const store::RaceRecord r = session.folder.loadRace(i);
         if (isKnownStatus(runOne ? r.run1Status : r.run2Status))
             continue;
         // In run 1 nothing is reported; in run 2 a competitor who had no
         // mark in run 1 and has no valid run-2 status is unprocessed.
-        if (!runOne && store::leadingNumber(firstCharacter(r.run1Status)) == 0) {
-            session.unprocessedList += QStringLiteral("  ") + QString::number(i);
-            session.unprocessedFound = 1;
-            break;
-        }
+        if (!runOne && store::leadingNumber(firstCharacter(r.run1Status)) == 0)
+            return i;
     }
-    return session.unprocessedFound == 1;
+    return std::nullopt;
 }
 
-QString unprocessedMessage(const Session& session) {
-    return QStringLiteral(" NO.") + session.unprocessedList +
+QString unprocessedMessage(int record) {
+    return QStringLiteral(" NO.  ") + QString::number(record) +
            QStringLiteral("の選手のﾃﾞｰﾀｰは未処理です。");
 }
 
 bool allowRun1Results(Session& session, Messenger& messenger) {
-    if (findUnprocessed(session)) {
-        messenger.inform(unprocessedMessage(session));
+    if (const std::optional<int> record = findUnprocessed(session)) {
+        messenger.inform(unprocessedMessage(*record));
         return false;
     }
     return true;

@@ -4,19 +4,9 @@
 #include "core/Session.h"
 
 #include <QString>
+#include <optional>
 
 namespace ginrei::shell {
-
-// The values of menuMode: the phase the user works in.
-namespace menu_mode {
-constexpr int Registration = 0;     // registration from the start screen
-constexpr int PreRaceOneRun = 1;    // pre-race menu of a one-run event
-constexpr int OneRun = 2;           // competition of a one-run event
-constexpr int PreRaceTwoRuns = 3;   // pre-race menu of a two-run event
-constexpr int Run1 = 4;             // first run of a two-run event
-constexpr int Run2 = 5;             // second run of a two-run event
-constexpr int Run2InRun1Order = 9;  // second run in the first-run order
-}  // namespace menu_mode
 
 // The workflow gates of the menus. Each re-reads the progress record, shows
 // its message through the messenger when it refuses and returns false;
@@ -41,13 +31,14 @@ void setSecondRunForced(Session& session, bool forced);
 
 // Whether the 強制 box is offered: only while no second-run start order
 // has been made.
-bool offerSecondRunForce(Session& session);
+bool offerSecondRunForce(const Session& session);
 
 // The unprocessed-competitor check over records 1..competitorCount of
-// Racefile.dat, by menuMode. Sets unprocessedFound and unprocessedList (only
-// the first unprocessed record is reported). Returns unprocessedFound == 1.
-bool findUnprocessed(Session& session);
-QString unprocessedMessage(const Session& session);
+// Racefile.dat, by menuMode: the first unprocessed record (only the first is
+// reported), or nothing when there is none.
+std::optional<int> findUnprocessed(Session& session);
+// The message naming unprocessed record `record`.
+QString unprocessedMessage(int record);
 
 // １本目結果印刷 of the run-1 menu: the unprocessed check.
 bool allowRun1Results(Session& session, Messenger& messenger);

@@ -36,7 +36,7 @@ int firstBib(int bibOffset) {
     return bibOffset < 1 ? 1 : bibOffset;
 }
 
-Proposal proposeStartList(Session& session, int first) {
+Proposal proposeStartList(const Session& session, int first) {
     Proposal p;
     const std::vector<competitors::CompetitorListEntry> list =
         competitors::readCompetitorList(session);
@@ -53,7 +53,7 @@ Proposal proposeStartList(Session& session, int first) {
     return p;
 }
 
-QString lookupName(Session& session, const QString& typed) {
+QString lookupName(const Session& session, const QString& typed) {
     const int n = typedNumber(typed);
     if (n < 1 || n > session.competitorCount)
         return {};

@@ -31,12 +31,12 @@ struct Proposal {
 // The registration order shifted by the offset: number j gets bib
 // j + first - 1, as far as bib 999. competitorCount must be counted.
 // Throws StoreError.
-Proposal proposeStartList(Session& session, int first);
+Proposal proposeStartList(const Session& session, int first);
 
 // The name shown beside a typed registration number: the competitor's
 // nameKanji when the text is a number (digits only, blanks around allowed)
 // that names a competitor 1..competitorCount, else empty.
-QString lookupName(Session& session, const QString& typed);
+QString lookupName(const Session& session, const QString& typed);
 
 enum class StoreOutcome {
     Registered,  // "登録が完了しました。": startListRegistered is set

@@ -119,7 +119,7 @@ void EventFolder::closeFolderFiles() {
     open_ = false;
 }
 
-RecordFile& EventFolder::folderFile(FolderFile f) {
+RecordFile& EventFolder::folderFile(FolderFile f) const {
     if (!open_) {
         throw StoreError(QStringLiteral("%1: データフォルダーが開かれていません")
                              .arg(QDir::toNativeSeparators(filePath(fileName(f)))));
@@ -129,6 +129,14 @@ RecordFile& EventFolder::folderFile(FolderFile f) {
 
 RecordFile& EventFolder::file(FolderFile f) {
     return folderFile(f);
+}
+
+QByteArray EventFolder::readRecords(FolderFile f, int first, int count) const {
+    return folderFile(f).readRange(first, count);
+}
+
+int EventFolder::recordCount(FolderFile f) const {
+    return folderFile(f).recordCount();
 }
 
 void EventFolder::sync(FolderFile f) {
@@ -141,7 +149,7 @@ void EventFolder::sync(FolderFile f) {
 }
 
 template <class R>
-R EventFolder::readOnce(const QString& name, int recordNo) {
+R EventFolder::readOnce(const QString& name, int recordNo) const {
     RecordFile f(filePath(name), R::Size);
     f.open();
     return decodeRecord<R>(f.read(recordNo));
@@ -157,7 +165,7 @@ void EventFolder::writeOnce(const QString& name, int recordNo, const R& record) 
 
 // --- progress -------------------------------------------------------------
 
-ProgressRecord EventFolder::loadProgress() {
+ProgressRecord EventFolder::loadProgress() const {
     return decodeRecord<ProgressRecord>(folderFile(FolderFile::Progress).read(1));
 }
 
@@ -169,7 +177,7 @@ void EventFolder::saveProgress(const ProgressRecord& progress) {
 
 // --- competitors ----------------------------------------------------------
 
-CompetitorRecord EventFolder::loadCompetitor(int regNo) {
+CompetitorRecord EventFolder::loadCompetitor(int regNo) const {
     if (regNo < 1)
         return decodeRecord<CompetitorRecord>(QByteArray());
     return decodeRecord<CompetitorRecord>(folderFile(FolderFile::Master).read(regNo));
@@ -180,7 +188,7 @@ void EventFolder::saveCompetitor(int regNo, const CompetitorRecord& record) {
     folderFile(FolderFile::Master).write(regNo, encodeRecord(record));
 }
 
-int EventFolder::countCompetitors() {
+int EventFolder::countCompetitors() const {
     // Reopened first, so the count is that of the master under its name
     // even if it was replaced since it was opened.
     RecordFile& master = folderFile(FolderFile::Master);
@@ -248,7 +256,7 @@ void EventFolder::insertCompetitorGap(int regNo) {
 
 // --- classes --------------------------------------------------------------
 
-ClassRecord EventFolder::loadClass(int classNo) {
+ClassRecord EventFolder::loadClass(int classNo) const {
     checkRange(fileName(FolderFile::Classes), classNo, 10);
     return decodeRecord<ClassRecord>(folderFile(FolderFile::Classes).read(classNo));
 }
@@ -258,7 +266,7 @@ void EventFolder::saveClass(int classNo, const ClassRecord& record) {
     folderFile(FolderFile::Classes).write(classNo, encodeRecord(record));
 }
 
-BibClassRecord EventFolder::loadBibClass(int classNo) {
+BibClassRecord EventFolder::loadBibClass(int classNo) const {
     checkRange(kBibClasses, classNo, 10);
     return readOnce<BibClassRecord>(kBibClasses, classNo);
 }
@@ -278,7 +286,7 @@ void EventFolder::saveBibClasses(const std::array<BibClassRecord, 10>& records) 
 
 // --- place lists ----------------------------------------------------------
 
-QStringList EventFolder::readPlaceNames(const QString& name, int maxRecords) {
+QStringList EventFolder::readPlaceNames(const QString& name, int maxRecords) const {
     RecordFile f(filePath(name), NameListRecord::Size);
     f.open();
     const int n = std::min(maxRecords, f.recordCount());
@@ -292,10 +300,10 @@ QStringList EventFolder::readPlaceNames(const QString& name, int maxRecords) {
     return out;
 }
 
-QStringList EventFolder::loadPrefectures() {
+QStringList EventFolder::loadPrefectures() const {
     return readPlaceNames(kPrefectures, 47);
 }
-QStringList EventFolder::loadRegions() {
+QStringList EventFolder::loadRegions() const {
     return readPlaceNames(kRegions, 60);
 }
 
@@ -335,7 +343,7 @@ void EventFolder::supplyPlaceLists() {
 
 // --- start slots ----------------------------------------------------------
 
-StartSlotRecord EventFolder::loadStartSlot(int bib) {
+StartSlotRecord EventFolder::loadStartSlot(int bib) const {
     if (bib < 1)
         return {};
     return decodeRecord<StartSlotRecord>(folderFile(FolderFile::StartList).read(bib));
@@ -350,7 +358,7 @@ void EventFolder::saveStartSlot(int bib, const QString& regNoText) {
 
 // --- second-run parameters --------------------------------------------------
 
-CutParameters EventFolder::loadCutParameters(int classNo) {
+CutParameters EventFolder::loadCutParameters(int classNo) const {
     checkRange(kCut, classNo, 10);
     return readOnce<CutParameters>(kCut, classNo);
 }
@@ -363,7 +371,7 @@ void EventFolder::saveCutParameters(int classNo, int startLimit, int reverseCoun
     writeOnce(kCut, classNo, p);
 }
 
-CutParameters EventFolder::loadCutParametersTotal() {
+CutParameters EventFolder::loadCutParametersTotal() const {
     return readOnce<CutParameters>(kCutTotal, 1);
 }
 
@@ -376,7 +384,7 @@ void EventFolder::saveCutParametersTotal(int startLimit, int reverseCount) {
 
 // --- race records -----------------------------------------------------------
 
-RaceRecord EventFolder::loadRace(int bib) {
+RaceRecord EventFolder::loadRace(int bib) const {
     if (bib < 1)
         return decodeRecord<RaceRecord>(QByteArray());
     return decodeRecord<RaceRecord>(folderFile(FolderFile::Race).read(bib));
@@ -429,7 +437,7 @@ EventFolder::FolderFile rankFile(EventFolder::RankList list) {
 }
 }  // namespace
 
-RankEntryRecord EventFolder::loadRankEntry(RankList list, int n) {
+RankEntryRecord EventFolder::loadRankEntry(RankList list, int n) const {
     return decodeRecord<RankEntryRecord>(folderFile(rankFile(list)).read(n));
 }
 
@@ -459,7 +467,7 @@ EventFolder::FolderFile conditionsFile(int run) {
 }
 }  // namespace
 
-FinishOrderRecord EventFolder::loadFinishOrder(int run, int n) {
+FinishOrderRecord EventFolder::loadFinishOrder(int run, int n) const {
     return decodeRecord<FinishOrderRecord>(folderFile(finishFile(run)).read(n));
 }
 
@@ -467,7 +475,7 @@ void EventFolder::saveFinishOrder(int run, int n, const FinishOrderRecord& recor
     folderFile(finishFile(run)).write(n, encodeRecord(record));
 }
 
-int EventFolder::countFinishers(int run) {
+int EventFolder::countFinishers(int run) const {
     const QByteArray all = folderFile(finishFile(run)).readRange(1, MaxBib);
     for (int n = 0; n < MaxBib; ++n) {
         const QString bibText = cp932::decode(QByteArrayView(
@@ -492,7 +500,7 @@ void EventFolder::clearFinishOrder() {
 
 // --- class conditions --------------------------------------------------------
 
-ClassConditionsRecord EventFolder::loadClassConditions(int run, int classNo) {
+ClassConditionsRecord EventFolder::loadClassConditions(int run, int classNo) const {
     return decodeRecord<ClassConditionsRecord>(folderFile(conditionsFile(run)).read(classNo));
 }
 
@@ -502,14 +510,14 @@ void EventFolder::saveClassConditions(int run, int classNo, const ClassCondition
 
 // --- settings files ------------------------------------------------------------
 
-EventSettings EventFolder::loadEventSettings() {
+EventSettings EventFolder::loadEventSettings() const {
     return readOnce<EventSettings>(kSettings, 1);
 }
 void EventFolder::saveEventSettings(const EventSettings& s) {
     writeOnce(kSettings, 1, s);
 }
 
-int EventFolder::loadPointsOrScore() {
+int EventFolder::loadPointsOrScore() const {
     return readOnce<PointsOrScoreRecord>(kPointsOrScore, 1).pointsOrScore;
 }
 
@@ -519,7 +527,7 @@ void EventFolder::savePointsOrScore(int value) {
     writeOnce(kPointsOrScore, 1, r);
 }
 
-std::array<int16_t, 5> EventFolder::loadScoreParameters() {
+std::array<int16_t, 5> EventFolder::loadScoreParameters() const {
     return readOnce<ScoreParametersRecord>(kScore, 1).scoreParameters;
 }
 
@@ -529,19 +537,19 @@ void EventFolder::saveScoreParameters(const std::array<int16_t, 5>& values) {
     writeOnce(kScore, 1, r);
 }
 
-CourseRecord EventFolder::loadCourse() {
+CourseRecord EventFolder::loadCourse() const {
     return readOnce<CourseRecord>(kCourse, 1);
 }
 void EventFolder::saveCourse(const CourseRecord& r) {
     writeOnce(kCourse, 1, r);
 }
-WeatherRecord EventFolder::loadWeather() {
+WeatherRecord EventFolder::loadWeather() const {
     return readOnce<WeatherRecord>(kWeather, 1);
 }
 void EventFolder::saveWeather(const WeatherRecord& r) {
     writeOnce(kWeather, 1, r);
 }
-OfficialsRecord EventFolder::loadOfficials() {
+OfficialsRecord EventFolder::loadOfficials() const {
     return readOnce<OfficialsRecord>(kOfficials, 1);
 }
 void EventFolder::saveOfficials(const OfficialsRecord& r) {
@@ -550,7 +558,7 @@ void EventFolder::saveOfficials(const OfficialsRecord& r) {
 
 // --- forerunner and setter name lists -------------------------------------------
 
-QStringList EventFolder::loadNameList(const QString& name) {
+QStringList EventFolder::loadNameList(const QString& name) const {
     RecordFile f(filePath(name), PersonNameRecord::Size);
     f.open();
     const int n = f.recordCount();

@@ -58,15 +58,19 @@ public:
     // Direct access to a folder file, for readers that take many records
     // in one read (the ranking).
     RecordFile& file(FolderFile f);
+    // Records first..first+count-1 of a folder file in one read, and the
+    // whole records it holds, for readers that do not write.
+    QByteArray readRecords(FolderFile f, int first, int count) const;
+    int recordCount(FolderFile f) const;
 
     // sintyoku.dat record 1.
-    ProgressRecord loadProgress();
+    ProgressRecord loadProgress() const;
     void saveProgress(const ProgressRecord& progress);
 
     // Master.dat.
-    CompetitorRecord loadCompetitor(int regNo);
+    CompetitorRecord loadCompetitor(int regNo) const;
     void saveCompetitor(int regNo, const CompetitorRecord& record);
-    int countCompetitors();  // whole records in Master.dat (reopened first)
+    int countCompetitors() const;  // whole records in Master.dat (reopened first)
     // Removes record regNo: later records move down one number and the
     // last physical record disappears. The new master is written to
     // Mastert.dat, flushed, and renamed over Master.dat, so a crash leaves
@@ -81,29 +85,29 @@ public:
     void insertCompetitorGap(int regNo);
 
     // kurasu.dat and zkurasu.dat.
-    ClassRecord loadClass(int classNo);
+    ClassRecord loadClass(int classNo) const;
     void saveClass(int classNo, const ClassRecord& record);
-    BibClassRecord loadBibClass(int classNo);
+    BibClassRecord loadBibClass(int classNo) const;
     void saveBibClass(int classNo, const BibClassRecord& record);
     void saveBibClasses(const std::array<BibClassRecord, 10>& records);
 
     // ken.dat (records 1 to 47) and tiiki.dat (records 1 to 60), as stored
     // (untrimmed).
-    QStringList loadPrefectures();
-    QStringList loadRegions();
+    QStringList loadPrefectures() const;
+    QStringList loadRegions() const;
 
     // Startlist.dat.
-    StartSlotRecord loadStartSlot(int bib);
+    StartSlotRecord loadStartSlot(int bib) const;
     void saveStartSlot(int bib, const QString& regNoText);
 
     // Katto2th.dat (per class) and Katto2thtotal.dat (record 1).
-    CutParameters loadCutParameters(int classNo);
+    CutParameters loadCutParameters(int classNo) const;
     void saveCutParameters(int classNo, int startLimit, int reverseCount);
-    CutParameters loadCutParametersTotal();
+    CutParameters loadCutParametersTotal() const;
     void saveCutParametersTotal(int startLimit, int reverseCount);
 
     // Racefile.dat.
-    RaceRecord loadRace(int bib);
+    RaceRecord loadRace(int bib) const;
     void saveRace(int bib, const RaceRecord& record);
     // Both times blank and both statuses "0" for bibs 1 to 999; gates and
     // records past 999 are left alone.
@@ -111,38 +115,38 @@ public:
 
     // Soppou.dat, total.dat, buwake1jyuni.dat.
     enum class RankList { ClassRanking, Total, Run1Class };
-    RankEntryRecord loadRankEntry(RankList list, int n);
+    RankEntryRecord loadRankEntry(RankList list, int n) const;
     void saveRankEntry(RankList list, int n, const RankEntryRecord& entry);
     // Writes entries as records first, first+1, ... in one write.
     void saveRankEntries(RankList list, int first, const QList<RankEntryRecord>& entries);
 
     // tyakujyun1 / tyakujyun2 (run 1 or 2).
-    FinishOrderRecord loadFinishOrder(int run, int n);
+    FinishOrderRecord loadFinishOrder(int run, int n) const;
     void saveFinishOrder(int run, int n, const FinishOrderRecord& record);
     // Records read before the first whose bib reads 0 (at most 999).
-    int countFinishers(int run);
+    int countFinishers(int run) const;
     void clearFinishOrder();
 
     // jikan / jikan2 (run 1 or 2), record k = class k.
-    ClassConditionsRecord loadClassConditions(int run, int classNo);
+    ClassConditionsRecord loadClassConditions(int run, int classNo) const;
     void saveClassConditions(int run, int classNo, const ClassConditionsRecord& record);
 
     // The one-record settings files.
-    EventSettings loadEventSettings();
+    EventSettings loadEventSettings() const;
     void saveEventSettings(const EventSettings& settings);
-    int loadPointsOrScore();
+    int loadPointsOrScore() const;
     void savePointsOrScore(int value);
-    std::array<int16_t, 5> loadScoreParameters();
+    std::array<int16_t, 5> loadScoreParameters() const;
     void saveScoreParameters(const std::array<int16_t, 5>& values);
-    CourseRecord loadCourse();
+    CourseRecord loadCourse() const;
     void saveCourse(const CourseRecord& record);
-    WeatherRecord loadWeather();
+    WeatherRecord loadWeather() const;
     void saveWeather(const WeatherRecord& record);
-    OfficialsRecord loadOfficials();
+    OfficialsRecord loadOfficials() const;
     void saveOfficials(const OfficialsRecord& record);
 
     // zensou.dat / setta.dat: all entries, in record order, untrimmed.
-    QStringList loadNameList(const QString& fileName);
+    QStringList loadNameList(const QString& fileName) const;
     // Deletes and rewrites the list; a blank entry is not written, so it
     // leaves a zero-filled record when a later entry follows.
     void saveNameList(const QString& fileName, const QStringList& entries);
@@ -157,18 +161,20 @@ public:
     DeferredFlush* deferredFlush() const { return deferredFlush_; }
 
 private:
-    RecordFile& folderFile(FolderFile f);
+    RecordFile& folderFile(FolderFile f) const;
     void replaceMaster(const QByteArray& allRecords);
     template <class R>
-    R readOnce(const QString& name, int recordNo);
+    R readOnce(const QString& name, int recordNo) const;
     template <class R>
     void writeOnce(const QString& name, int recordNo, const R& record);
-    QStringList readPlaceNames(const QString& name, int maxRecords);
+    QStringList readPlaceNames(const QString& name, int maxRecords) const;
     void supplyPlaceLists();
 
     QString path_;
     bool open_ = false;
-    std::vector<RecordFile> files_;  // indexed by FolderFile while open
+    // Indexed by FolderFile while open. A read moves a file's position
+    // only, never what the folder holds: the loads are const.
+    mutable std::vector<RecordFile> files_;
     DeferredFlush* deferredFlush_ = nullptr;
 };
 

@@ -38,16 +38,7 @@ void countCompetitors(Session& session) {
     session.competitorCount = session.folder.countCompetitors();
 }
 
-void loadCompetitor(Session& session, int regNo) {
-    session.workingCompetitor = session.folder.loadCompetitor(regNo);
-}
-
-void saveCompetitor(Session& session, int regNo) {
-    session.folder.saveCompetitor(regNo, session.workingCompetitor);
-}
-
-void clearWorkingCompetitor(Session& session) {
-    CompetitorRecord& c = session.workingCompetitor;
+void clearCompetitor(CompetitorRecord& c) {
     const QString spare = c.spareText;
     c = CompetitorRecord{};
     for (QString* f : {&c.spareNo, &c.sajCode, &c.nameEnglish, &c.nameKana, &c.nameKanji,
@@ -68,10 +59,12 @@ void deleteCompetitor(Session& session, int regNo) {
     session.competitorCount = session.folder.countCompetitors();
 }
 
-void insertCompetitor(Session& session, int regNo) {
+CompetitorRecord insertCompetitor(Session& session, int regNo) {
+    CompetitorRecord cleared = session.folder.loadCompetitor(regNo);
     session.folder.insertCompetitorGap(regNo);
     ++session.competitorCount;
-    clearWorkingCompetitor(session);
+    clearCompetitor(cleared);
+    return cleared;
 }
 
 void loadScoreSettings(Session& session) {

@@ -20,18 +20,17 @@ void saveProgress(Session& session);
 void countFinishers(Session& session);
 
 void countCompetitors(Session& session);
-void loadCompetitor(Session& session, int regNo);
-void saveCompetitor(Session& session, int regNo);
-// Every text field blank except the eight points fields and the four entry
-// flags, which become "0"; spareText is left as it is.
-void clearWorkingCompetitor(Session& session);
+// Every text field of `competitor` blank except the eight points fields and
+// the four entry flags, which become "0"; spareText is left as it is.
+void clearCompetitor(CompetitorRecord& competitor);
 
 // Deletes competitor regNo (later competitors move one number down, the
 // master is replaced crash-safe) and recounts; a single competitor stays.
 void deleteCompetitor(Session& session, int regNo);
-// Moves competitors regNo..competitorCount one number up, counts one more
-// and clears the working competitor, which the caller saves as regNo.
-void insertCompetitor(Session& session, int regNo);
+// Moves competitors regNo..competitorCount one number up and counts one
+// more. Gives the record the caller saves as regNo: the one that was there,
+// cleared.
+CompetitorRecord insertCompetitor(Session& session, int regNo);
 
 // pointsOrScore and scoreParameters from insatusutairu.dat and tokuten.dat
 // (the start screen's load).

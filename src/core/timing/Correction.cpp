@@ -32,7 +32,7 @@ QString nameOf(const results::RaceField& field, int bib) {
     return field.nameKanji(field.regNo(bib)).trimmed();
 }
 
-results::RaceField readField(Session& session) {
+results::RaceField readField(const Session& session) {
     results::RaceField field(session.folder);
     field.readCompetitors(session.folder);
     return field;
@@ -40,16 +40,16 @@ results::RaceField readField(Session& session) {
 
 }  // namespace
 
-bool inStartList(Session& session, int bib) {
+bool inStartList(const Session& session, int bib) {
     if (bib < 1 || bib > MaxBib)
         return false;
     return !session.folder.loadStartSlot(bib).isEmpty();
 }
 
-std::vector<TimeGridRow> loadTimeGrid(Session& session) {
+std::vector<TimeGridRow> loadTimeGrid(const Session& session) {
     const results::RaceField field = readField(session);
     const bool twoRuns = session.eventRuns == 2;
-    const bool run2 = session.menuMode == 5;
+    const bool run2 = runOf(session.menuMode) == 2;
     std::vector<TimeGridRow> rows;
     rows.reserve(MaxBib);
     for (int b = 1; b <= MaxBib; ++b) {
@@ -82,7 +82,7 @@ std::vector<TimeGridRow> loadTimeGrid(Session& session) {
 std::vector<TimeGridRow> rereadTimeGrid(Session& session) {
     const results::RaceField field = readField(session);
     const bool twoRuns = session.eventRuns == 2;
-    const bool twoRunPhase = session.menuMode == 4 || session.menuMode == 5;
+    const bool twoRunPhase = isTimingPhase(session.menuMode) && isTwoRunPhase(session.menuMode);
     std::vector<TimeGridRow> rows;
     for (int b = 1; b <= MaxBib; ++b) {
         if (field.regNo(b) == 0)
@@ -133,20 +133,19 @@ QString runTwoRefusal(const RaceRecord& race) {
 
 }  // namespace
 
-CorrectionLookup lookupCorrection(Session& session, Messenger& messenger, int bib) {
+CorrectionLookup lookupCorrection(const Session& session, Messenger& messenger, int bib) {
     CorrectionLookup result;
     if (!inStartList(session, bib))
         return result;
 
     const StartSlotRecord slot = session.folder.loadStartSlot(bib);
-    session.workingCompetitor = session.folder.loadCompetitor(slot.regNumber());
-    result.name = session.workingCompetitor.nameKanji.trimmed();
-    result.affiliation = session.workingCompetitor.affiliation.trimmed();
-    session.workingRace = session.folder.loadRace(bib);
-    const RaceRecord& race = session.workingRace;
+    const store::CompetitorRecord competitor = session.folder.loadCompetitor(slot.regNumber());
+    result.name = competitor.nameKanji.trimmed();
+    result.affiliation = competitor.affiliation.trimmed();
+    const RaceRecord race = session.folder.loadRace(bib);
 
     QString timeText;
-    if (session.menuMode == 5) {
+    if (runOf(session.menuMode) == 2) {
         const QString refusal = runTwoRefusal(race);
         if (!refusal.isEmpty()) {
             messenger.inform(refusal);
@@ -211,7 +210,7 @@ StoredCorrection storeCorrection(Session& session, Messenger& messenger, int bib
 
     RaceRecord race = session.folder.loadRace(bib);
     const RaceRecord before = race;
-    const bool run2 = session.menuMode == 5;
+    const bool run2 = runOf(session.menuMode) == 2;
     if (run2) {
         const QString refusal = runTwoRefusal(race);
         if (!refusal.isEmpty()) {
@@ -243,7 +242,6 @@ StoredCorrection storeCorrection(Session& session, Messenger& messenger, int bib
     journal.sync();
     session.folder.saveRace(bib, race);
     session.folder.sync(EventFolder::FolderFile::Race);
-    session.workingRace = race;
     result.stored = true;
     return result;
 }

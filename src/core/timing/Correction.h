@@ -22,11 +22,11 @@ struct TimeGridRow {
 };
 
 // The grid as the screen shows it when it opens, for bibs 1 to 999: names
-// of the bibs in the start list; in run 2 (menuMode 5) also their run-1
+// of the bibs in the start list; in run 2 (phase Run2) also their run-1
 // result and the marks "-" / "*" of those who cannot start run 2; "---" and
 // "---------" for bibs outside the start list. In a single run and in run 1
 // the time cells stay empty until the grid is re-read.
-std::vector<TimeGridRow> loadTimeGrid(Session& session);
+std::vector<TimeGridRow> loadTimeGrid(const Session& session);
 
 // The grid re-read from the stored race records (menu 読込): one row for
 // every bib in the start list, in bib order; bibs outside it are left out
@@ -57,7 +57,7 @@ struct CorrectionLookup {
 // Looks up bib `bib` (1 to 999) for a correction of the run of menuMode.
 // Reports "１本目で棄権しています。", "２本目の出場ができない選手です。" and
 // "棄権Noオプション番号エラーです" through the messenger.
-CorrectionLookup lookupCorrection(Session& session, Messenger& messenger, int bib);
+CorrectionLookup lookupCorrection(const Session& session, Messenger& messenger, int bib);
 
 // The result of storing a correction.
 struct StoredCorrection {
@@ -87,6 +87,6 @@ StoredCorrection storeCorrection(Session& session, Messenger& messenger, int bib
 QString narrowDigits(const QString& text);
 
 // True when start slot `bib` (1 to 999) names a competitor.
-bool inStartList(Session& session, int bib);
+bool inStartList(const Session& session, int bib);
 
 }  // namespace ginrei::timing

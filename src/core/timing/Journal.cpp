@@ -152,13 +152,13 @@ void Journal::appendLine(const QDateTime& when, const QByteArray& line) {
 
 namespace {
 
-QByteArray head(char kind, int phase, int bib) {
+QByteArray head(char kind, Phase phase, int bib) {
     QByteArray h;
     h += kind;
     h += '\t';
-    h += QByteArray::number(runOfPhase(phase));
+    h += QByteArray::number(runOf(phase));
     h += '\t';
-    h += QByteArray::number(phase);
+    h += QByteArray::number(phaseNumber(phase));
     h += '\t';
     h += QByteArray::number(bib);
     return h;
@@ -166,16 +166,16 @@ QByteArray head(char kind, int phase, int bib) {
 
 }  // namespace
 
-void Journal::appendFrame(const QDateTime& when, int phase, int bib, QByteArrayView raw) {
+void Journal::appendFrame(const QDateTime& when, Phase phase, int bib, QByteArrayView raw) {
     appendLine(when, head('F', phase, bib) + '\t' + quoted(raw, true));
 }
 
-void Journal::appendRejected(const QDateTime& when, int phase, int bib, const QString& reason,
+void Journal::appendRejected(const QDateTime& when, Phase phase, int bib, const QString& reason,
                              QByteArrayView raw) {
     appendLine(when, head('X', phase, bib) + '\t' + reason.toUtf8() + '\t' + quoted(raw, true));
 }
 
-void Journal::appendCorrection(const QDateTime& when, int phase, int bib, const QString& field,
+void Journal::appendCorrection(const QDateTime& when, Phase phase, int bib, const QString& field,
                                const QString& oldValue, const QString& newValue) {
     appendLine(when, head('C', phase, bib) + '\t' + field.toUtf8() + '\t' +
                          quoted(oldValue.toUtf8(), false) + '\t' +
@@ -230,9 +230,9 @@ QString withoutTrailingBlanks(const QString& text) {
 
 }  // namespace
 
-void journalHandChanges(Journal& journal, const QDateTime& when, int phase, int bib,
+void journalHandChanges(Journal& journal, const QDateTime& when, Phase phase, int bib,
                         const store::RaceRecord& before, const store::RaceRecord& after) {
-    const bool run2 = runOfPhase(phase) == 2;
+    const bool run2 = runOf(phase) == 2;
     const struct {
         const char16_t* name;
         const QString& oldValue;
@@ -270,10 +270,13 @@ bool parseLine(const QByteArray& line, JournalEntry& e) {
     e.time = QTime::fromString(QString::fromLatin1(f[0]), u"HH:mm:ss.zzz");
     bool ok1 = false, ok2 = false, ok3 = false;
     e.run = f[2].toInt(&ok1);
-    e.phase = f[3].toInt(&ok2);
+    // A line whose phase is not a timing phase was not written by this
+    // program: it is refused rather than replayed into an unknown run.
+    const std::optional<Phase> phase = timingPhaseFromNumber(f[3].toInt(&ok2));
     e.bib = f[4].toInt(&ok3);
-    if (!e.time.isValid() || !ok1 || !ok2 || !ok3 || (e.phase != 2 && e.phase != 4 && e.phase != 5))
+    if (!e.time.isValid() || !ok1 || !ok2 || !ok3 || !phase)
         return false;
+    e.phase = *phase;
     bool ok = true;
     if (f[1] == "F" && f.size() == 6) {
         e.kind = Journal::Kind::Frame;

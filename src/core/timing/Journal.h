@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Phase.h"
 #include "core/store/RaceRecords.h"
 #include "core/timing/FrameDecoder.h"
 
@@ -69,10 +70,10 @@ public:
 
     // Append one entry to the file of the day of `when`. Throw
     // store::StoreError naming the file when it cannot be written.
-    void appendFrame(const QDateTime& when, int phase, int bib, QByteArrayView raw);
-    void appendRejected(const QDateTime& when, int phase, int bib, const QString& reason,
+    void appendFrame(const QDateTime& when, Phase phase, int bib, QByteArrayView raw);
+    void appendRejected(const QDateTime& when, Phase phase, int bib, const QString& reason,
                         QByteArrayView raw);
-    void appendCorrection(const QDateTime& when, int phase, int bib, const QString& field,
+    void appendCorrection(const QDateTime& when, Phase phase, int bib, const QString& field,
                           const QString& oldValue, const QString& newValue);
 
     // Flushes what was appended since the last flush to the disk (nothing
@@ -92,18 +93,13 @@ private:
     bool dirty_ = false;
 };
 
-// The run a timing phase works on.
-inline int runOfPhase(int phase) {
-    return phase == 5 ? 2 : 1;
-}
-
 // One entry read back from a journal file.
 struct JournalEntry {
     Journal::Kind kind = Journal::Kind::Frame;
     QDate date;  // from the file name
     QTime time;
     int run = 1;
-    int phase = 2;
+    Phase phase = Phase::OneRun;
     int bib = 0;
     QByteArray raw;  // F and X
     QString reason;  // X
@@ -135,7 +131,7 @@ QString rejectionName(FrameRejection reason);
 // Journals the hand changes of the time, status and gate of the run of
 // `phase` between two versions of bib `bib`'s race record, one entry per
 // field that changed (blanks at the end do not count as a change).
-void journalHandChanges(Journal& journal, const QDateTime& when, int phase, int bib,
+void journalHandChanges(Journal& journal, const QDateTime& when, Phase phase, int bib,
                         const store::RaceRecord& before, const store::RaceRecord& after);
 
 // Puts a journalled hand change into a race record: `field` (time, status

@@ -114,14 +114,14 @@ void TimingEngine::handleFrame() {
     if (r.lastChannel == u"S") {
         handleStart(bib);
     } else if (r.lastChannel == u"1") {
-        if (session_.menuMode == 5) {
+        if (runOf(session_.menuMode) == 2) {
             lastOutcome_ = FrameOutcome::OtherRun;
             refreshRanking();  // a run-1 finish during run 2 changes nothing
         } else {
             handleRun1Finish(bib);
         }
     } else if (r.lastChannel == u"2") {
-        if (session_.menuMode == 5) {
+        if (runOf(session_.menuMode) == 2) {
             handleRun2Finish(bib);
         } else {
             lastOutcome_ = FrameOutcome::OtherRun;
@@ -149,7 +149,7 @@ void TimingEngine::setCell(int bib, int column, const QString& text) {
 // The record and, with it, the stored time or mark reach the disk before
 // the link polls again: a time whose next poll was sent is never lost.
 void TimingEngine::saveRaceDurably(int bib) {
-    session_.folder.saveRace(bib, session_.workingRace);
+    session_.folder.saveRace(bib, workingRace_);
     syncJournal();
     session_.folder.sync(EventFolder::FolderFile::Race);
 }
@@ -168,9 +168,9 @@ void TimingEngine::handleStart(int bib) {
     courseList_.setData(courseList_.index(courseList_.rowCount() - 1), QString::number(bib));
     if (startDisplay_->receptionTicked())
         showStarter(bib);
-    if (session_.menuMode == 5) {
-        session_.workingRace = session_.folder.loadRace(bib);
-        if (isRetired(session_.workingRace.status1())) {
+    if (runOf(session_.menuMode) == 2) {
+        workingRace_ = session_.folder.loadRace(bib);
+        if (isRetired(workingRace_.status1())) {
             lastOutcome_ = FrameOutcome::OutAfterRunOne;
             messenger_.inform(kRetiredInRun1);
             setCell(bib, 2, QStringLiteral("----"));
@@ -190,10 +190,10 @@ void TimingEngine::handleRun1Finish(int bib) {
         lastOutcome_ = bib == 0 ? FrameOutcome::NoBib : FrameOutcome::NotInStartList;
         return;
     }
-    store::RaceRecord& race = session_.workingRace;
+    store::RaceRecord& race = workingRace_;
     race = session_.folder.loadRace(bib);
     const store::RaceRecord before = race;
-    const bool twoRunEvent = session_.menuMode == 4;
+    const bool twoRunEvent = session_.menuMode == Phase::Run1;
     if (twoRunEvent)
         r.run2Seconds = static_cast<float>(results::timeTextSeconds(race.run2Time));
     r.lastRun = 1;
@@ -215,7 +215,7 @@ void TimingEngine::handleRun2Finish(int bib) {
         messenger_.inform(kNoSuchCompetitor);
         return;
     }
-    store::RaceRecord& race = session_.workingRace;
+    store::RaceRecord& race = workingRace_;
     race = session_.folder.loadRace(bib);
     // Out after run 1, or not admitted to run 2: a run-2 time would sit
     // where no ranking expects one. The operator is told, nothing is stored.
@@ -256,7 +256,7 @@ void TimingEngine::noteSecondFinish(int run, const store::RaceRecord& before,
 void TimingEngine::keepEarlierTime(const SecondFinish& finish) {
     if (finish.bib < 1 || finish.bib > EventFolder::MaxBib)
         return;
-    store::RaceRecord& race = session_.workingRace;
+    store::RaceRecord& race = workingRace_;
     race = session_.folder.loadRace(finish.bib);
     const store::RaceRecord changedFrom = race;
     const store::RaceRecord& p = finish.previous;
@@ -272,9 +272,10 @@ void TimingEngine::keepEarlierTime(const SecondFinish& finish) {
     // The operator's choice is a change by hand: journalled before it is
     // stored, like a typed correction.
     if (journalling_)
-        journalHandChanges(journal(), QDateTime::currentDateTime(),
-                           finish.run == 2 ? 5 : (session_.eventRuns == 2 ? 4 : 2), finish.bib,
-                           changedFrom, race);
+        journalHandChanges(
+            journal(), QDateTime::currentDateTime(),
+            finish.run == 2 ? Phase::Run2 : (session_.eventRuns == 2 ? Phase::Run1 : Phase::OneRun),
+            finish.bib, changedFrom, race);
     saveRaceDurably(finish.bib);
     const int status = finish.run == 2 ? race.status2() : race.status1();
     const QString& time = finish.run == 2 ? race.run2Time : race.run1Time;
@@ -297,11 +298,11 @@ void TimingEngine::handleDidNotFinish(int bib) {
         messenger_.inform(kNoSuchCompetitor);
         return;
     }
-    store::RaceRecord& race = session_.workingRace;
+    store::RaceRecord& race = workingRace_;
     race = session_.folder.loadRace(bib);
     race.run1Status = QString::number(race.status1());
     race.run2Status = QString::number(race.status2());
-    if (session_.menuMode == 5) {
+    if (runOf(session_.menuMode) == 2) {
         race.run2Status = QStringLiteral("2");
         setCell(bib, 2, QStringLiteral("DF"));
     } else {
@@ -317,7 +318,7 @@ void TimingEngine::handleDidNotFinish(int bib) {
 void TimingEngine::finishArrived() {
     ReceiveState& r = session_.receive;
     const int bib = r.eventBib;
-    const int run = session_.menuMode == 5 ? 2 : 1;
+    const int run = runOf(session_.menuMode);
     removeFromCourse(bib);
     setCell(bib, r.lastRun, r.frameMinute + QStringLiteral("：") + r.frameSeconds);
 
@@ -325,7 +326,7 @@ void TimingEngine::finishArrived() {
     // other and only then flushed, before anything slow (the ranking, the
     // time sheet): a program stopped in between loses neither, or at worst
     // the order record of a time, which opening the folder reports.
-    session_.folder.saveRace(bib, session_.workingRace);
+    session_.folder.saveRace(bib, workingRace_);
     const bool ordered = writeFinishOrder(run, bib);
     syncJournal();
     session_.folder.sync(EventFolder::FolderFile::Race);
@@ -342,7 +343,7 @@ void TimingEngine::finishArrived() {
 
     if (view_)
         view_->showArrival(bib, r.frameMinute, r.frameSeconds, competitor.nameKanji.trimmed());
-    if (session_.timeSheetMode == 0)
+    if (automaticTimeSheets_)
         printer_->printTimeSheet(r.lastFinishBib);
     if (!ordered)
         messenger_.inform(finishOrderFullMessage(bib));
@@ -417,10 +418,10 @@ void TimingEngine::refreshRanking() {
 
 namespace ginrei::timing {
 
-int journalPhase(const Session& session) {
-    if (session.menuMode == 2 || session.menuMode == 4 || session.menuMode == 5)
+Phase journalPhase(const Session& session) {
+    if (isTimingPhase(session.menuMode))
         return session.menuMode;
-    return session.eventRuns == 2 ? 4 : 2;
+    return session.eventRuns == 2 ? Phase::Run1 : Phase::OneRun;
 }
 
 QByteArray journalledFrameBytes(const DecodedFrame& frame) {
@@ -454,7 +455,7 @@ QString finishOrderFullMessage(int bib) {
         .arg(bib);
 }
 
-UnorderedFinishes finishesWithoutOrder(Session& session) {
+UnorderedFinishes finishesWithoutOrder(const Session& session) {
     const results::RaceField field(session.folder);
     UnorderedFinishes missing;
     for (int run : {1, 2}) {
@@ -476,7 +477,7 @@ UnorderedFinishes finishesWithoutOrder(Session& session) {
     return missing;
 }
 
-void reportFinishesWithoutOrder(Session& session, Messenger& messenger) {
+void reportFinishesWithoutOrder(const Session& session, Messenger& messenger) {
     const UnorderedFinishes missing = finishesWithoutOrder(session);
     if (missing.empty())
         return;

@@ -45,6 +45,8 @@ public:
     void setTimeSheetPrinter(TimeSheetPrinter* printer);
     void setStartDisplay(StartDisplay* display);
     void setFinishDisplay(FinishDisplay* display);
+    // Whether every finish prints its time sheet (off: on request only).
+    void setAutomaticTimeSheets(bool on) { automaticTimeSheets_ = on; }
 
     // Puts a decoded frame into the receive state (lastChannel, frameBib,
     // frameMinute, frameSeconds) and applies it.
@@ -76,7 +78,8 @@ public:
     // time cell and the ranking follow. The finish order is not touched.
     void keepEarlierTime(const SecondFinish& finish);
 
-    // The finish step for eventBib in run lastRun (frames "1" and "2").
+    // The finish step for eventBib in run lastRun (frames "1" and "2"):
+    // stores the race record in hand.
     void finishArrived();
 
     // Removes every entry of the on-course list whose value is `bib` (a
@@ -121,14 +124,17 @@ private:
     QStringListModel courseList_;
     results::RankingGrids grids_;
     FrameOutcome lastOutcome_ = FrameOutcome::Applied;
+    store::RaceRecord workingRace_;  // the record of the frame in hand
     std::unique_ptr<Journal> journal_;
     QString journalFolder_;
     bool journalling_ = true;
+    bool automaticTimeSheets_ = false;
 };
 
-// The timing phase a journal entry is made in (2, 4 or 5) for the session's
-// menuMode: run 2 is phase 5, any other phase of a two-run event run 1.
-int journalPhase(const Session& session);
+// The timing phase a journal entry is made in (OneRun, Run1 or Run2) for the
+// session's menuMode: a timing phase is itself, any other phase of a two-run
+// event is Run1, of a one-run event OneRun.
+Phase journalPhase(const Session& session);
 
 // The frame a journal keeps for `frame`: the characters received, or, for a
 // frame made up in the program, the characters a timer would send for it.
@@ -147,9 +153,9 @@ struct UnorderedFinishes {
     std::vector<int> run2;
     bool empty() const { return run1.empty() && run2.empty(); }
 };
-UnorderedFinishes finishesWithoutOrder(Session& session);
+UnorderedFinishes finishesWithoutOrder(const Session& session);
 
 // Tells the user of such times, if there are any (opening an event folder).
-void reportFinishesWithoutOrder(Session& session, Messenger& messenger);
+void reportFinishesWithoutOrder(const Session& session, Messenger& messenger);
 
 }  // namespace ginrei::timing

@@ -32,8 +32,8 @@ struct ScreenFixture {
     }
     void addCompetitor(QString name, const QString& affiliation = QString()) {
         const int regNo = session.folder.countCompetitors() + 1;
-        store::clearWorkingCompetitor(session);
-        store::CompetitorRecord& c = session.workingCompetitor;
+        store::CompetitorRecord c;
+        store::clearCompetitor(c);
         c.spareNo = QStringLiteral("0");
         c.classNo = QStringLiteral("0");
         c.nameKanji = name.isNull() ? QStringLiteral("選手%1").arg(regNo) : name;

@@ -71,7 +71,7 @@ struct StartedField : ScreenFixture {
             const QByteArray time = QStringLiteral("1%1.00 ").arg(b + 20).toLatin1();
             test::saveRace(session.folder, b, time.constData(), 0);
         }
-        session.menuMode = 2;
+        session.menuMode = Phase::OneRun;
         session.eventRuns = 1;
     }
     // What the timing screen finds under each bib: name and time.

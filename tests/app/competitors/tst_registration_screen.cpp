@@ -532,14 +532,14 @@ void RegistrationScreenTest::backGoesByMenuMode_data() {
     QTest::newRow("pre-race, two runs") << 3 << int(app::ScreenId::PreRaceMenu);
     QTest::newRow("run 1") << 4 << int(app::ScreenId::Run1Menu);
     QTest::newRow("run 2") << 5 << int(app::ScreenId::Run2Menu);
-    QTest::newRow("same order") << 9 << int(app::ScreenId::PreRaceMenu);
+    QTest::newRow("same order") << 9 << int(app::ScreenId::Run1Menu);
 }
 
 void RegistrationScreenTest::backGoesByMenuMode() {
     QFETCH(int, menuMode);
     QFETCH(int, target);
     ScreenFixture f;
-    f.session.menuMode = menuMode;
+    f.session.menuMode = phaseFromNumber(menuMode).value();
     Screen s(f);
     s.click(s.command(5));
     QCOMPARE(f.navigator.shown.size(), 1);

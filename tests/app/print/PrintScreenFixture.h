@@ -29,7 +29,7 @@ struct PrintScreen : FixtureScreen {
         s.classes.classCount = 2;
         s.classes.classNames[1] = QStringLiteral("Ａクラス");
         s.classes.classNames[2] = QStringLiteral("Ｂクラス");
-        s.menuMode = menuMode;
+        s.menuMode = phaseFromNumber(menuMode).value();
         s.prefectureMode = 1;
         s.eventRuns = 1;
         for (int bib = 1; bib <= 6; ++bib)

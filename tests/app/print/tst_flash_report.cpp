@@ -28,7 +28,7 @@ class FlashReportScreenTest : public QObject {
             s.classes.classCount = 2;
             s.classes.classNames[1] = QStringLiteral("Ａクラス");
             s.classes.classNames[2] = QStringLiteral("Ｂクラス");
-            s.menuMode = 2;
+            s.menuMode = Phase::OneRun;
             s.prefectureMode = 1;
             s.eventRuns = 1;
             for (int bib = 1; bib <= 6; ++bib)

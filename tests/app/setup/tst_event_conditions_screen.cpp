@@ -98,7 +98,7 @@ struct Screen {
         h.openFolder();
         h.session.eventRuns = runs;
         h.session.settings.disciplineOption = static_cast<int16_t>(discipline);
-        h.session.menuMode = menuMode;
+        h.session.menuMode = phaseFromNumber(menuMode).value();
     }
     void open(bool showWindow = true) {
         if (showWindow) {
@@ -407,11 +407,11 @@ void EventConditionsScreenTest::characterOutsideCodePageWritesNothing() {
 }
 
 void EventConditionsScreenTest::storedRaceDateIsKeptAfterARestart() {
-    // After a restart the basic settings have not been saved in this run:
-    // the stored race date is shown and stored again as it was.
+    // A race date stored already is shown and stored again as it was,
+    // whatever the event date of the basic settings.
     Screen s(1, 2);
     writeStoredConditions(s.h.event);
-    QVERIFY(s.h.session.eventDateText.isEmpty());
+    s.h.session.settings.eventDate = QStringLiteral("2027/02/03");
     s.open();
     QCOMPARE(s.find<QLineEdit>(name("コースプロ", 1))->text(), QStringLiteral("2027/01/20"));
     QVERIFY(s.h.click(name("ボタン", 0)));
@@ -420,7 +420,7 @@ void EventConditionsScreenTest::storedRaceDateIsKeptAfterARestart() {
     // With no race date stored, the event date of the basic settings is
     // offered; the user may change it.
     Screen fresh(1, 2);
-    fresh.h.session.eventDateText = QStringLiteral("2027/02/03");
+    fresh.h.session.settings.eventDate = QStringLiteral("2027/02/03");
     fresh.open();
     auto* date = fresh.find<QLineEdit>(name("コースプロ", 1));
     QCOMPARE(date->text(), QStringLiteral("2027/02/03"));

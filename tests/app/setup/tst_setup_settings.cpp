@@ -3,6 +3,7 @@
 
 #include "../KeyboardInput.h"
 #include "../shell/ShellHarness.h"
+#include "core/setup/Settings.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -125,7 +126,7 @@ void SetupSettingsTest::firstOpeningOnEmptyFiles() {
     QCOMPARE(h.session.eventRuns, 1);
     QCOMPARE(h.session.prefectureMode, 1);
     QCOMPARE(h.session.activeClassMode, 0);
-    QCOMPARE(h.session.printPoints, 1);
+    QCOMPARE(h.printChoices->printPoints, std::optional<bool>(true));
 }
 
 void SetupSettingsTest::savesExactBytesAndShowsThemAgain() {
@@ -154,10 +155,10 @@ void SetupSettingsTest::savesExactBytesAndShowsThemAgain() {
     QCOMPARE(h.session.eventRuns, 2);
     QCOMPARE(h.session.prefectureMode, 2);
     QCOMPARE(h.session.pointsOrScore, 1);
-    QCOMPARE(h.session.fValue, 730);  // slalom
-    QCOMPARE(h.session.fValues, (std::array<int, 4>{1330, 1190, 730, 1010}));
-    QCOMPARE(h.session.minPenaltyValue, 35.48f);
-    QCOMPARE(h.session.eventDateText, QStringLiteral("2027/01/15"));
+    // The settings buffer holds what was saved, for the screens after.
+    QCOMPARE(setup::fValueInForce(h.session.settings), 730);  // slalom
+    QCOMPARE(h.session.settings.minPenalty, 35.48f);
+    QCOMPARE(h.session.settings.eventDate, QStringLiteral("2027/01/15"));
     QCOMPARE(h.session.scoreParameters, (std::array<int, 5>{100, 99, 98, 2, 51}));
 
     // Opened again, the screen shows the same form.
@@ -284,10 +285,10 @@ void SetupSettingsTest::optionsActAtOnceAndBackWritesNothing() {
     QCOMPARE(h.session.activeClassMode, 2);
     QVERIFY(h.find<QWidget>(QStringLiteral("クラスボタン"))->isEnabled());
     QVERIFY(h.click(QStringLiteral("種目選択_3")));
-    QCOMPARE(h.session.currentDiscipline, 3);
+    QVERIFY(h.find<QRadioButton>(QStringLiteral("種目選択_3"))->isChecked());
     QVERIFY(!h.find<QWidget>(input(4))->isEnabled());
     QVERIFY(h.click(QStringLiteral("ポイントチェック")));
-    QCOMPARE(h.session.printPoints, 0);
+    QCOMPARE(h.printChoices->printPoints, std::optional<bool>(false));
 
     // English processing has no place or class printing.
     QVERIFY(h.click(QStringLiteral("処理選択_1")));
@@ -326,7 +327,6 @@ void SetupSettingsTest::trainingAndClassesOff() {
     for (int i = 0; i < 3; ++i) master += QByteArray(285, ' ');
     h.event.write(QStringLiteral("Master.dat"), master);
     h.openFolder();
-    h.session.fValue = 999;
     h.show(ScreenId::Settings);
     h.find<QLineEdit>(input(7))->setText(QStringLiteral("1"));
     for (int i = 13; i <= 19; i += 2) h.find<QLineEdit>(input(i))->setText(QStringLiteral("1000"));
@@ -336,7 +336,7 @@ void SetupSettingsTest::trainingAndClassesOff() {
 
     QCOMPARE(h.event.read(QStringLiteral("Kihon.dat")).mid(142, 2), le16(4));
     // A training run has no F value of its own: no race points.
-    QCOMPARE(h.session.fValue, 0);
+    QCOMPARE(setup::fValueInForce(h.session.settings), 0);
     // Classes off: one class holding every competitor.
     QCOMPARE(h.session.classes.classCount, 1);
     QCOMPARE(h.session.classes.classNames[1], QStringLiteral("クラス１"));

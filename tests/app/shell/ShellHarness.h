@@ -8,6 +8,7 @@
 #include "RecordingMessenger.h"
 #include "TempFolder.h"
 #include "app/shell/AppContext.h"
+#include "app/print/PrintChoices.h"
 #include "app/shell/MainWindow.h"
 #include "core/store/SessionStore.h"
 
@@ -58,7 +59,7 @@ public:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userSettings.path());
         session.workingFolder = work.path();
         app::registerShellScreens(registry);
-        app::registerSetupScreens(registry);
+        app::registerSetupScreens(registry, printChoices);
         if (withStandIns) {
             const QMap<app::ScreenId, QString> others = {
                 {app::ScreenId::Registration, QStringLiteral("選手登録画面")},
@@ -137,6 +138,8 @@ public:
     TempFolder event;
     Session session;
     RecordingMessenger messenger;
+    // The print choices the set-up screens hand to the print screens.
+    std::shared_ptr<app::PrintChoices> printChoices = app::makePrintChoices();
     app::ScreenRegistry registry;
     QStringList log;  // what the stand-ins saw
     std::unique_ptr<app::MainWindow> window;

@@ -59,7 +59,7 @@ private slots:
         window.show(app::ScreenId::Start);
         QVERIFY(app::openTimingAtOnce(e.session, e.messages, window));
         QCOMPARE(window.currentId(), int(app::ScreenId::Timing));
-        QCOMPARE(e.session.menuMode, 2);
+        QCOMPARE(e.session.menuMode, Phase::OneRun);
         QWidget* screen = window.current();
         QTRY_COMPARE(test::child<QGroupBox>(screen, QStringLiteral("Frame6"))->title(),
                      QStringLiteral("データを受信中です。"));

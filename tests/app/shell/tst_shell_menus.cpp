@@ -56,7 +56,7 @@ private slots:
 
 void ShellMenusTest::buttons_data() {
     QTest::addColumn<ScreenId>("menu");
-    QTest::addColumn<int>("modeBefore");
+    QTest::addColumn<int>("modeBefore");  // 0 = a phase no menu button sets
     QTest::addColumn<QByteArray>("flags");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("message");
@@ -98,26 +98,26 @@ void ShellMenusTest::buttons_data() {
     };
 
     // 処理メニュー画面
-    QTest::newRow("1: 競技前処理") << ScreenId::Menu1 << 7 << fresh << "メニューボタン_0"
+    QTest::newRow("1: 競技前処理") << ScreenId::Menu1 << 0 << fresh << "メニューボタン_0"
                                    << QString() << preRace << 1 << 7 << none;
     QTest::newRow("1: 競技処理 refused")
-        << ScreenId::Menu1 << 7 << fresh << "メニューボタン_1" << noList << menu1 << 7 << 7 << none;
-    QTest::newRow("1: 競技処理") << ScreenId::Menu1 << 7 << listed << "メニューボタン_1"
+        << ScreenId::Menu1 << 0 << fresh << "メニューボタン_1" << noList << menu1 << 0 << 7 << none;
+    QTest::newRow("1: 競技処理") << ScreenId::Menu1 << 0 << listed << "メニューボタン_1"
                                  << QString() << single << 2 << 7 << none;
     QTest::newRow("1: 戻る") << ScreenId::Menu1 << 1 << listed << "メニューボタン_2" << QString()
                              << start << 1 << 7 << none;
     // 処理メニュー2画面
-    QTest::newRow("2: 競技前処理") << ScreenId::Menu2 << 7 << fresh << "メニューボタン_0"
+    QTest::newRow("2: 競技前処理") << ScreenId::Menu2 << 0 << fresh << "メニューボタン_0"
                                    << QString() << preRace << 3 << 7 << none;
-    QTest::newRow("2: １本目 refused") << ScreenId::Menu2 << 7 << fresh << "メニューボタン_1"
-                                       << noList1 << menu2 << 7 << 7 << none;
-    QTest::newRow("2: １本目") << ScreenId::Menu2 << 7 << listed << "メニューボタン_1" << QString()
+    QTest::newRow("2: １本目 refused") << ScreenId::Menu2 << 0 << fresh << "メニューボタン_1"
+                                       << noList1 << menu2 << 0 << 7 << none;
+    QTest::newRow("2: １本目") << ScreenId::Menu2 << 0 << listed << "メニューボタン_1" << QString()
                                << run1 << 4 << 7 << none;
-    QTest::newRow("2: ２本目 refused") << ScreenId::Menu2 << 7 << listed << "メニューボタン_2"
-                                       << noList2 << menu2 << 7 << 7 << none;
-    QTest::newRow("2: ２本目 forced") << ScreenId::Menu2 << 7 << forced << "メニューボタン_2"
+    QTest::newRow("2: ２本目 refused") << ScreenId::Menu2 << 0 << listed << "メニューボタン_2"
+                                       << noList2 << menu2 << 0 << 7 << none;
+    QTest::newRow("2: ２本目 forced") << ScreenId::Menu2 << 0 << forced << "メニューボタン_2"
                                       << monitor << run2 << 5 << 7 << none;
-    QTest::newRow("2: ２本目") << ScreenId::Menu2 << 7 << made << "メニューボタン_2" << QString()
+    QTest::newRow("2: ２本目") << ScreenId::Menu2 << 0 << made << "メニューボタン_2" << QString()
                                << run2 << 5 << 7 << none;
     QTest::newRow("2: 戻る") << ScreenId::Menu2 << 3 << made << "メニューボタン_3" << QString()
                              << start << 3 << 7 << none;
@@ -213,7 +213,7 @@ void ShellMenusTest::buttons() {
     writeProcessedEvent(h.event);
     h.event.write(QStringLiteral("sintyoku.dat"), flags);
     h.openFolder();
-    h.session.menuMode = modeBefore;
+    h.session.menuMode = phaseFromNumber(modeBefore).value();
     h.session.rankForPrint = 7;
     QVERIFY(h.show(menu));
     const auto before = h.snapshot();
@@ -222,7 +222,7 @@ void ShellMenusTest::buttons() {
 
     QCOMPARE(h.currentName(), screen);
     QCOMPARE(h.messenger.take(), message.isEmpty() ? QStringList() : QStringList{message});
-    QCOMPARE(h.session.menuMode, modeAfter);
+    QCOMPARE(phaseNumber(h.session.menuMode), modeAfter);
     QCOMPARE(h.session.rankForPrint, rankForPrint);
     QCOMPARE(h.log, opened);
     // No menu button writes anything.
@@ -252,7 +252,7 @@ void ShellMenusTest::timingCorrectionSwitchesReceptionOff() {
         h.show(ScreenId::Run2Menu);
         QVERIFY(h.click(QStringLiteral("競技処理ボタン_2")));
         QCOMPARE(h.session.timingScreenMode, 0);
-        h.session.menuMode = 4;
+        h.session.menuMode = Phase::Run1;
         h.show(ScreenId::Run1Menu);
         QVERIFY(h.click(QStringLiteral("競技処理ボタン_5")));
         QVERIFY(h.find<QLabel>(QStringLiteral("印刷種類")));
@@ -264,7 +264,6 @@ void ShellMenusTest::timingCorrectionSwitchesReceptionOff() {
         QCOMPARE(h.find<QLabel>(QStringLiteral("印刷種類"))->text(), QStringLiteral("ｽﾀｰﾄﾘｽﾄ印刷"));
         h.show(ScreenId::PreRaceMenu);
         QVERIFY(h.click(QStringLiteral("前処理ボタン_2")));
-        QCOMPARE(h.session.pointsListRequest, 1);
         QCOMPARE(h.find<QLabel>(QStringLiteral("印刷種類"))->text(),
                  QStringLiteral("ポイント一覧表印刷"));
         // The pre-race menu stays loaded under the print screen.
@@ -355,7 +354,7 @@ void ShellMenusTest::unprocessedCompetitorStopsTheResults() {
     h.event.write(QStringLiteral("sintyoku.dat"), progress(1, 1, 1, 1));
     h.openFolder();
 
-    h.session.menuMode = 5;
+    h.session.menuMode = Phase::Run2;
     h.show(ScreenId::Run2Menu);
     QVERIFY(h.click(QStringLiteral("競技処理ボタン_5")));
     QCOMPARE(h.messenger.take(), QStringList{QStringLiteral(" NO.  2の選手のﾃﾞｰﾀｰは未処理です。")});
@@ -363,7 +362,7 @@ void ShellMenusTest::unprocessedCompetitorStopsTheResults() {
     QVERIFY(h.log.isEmpty());
 
     // The run-1 check looks at run 1, where nothing is missing.
-    h.session.menuMode = 4;
+    h.session.menuMode = Phase::Run1;
     h.show(ScreenId::Run1Menu);
     QVERIFY(h.click(QStringLiteral("競技処理ボタン_5")));
     QVERIFY(h.messenger.messages.isEmpty());
@@ -405,7 +404,7 @@ void ShellMenusTest::realScreensOpenInTheirMode() {
     writeProcessedEvent(h.event);
     h.event.write(QStringLiteral("sintyoku.dat"), progress(1, 1, 1, 1));
     h.openFolder();
-    h.session.menuMode = menuMode;
+    h.session.menuMode = phaseFromNumber(menuMode).value();
     h.show(menu);
     QVERIFY(h.click(button));
     QCOMPARE(h.currentName(), screen);

@@ -490,7 +490,7 @@ void ShellStartTest::navigatorStackAndCaptions() {
     QCOMPARE(h.window->push(ScreenId::Penalty), nullptr);
     QVERIFY(h.click(QStringLiteral("JOBボタン_1")));
     QCOMPARE(h.window->current(), start);
-    QCOMPARE(h.session.menuMode, 0);
+    QCOMPARE(h.session.menuMode, Phase::Registration);
 
     QVERIFY(h.window->push(ScreenId::FileInit));
     QCOMPARE(h.window->windowTitle(), QStringLiteral("　　　　ファイル初期化"));

@@ -17,7 +17,6 @@
 
 using namespace ginrei;
 using test::ScreenFixture;
-namespace menu_mode = shell::menu_mode;
 
 namespace {
 
@@ -31,7 +30,7 @@ struct Event : ScreenFixture {
             c.className = classNames[k - 1];
             session.folder.saveClass(k, c);
         }
-        session.menuMode = menu_mode::Run1;
+        session.menuMode = Phase::Run1;
         // Printed lists go into PDFs of a folder of the test's own.
         printChoices->printerName = app::pdfPrinterName();
         printChoices->pdfFolder = pdfDir.path();
@@ -62,7 +61,7 @@ struct Event : ScreenFixture {
     int status1(int bib) { return session.folder.loadRace(bib).status1(); }
     std::vector<int> runTwoBibs() const {
         std::vector<int> bibs;
-        for (const auto& s : session.runTwo.runTwoSequence) bibs.push_back(s.bib);
+        for (const auto& s : printChoices->report.runTwo.runTwoSequence) bibs.push_back(s.bib);
         return bibs;
     }
     QMap<QString, QByteArray> snapshot() const {
@@ -272,13 +271,13 @@ void RunTwoOrderScreenTest::buildByKeyboardAlone() {
 
     QCOMPARE(f.messenger.take(), QStringList{Done});
     QCOMPARE(f.runTwoBibs(), (std::vector<int>{3, 2, 1, 4, 5, 6, 7, 8}));
-    QCOMPARE(f.session.runTwo.cutCount, 2);
+    QCOMPARE(f.printChoices->report.runTwo.cutCount, 2);
     QCOMPARE(f.status1(9), 99);
     QCOMPARE(f.status1(8), 0);
     QCOMPARE(f.session.folder.loadCutParameters(1).startLimit, 8);
     QCOMPARE(f.session.folder.loadCutParameters(1).reverseCount, 3);
     QCOMPARE(f.session.folder.loadProgress().secondRunState, 1);
-    QCOMPARE(f.session.menuMode, menu_mode::Run1);
+    QCOMPARE(f.session.menuMode, Phase::Run1);
     // The figures follow the list just built.
     QCOMPARE(s.text(QStringLiteral("人数枠")), QStringLiteral("10"));
 
@@ -289,13 +288,13 @@ void RunTwoOrderScreenTest::buildByKeyboardAlone() {
     s.key(Qt::Key_Return);
     QCOMPARE(f.messenger.take(), QStringList{Done});
     QCOMPARE(f.status1(9), 0);
-    QCOMPARE(f.session.runTwo.admittedCount(), 10);
+    QCOMPARE(f.printChoices->report.runTwo.admittedCount(), 10);
 
     s.tabTo(QStringLiteral("選択ボタン_2"));
     s.key(Qt::Key_Return);
     QCOMPARE(f.navigator.shown, QList<app::ScreenId>{app::ScreenId::Run1Menu});
-    QCOMPARE(f.session.menuMode, menu_mode::Run1);
-    QVERIFY(!f.session.runTwo.sameOrderAsRunOne);
+    QCOMPARE(f.session.menuMode, Phase::Run1);
+    QVERIFY(!f.printChoices->report.runTwo.sameOrderAsRunOne);
 }
 
 void RunTwoOrderScreenTest::refusals_data() {
@@ -334,8 +333,8 @@ void RunTwoOrderScreenTest::refusals() {
 
     QCOMPARE(f.messenger.take(), QStringList{message});
     QCOMPARE(f.snapshot(), before);
-    QVERIFY(f.session.runTwo.runTwoSequence.empty());
-    QCOMPARE(f.session.menuMode, menu_mode::Run1);
+    QVERIFY(f.printChoices->report.runTwo.runTwoSequence.empty());
+    QCOMPARE(f.session.menuMode, Phase::Run1);
     if (emptied.isEmpty()) {
         QCOMPARE(s.text(QStringLiteral("制限")), limit);
     } else {
@@ -378,16 +377,16 @@ void RunTwoOrderScreenTest::sameOrderCutsNoOneAndTheMenuModeComesBack() {
     QCOMPARE(f.runTwoBibs(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
     for (int bib = 1; bib <= 6; ++bib) QCOMPARE(f.status1(bib), 0);
     QCOMPARE(f.status1(7), 2);
-    QVERIFY(f.session.runTwo.sameOrderAsRunOne);
-    QCOMPARE(f.session.menuMode, menu_mode::Run2InRun1Order);
+    QVERIFY(f.printChoices->report.runTwo.sameOrderAsRunOne);
+    QCOMPARE(f.session.menuMode, Phase::Run2InRun1Order);
 
     // 戻る: the run-1 menu again, in its own phase; the same order is kept
     // by sameOrderAsRunOne.
     s.tabTo(QStringLiteral("選択ボタン_2"));
     s.key(Qt::Key_Return);
     QCOMPARE(f.navigator.shown, QList<app::ScreenId>{app::ScreenId::Run1Menu});
-    QCOMPARE(f.session.menuMode, menu_mode::Run1);
-    QVERIFY(f.session.runTwo.sameOrderAsRunOne);
+    QCOMPARE(f.session.menuMode, Phase::Run1);
+    QVERIFY(f.printChoices->report.runTwo.sameOrderAsRunOne);
 
     // Unticked, the screen is as before.
     s.tabTo(QStringLiteral("同順チェックボタン"));
@@ -474,7 +473,7 @@ void RunTwoOrderScreenTest::wholeFieldThenAClassMustBeChosen() {
     s.key(Qt::Key_Space);
     QCOMPARE(f.messenger.take(), QStringList{Done});
     QCOMPARE(f.runTwoBibs(), (std::vector<int>{1, 2, 3}));
-    QVERIFY(f.session.runTwo.scope.isWholeField());
+    QVERIFY(f.printChoices->report.runTwo.scope.isWholeField());
     QCOMPARE(f.status1(8), 99);
     QCOMPARE(f.session.folder.loadRankEntry(store::EventFolder::RankList::Total, 5).entryBib, 5);
 

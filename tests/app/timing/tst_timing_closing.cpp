@@ -91,7 +91,7 @@ private slots:
         test::saveRace(session.folder, 1, "100.00 ", 1);  // DS in run 1
         test::saveRace(session.folder, 2, "059.00 ", 0);
         session.eventRuns = menuMode == 5 ? 2 : 1;
-        session.menuMode = menuMode;
+        session.menuMode = phaseFromNumber(menuMode).value();
         session.finishCountRun1 = 999;  // a finish finds the finish order full
 
         dir.write(QStringLiteral("script.txt"), script);
@@ -137,7 +137,7 @@ private slots:
         store::openEventFolder(session, dir.path());
         test::enterCompetitor(session.folder, 1, {}, {}, {});
         session.eventRuns = 1;
-        session.menuMode = 2;
+        session.menuMode = Phase::OneRun;
 
         // Every answer of the timer stops for 800 ms after its echo or
         // inside its frame, so the close comes in the middle of one.

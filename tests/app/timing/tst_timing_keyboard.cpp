@@ -40,7 +40,7 @@ struct TimingEvent {
         session.folder.clearTimeData();
         for (int i = 1; i <= 10; ++i) test::enterCompetitor(session.folder, i, QStringLiteral("0"));
         session.eventRuns = 1;
-        session.menuMode = 2;
+        session.menuMode = Phase::OneRun;
         session.settings.classOption = 0;
     }
     bool openReceiving(const QStringList& simulatorOptions = {}) {
@@ -160,7 +160,7 @@ private slots:
         for (const auto& [button, shown] :
              {std::pair{u"設定ボタン_1", app::ScreenId::CompetitionMenu},
               std::pair{u"設定ボタン_0", app::ScreenId::Timing}}) {
-            session.menuMode = 2;
+            session.menuMode = Phase::OneRun;
             auto* b = child<QPushButton>(&screen, QString::fromUtf16(button));
             b->setFocus();
             QTest::keyClick(b, Qt::Key_Return);

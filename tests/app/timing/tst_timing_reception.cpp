@@ -69,7 +69,7 @@ struct IdleTimerScreen {
     bool open(const QStringList& options = {}, const QString& script = {}) {
         store::openEventFolder(session, dir.path());
         session.eventRuns = 1;
-        session.menuMode = 2;
+        session.menuMode = Phase::OneRun;
         dir.write(QStringLiteral("idle.txt"), "wait 60\n");
         const QString played = script.isEmpty() ? QStringLiteral("idle.txt") : script;
         if (!sim.start(dir.file(played), options))
@@ -107,7 +107,7 @@ private slots:
         for (int i = 1; i <= 10; ++i)
             test::enterCompetitor(session.folder, i, {}, {}, QStringLiteral("所属%1").arg(i));
         session.eventRuns = 1;
-        session.menuMode = 2;
+        session.menuMode = Phase::OneRun;
         session.settings.classOption = 0;
 
         dir.write(QStringLiteral("race.txt"),

@@ -43,7 +43,7 @@ struct Event {
             test::enterCompetitor(session.folder, i, QStringLiteral("0"), {},
                                   QStringLiteral("所属%1").arg(i));
         session.eventRuns = runs;
-        session.menuMode = menuMode;
+        session.menuMode = phaseFromNumber(menuMode).value();
         session.settings.classOption = 0;
     }
     void race(int bib, const char* run1Time, int run1Status, const char* run2Time = "",
@@ -59,6 +59,7 @@ struct Event {
     test::RecordingMessenger messages;
     test::FakeNavigator navigator;
     app::AppContext context{session, messages, navigator, kNoPort};
+    std::shared_ptr<app::TimeSheetChoices> sheets = std::make_shared<app::TimeSheetChoices>();
 };
 
 QString cell(QWidget* screen, int bib, int column) {
@@ -78,7 +79,7 @@ std::unique_ptr<app::TimingScreen> openForTiming(Event& e) {
     e.session.timingScreenMode = 0;
     e.session.receptionSwitch = 0;
     e.session.stopReception = 1;
-    auto screen = std::make_unique<app::TimingScreen>(e.context);
+    auto screen = std::make_unique<app::TimingScreen>(e.context, e.sheets);
     screen->resize(1100, 700);
     screen->show();
     const QStringList shown = e.messages.take();
@@ -363,7 +364,7 @@ private slots:
 
     void sizeFrameAndTimeSheetMode() {
         Event e(1, 2);
-        e.session.timeSheetSize = 1;
+        e.sheets->size = 1;
         auto screen = openForTiming(e);
         auto* label = child<QLabel>(screen.get(), QStringLiteral("saizul"));
         QCOMPARE(label->text(), QStringLiteral("A5横"));
@@ -374,10 +375,10 @@ private slots:
         click(screen.get(), QStringLiteral("zaisu_0"));
         click(screen.get(), QStringLiteral("Command1"));
         QVERIFY(frame->isHidden());
-        QCOMPARE(e.session.timeSheetSize, 0);
+        QCOMPARE(e.sheets->size, 0);
         QCOMPARE(label->text(), QStringLiteral("A4横"));
         click(screen.get(), QStringLiteral("個票印刷チェック"));
-        QCOMPARE(e.session.timeSheetMode, 0);
+        QVERIFY(e.sheets->automatic);
     }
 
     // A frame that cannot be trusted is listed and counted, never applied;

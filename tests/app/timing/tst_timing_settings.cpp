@@ -53,12 +53,13 @@ private slots:
         QFETCH(bool, ticked);
         Fixture f;
         f.session.receptionOff = ticked ? 0 : 1;
-        app::TimingSettingsScreen screen(f.context);
+        auto sheets = std::make_shared<app::TimeSheetChoices>();
+        app::TimingSettingsScreen screen(f.context, sheets);
         screen.show();
         auto* check = child<QCheckBox>(&screen, QStringLiteral("受信チェック"));
         QCOMPARE(check->isChecked(), ticked);  // shown from receptionOff
         click(&screen, QStringLiteral("個票オプション_0"));
-        QCOMPARE(f.session.timeSheetMode, 0);  // at once, before 実行
+        QVERIFY(sheets->automatic);  // at once, before 実行
         click(&screen, QStringLiteral("設定ボタン_0"));
         QTEST(f.session.receptionSwitch, "receptionSwitch");
         QTEST(f.session.stopReception, "stopReception");
@@ -75,7 +76,7 @@ private slots:
                      {5, app::ScreenId::Run2Menu}};
         for (const auto& c : cases) {
             Fixture f;
-            f.session.menuMode = c.menuMode;
+            f.session.menuMode = phaseFromNumber(c.menuMode).value();
             app::TimingSettingsScreen screen(f.context);
             click(&screen, QStringLiteral("設定ボタン_1"));
             QCOMPARE(f.navigator.lastShown(), c.menu);

@@ -18,9 +18,10 @@ struct OpenFolder {
     OpenFolder() { store::openEventFolder(session, dir.path()); }
     void addCompetitor(const QString& name) {
         store::countCompetitors(session);
-        store::clearWorkingCompetitor(session);
-        session.workingCompetitor.nameKanji = name;
-        session.folder.saveCompetitor(session.competitorCount + 1, session.workingCompetitor);
+        store::CompetitorRecord c;
+        store::clearCompetitor(c);
+        c.nameKanji = name;
+        session.folder.saveCompetitor(session.competitorCount + 1, c);
         store::countCompetitors(session);
     }
 };
@@ -190,7 +191,7 @@ TEST(RegistrationInsert, LeavesAnEmptySlotNotASecondCopy) {
     EXPECT_TRUE(f.session.folder.loadCompetitor(2).isEmptySlot());
     EXPECT_EQ(f.session.folder.loadCompetitor(3).nameKanji.trimmed(), QStringLiteral("二郎"));
     EXPECT_EQ(f.session.folder.loadCompetitor(4).nameKanji.trimmed(), QStringLiteral("三郎"));
-    EXPECT_EQ(f.session.workingCompetitor.sajPointsGS, QStringLiteral("0"));
+    EXPECT_EQ(f.session.folder.loadCompetitor(2).sajPointsGS.trimmed(), QStringLiteral("0"));
 }
 
 TEST(RegistrationBulk, RangeBeyondTheFieldAddsClassOnlyRecordsUpTo999) {

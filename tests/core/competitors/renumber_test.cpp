@@ -85,9 +85,10 @@ TEST(Renumbering, InsertIsRefusedAtNineHundredNinetyNine) {
     Session session;
     store::openEventFolder(session, dir.path());
     QByteArray master;
-    store::clearWorkingCompetitor(session);
-    session.workingCompetitor.nameKanji = QStringLiteral("x");
-    for (int n = 1; n <= 999; ++n) session.folder.saveCompetitor(n, session.workingCompetitor);
+    store::CompetitorRecord c;
+    store::clearCompetitor(c);
+    c.nameKanji = QStringLiteral("x");
+    for (int n = 1; n <= 999; ++n) session.folder.saveCompetitor(n, c);
     session.currentRegNo = 5;
     EXPECT_EQ(competitors::insertCompetitorBefore(session), competitors::InsertOutcome::Full);
     store::countCompetitors(session);

@@ -189,7 +189,7 @@ protected:
 
     void compare(const std::vector<Entrant>& field, int classCount, bool classes,
                  const char* what) {
-        const bool runTwo = session.menuMode == 5;
+        const bool runTwo = session.menuMode == Phase::Run2;
         RankingGrids grids;
         refreshRanking(session, messenger, &grids);
         rankOverall(session, messenger);
@@ -259,7 +259,7 @@ TEST_F(RandomRanking, MatchesTheReferenceOrder) {
         session.settings.classOption = t.classCount > 0 ? 1 : 0;
         session.activeClassMode = t.classCount > 0 ? 2 : 0;
         session.classes.classCount = t.classCount > 0 ? t.classCount : 1;
-        session.menuMode = t.menuMode;
+        session.menuMode = phaseFromNumber(t.menuMode).value();
         const auto field = makeField(t.count, std::max(t.classCount, 1));
         const std::string what = std::to_string(t.count) + " competitors, " +
                                  std::to_string(t.classCount) + " classes, phase " +

@@ -96,7 +96,7 @@ TEST(ReportRanks, EqualTimesShareTheRankOfTheFirst) {
 class RefreshRanking : public RankingFixture {};
 
 TEST_F(RefreshRanking, TiedRunOneTimesShareTheGridRank) {
-    session.menuMode = 4;
+    session.menuMode = Phase::Run1;
     enter(5, 0, QStringLiteral("山田太郎"), QStringLiteral("札幌ｸﾗﾌﾞ"));
     enter(12);
     enter(30);
@@ -121,7 +121,7 @@ TEST_F(RefreshRanking, TiedRunOneTimesShareTheGridRank) {
 }
 
 TEST_F(RefreshRanking, CompetitorsWithoutTimeEndInDescendingBibs) {
-    session.menuMode = 2;
+    session.menuMode = Phase::OneRun;
     for (int bib : {3, 7, 8, 9, 11}) enter(bib);
     race(3, "101.00 ");
     race(7, "       ", 1);  // DS
@@ -141,7 +141,7 @@ TEST_F(RefreshRanking, CompetitorsWithoutTimeEndInDescendingBibs) {
 }
 
 TEST_F(RefreshRanking, UnfinishedCompetitorsShareTheRankOfTheFirst) {
-    session.menuMode = 4;
+    session.menuMode = Phase::Run1;
     for (int bib = 1; bib <= 4; ++bib) enter(bib);
     race(2, "059.00 ");
     RankingGrids grids;
@@ -159,7 +159,7 @@ TEST_F(RefreshRanking, RunTwoOrdersByTotalAndShowsOnlyCompetitorsWithoutMarks) {
     race(4, "102.00 ");                // waiting: key 888950
     race(5, "105.00 ", 0, "110.00 ");  // 135.00
 
-    session.menuMode = 5;
+    session.menuMode = Phase::Run2;
     RankingGrids grids;
     refreshRanking(session, messenger, &grids);
     // 3 and 4 both key 888950 and tie at 62: descending bibs. The DF in
@@ -172,7 +172,7 @@ TEST_F(RefreshRanking, RunTwoOrdersByTotalAndShowsOnlyCompetitorsWithoutMarks) {
     EXPECT_EQ(grids.classRows[1][2].time, QStringLiteral("1：02.00"));
 
     // In run 1 the competitor cut after run 1 is shown with its time.
-    session.menuMode = 4;
+    session.menuMode = Phase::Run1;
     refreshRanking(session, messenger, &grids);
     shown.clear();
     for (const auto& r : grids.classRows[1]) shown.push_back(r.bib);
@@ -183,7 +183,7 @@ TEST_F(RefreshRanking, RunTwoOrdersByTotalAndShowsOnlyCompetitorsWithoutMarks) {
 }
 
 TEST_F(RefreshRanking, GridsAreLeftAloneWhenRankingForPrint) {
-    session.menuMode = 4;
+    session.menuMode = Phase::Run1;
     enter(1);
     race(1, "100.00 ");
     RankingGrids grids;
@@ -197,7 +197,7 @@ TEST_F(RefreshRanking, GridsAreLeftAloneWhenRankingForPrint) {
 }
 
 TEST_F(RefreshRanking, ClassesSplitTheListAndLeaveOutUnknownClasses) {
-    session.menuMode = 4;
+    session.menuMode = Phase::Run1;
     useClasses(2);
     enter(1, 2);
     enter(2, 1);
@@ -221,7 +221,7 @@ TEST_F(RefreshRanking, ClassesSplitTheListAndLeaveOutUnknownClasses) {
 }
 
 TEST_F(RefreshRanking, WithoutClassesEverybodyIsInClassOne) {
-    session.menuMode = 4;
+    session.menuMode = Phase::Run1;
     session.classes.classCount = 1;
     const auto check = [&](const char* what) {
         refreshRanking(session, messenger, nullptr);
@@ -244,7 +244,7 @@ TEST_F(RefreshRanking, RewritesFromRecordOneWithoutShortening) {
     QByteArray old;
     for (int k = 1; k <= 10; ++k) old += ginrei::test::le16(9) + ginrei::test::le16(900 + k);
     tmp.write(QStringLiteral("Soppou.dat"), old);
-    session.menuMode = 4;
+    session.menuMode = Phase::Run1;
     enter(2);
     enter(1);
     race(1, "101.00 ");
@@ -258,7 +258,7 @@ TEST_F(RefreshRanking, RewritesFromRecordOneWithoutShortening) {
 }
 
 TEST_F(RefreshRanking, ReadsTheDataFilesAtEachCall) {
-    session.menuMode = 4;
+    session.menuMode = Phase::Run1;
     enter(1);
     enter(2);
     race(1, "101.00 ");
@@ -276,7 +276,7 @@ TEST_F(RefreshRanking, ReadsTheDataFilesAtEachCall) {
 class RankOverall : public RankingFixture {};
 
 TEST_F(RankOverall, RanksTheWholeFieldIntoTotalDat) {
-    session.menuMode = 5;
+    session.menuMode = Phase::Run2;
     useClasses(2);
     enter(1, 1);
     enter(2, 2);
@@ -292,7 +292,7 @@ TEST_F(RankOverall, RanksTheWholeFieldIntoTotalDat) {
 }
 
 TEST_F(RankOverall, BothRankingsRankToTheHundredth) {
-    session.menuMode = 4;
+    session.menuMode = Phase::Run1;
     enter(1);
     enter(2);
     race(1, "05.129 ");  // hand-edited texts with three decimals: both 5.13
@@ -307,7 +307,7 @@ TEST_F(RankOverall, BothRankingsRankToTheHundredth) {
 // single-precision sums differ in the last bit: one rank, descending bibs,
 // in the class lists, the grid, the overall list and a report's ranks.
 TEST_F(RankOverall, TotalsEqualToTheHundredthTieEverywhere) {
-    session.menuMode = 5;
+    session.menuMode = Phase::Run2;
     useClasses(1);
     enter(3, 1);
     enter(8, 1);
@@ -339,7 +339,7 @@ TEST_F(RankOverall, TotalsEqualToTheHundredthTieEverywhere) {
 TEST_F(RankOverall, ThoseWaitingForRunTwoGoByTheirExactRunOneTime) {
     // 62.01 and 62.03 key alike at the size of the "no time" sentinel in
     // single precision; as hundredths they do not.
-    session.menuMode = 5;
+    session.menuMode = Phase::Run2;
     enter(1);
     enter(2);
     race(1, "102.03 ");
@@ -351,7 +351,7 @@ TEST_F(RankOverall, ThoseWaitingForRunTwoGoByTheirExactRunOneTime) {
 class ClassTiePass : public RankingFixture {};
 
 TEST_F(ClassTiePass, ReordersEqualTimesAndStopsAtBibZero) {
-    session.menuMode = 4;
+    session.menuMode = Phase::Run1;
     useClasses(2);
     for (int bib : {4, 5, 9}) enter(bib);
     race(4, "100.00 ");

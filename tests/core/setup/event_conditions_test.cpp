@@ -179,23 +179,20 @@ TEST(EventConditions, ForerunnersIAndJAreNeverStored) {
 TEST(EventConditions, RaceDateShownIsTheStoredOneElseTheEventDate) {
     struct Case {
         const char* name;
-        const char* stored;         // raceDate in kousupuro.dat
-        const char* savedThisRun;   // the date the basic settings saved since the start
-        const char* storedSetting;  // eventDate in Kihon.dat
+        const char* stored;   // raceDate in kousupuro.dat
+        const char* setting;  // eventDate of the settings buffer (as last loaded or saved)
         const char* shown;
     };
     const Case cases[] = {
-        {"stored date after a restart", "2027/01/20", "", "2027/01/15", "2027/01/20"},
-        {"stored date wins over the settings", "2027/01/20", "2027/02/01", "", "2027/01/20"},
-        {"none stored: settings saved this run", "", "2027/02/01", "2027/01/15", "2027/02/01"},
-        {"none stored: the stored event date", "", "", "2027/01/15", "2027/01/15"},
-        {"nothing anywhere", "", "", "", ""},
+        {"stored date wins over the settings", "2027/01/20", "2027/02/01", "2027/01/20"},
+        {"stored date without a settings date", "2027/01/20", "", "2027/01/20"},
+        {"none stored: the event date of the settings", "", "2027/02/01", "2027/02/01"},
+        {"nothing anywhere", "", "", ""},
     };
     for (const Case& c : cases) {
         Event e;
         e.dir.write(kCourse, sjis("", 40) + sjis(c.stored, 10) + sjis("", 104));
-        e.session.eventDateText = QString::fromUtf8(c.savedThisRun);
-        e.session.settings.eventDate = QString::fromUtf8(c.storedSetting);
+        e.session.settings.eventDate = QString::fromUtf8(c.setting);
         ConditionsForm form = conditionsForm(e.session, loadEventConditions(e.session.folder));
         EXPECT_EQ(form.course[RaceDate], QString::fromUtf8(c.shown)) << c.name;
         // 実行 without touching the box stores what was shown.
@@ -289,8 +286,10 @@ TEST(NameListAssistant, RunOfAPickFollowsTheMenuPhase) {
         {3, false, true, 2},  {4, false, true, 2},  {5, true, true, 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(name_lists::offersRunChoice(c.menuMode), c.offered) << c.menuMode;
-        EXPECT_EQ(name_lists::pickRun(c.menuMode, c.firstRun), c.run) << c.menuMode;
+        EXPECT_EQ(name_lists::offersRunChoice(phaseFromNumber(c.menuMode).value()), c.offered)
+            << c.menuMode;
+        EXPECT_EQ(name_lists::pickRun(phaseFromNumber(c.menuMode).value(), c.firstRun), c.run)
+            << c.menuMode;
     }
     // Position k of the assistant is forerunner A + k of the run.
     EXPECT_EQ(forerunnerRow(1, 0), 11);

@@ -24,7 +24,7 @@ struct UnprocessedCase {
     const char* name;
     int menuMode;
     QByteArray races;  // records 1, 2, 3
-    QString list;      // unprocessedList afterwards
+    int record;        // the record reported, 0 for none
 };
 
 class UnprocessedTest : public testing::TestWithParam<UnprocessedCase> {};
@@ -37,36 +37,30 @@ TEST_P(UnprocessedTest, Check) {
     event.write(QStringLiteral("Racefile.dat"), GetParam().races);
     Session s;
     store::openEventFolder(s, event.path());
-    s.menuMode = GetParam().menuMode;
-    s.unprocessedList = QStringLiteral("old");
+    s.menuMode = phaseFromNumber(GetParam().menuMode).value();
 
-    const bool found = shell::findUnprocessed(s);
+    const std::optional<int> found = shell::findUnprocessed(s);
 
-    EXPECT_EQ(found, !GetParam().list.isEmpty());
-    EXPECT_EQ(s.unprocessedFound, found ? 1 : 0);
-    EXPECT_EQ(s.unprocessedList, GetParam().list);
+    EXPECT_EQ(found.value_or(0), GetParam().record);
     s.folder.closeFolderFiles();
 }
 
 const UnprocessedCase kCases[] = {
-    {"AllProcessed", 5, race("0", "0") + race("1", "1") + race("0", "3"), QString()},
-    {"BlankRunTwoAfterCleanRunOne", 5, race("0", "0") + race("0", "") + race("0", ""),
-     QStringLiteral("  2")},
-    {"BlankRunOneCountsAsNoMark", 5, race("", "x") + race("0", ""), QStringLiteral("  1")},
-    {"NotAdmittedIsProcessed", 5, race("0", "99") + race("0", "0") + race("0", "2"), QString()},
-    {"MarkedInRunOneIsNotReported", 5, race("1", "") + race("2", "") + race("3", ""), QString()},
-    {"RunOneNeverReports", 4, race("", "") + race("x", "") + race("", ""), QString()},
-    {"OneRunEventNeverReports", 2, race("", "") + race("", ""), QString()},
-    {"RecordsPastTheFileAreUnprocessed", 9, race("0", "0"), QStringLiteral("  2")},
+    {"AllProcessed", 5, race("0", "0") + race("1", "1") + race("0", "3"), 0},
+    {"BlankRunTwoAfterCleanRunOne", 5, race("0", "0") + race("0", "") + race("0", ""), 2},
+    {"BlankRunOneCountsAsNoMark", 5, race("", "x") + race("0", ""), 1},
+    {"NotAdmittedIsProcessed", 5, race("0", "99") + race("0", "0") + race("0", "2"), 0},
+    {"MarkedInRunOneIsNotReported", 5, race("1", "") + race("2", "") + race("3", ""), 0},
+    {"RunOneNeverReports", 4, race("", "") + race("x", "") + race("", ""), 0},
+    {"OneRunEventNeverReports", 2, race("", "") + race("", ""), 0},
+    {"RecordsPastTheFileAreUnprocessed", 9, race("0", "0"), 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnprocessedTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Unprocessed, MessageNamesTheRecord) {
-    Session s;
-    s.unprocessedList = QStringLiteral("  12");
-    EXPECT_EQ(shell::unprocessedMessage(s), QStringLiteral(" NO.  12の選手のﾃﾞｰﾀｰは未処理です。"));
+    EXPECT_EQ(shell::unprocessedMessage(12), QStringLiteral(" NO.  12の選手のﾃﾞｰﾀｰは未処理です。"));
 }
 
 }  // namespace

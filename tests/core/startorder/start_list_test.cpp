@@ -17,9 +17,10 @@ struct Field {
     explicit Field(int competitors) {
         store::openEventFolder(session, dir.path());
         for (int i = 1; i <= competitors; ++i) {
-            store::clearWorkingCompetitor(session);
-            session.workingCompetitor.nameKanji = QStringLiteral("選手%1").arg(i);
-            session.folder.saveCompetitor(i, session.workingCompetitor);
+            store::CompetitorRecord c;
+            store::clearCompetitor(c);
+            c.nameKanji = QStringLiteral("選手%1").arg(i);
+            session.folder.saveCompetitor(i, c);
         }
         store::countCompetitors(session);
     }

@@ -72,7 +72,7 @@ TEST(DeferredFlush, TheJournalIsFlushedOnTheFlushThreadToo) {
     test::coreApplication();
     test::TempFolder dir;
     timing::Journal journal(dir.path());
-    journal.appendFrame(QDateTime::currentDateTime(), 2, 12, "1 12 1 02.35");
+    journal.appendFrame(QDateTime::currentDateTime(), Phase::OneRun, 12, "1 12 1 02.35");
     DeferredFlush flush;
     flush.setFlushDelay(1000);
 

@@ -289,14 +289,13 @@ TEST(Competitors, CountLoadBeyondTheEndAndClearing) {
     openEventFolder(session, dir.path());
     countCompetitors(session);
     EXPECT_EQ(session.competitorCount, 3);  // a blank name still counts; the 100 bytes do not
-    loadCompetitor(session, 4);
-    EXPECT_EQ(session.workingCompetitor.nameKanji, QString(20, u' '));
-    EXPECT_TRUE(session.workingCompetitor.isEmptySlot());
+    CompetitorRecord c = session.folder.loadCompetitor(4);
+    EXPECT_EQ(c.nameKanji, QString(20, u' '));
+    EXPECT_TRUE(c.isEmptySlot());
 
-    session.workingCompetitor.spareText = QStringLiteral("keep");
-    session.workingCompetitor.nameKanji = QStringLiteral("消える");
-    clearWorkingCompetitor(session);
-    const CompetitorRecord& c = session.workingCompetitor;
+    c.spareText = QStringLiteral("keep");
+    c.nameKanji = QStringLiteral("消える");
+    clearCompetitor(c);
     EXPECT_EQ(c.spareText, QStringLiteral("keep"));
     EXPECT_TRUE(c.nameKanji.isEmpty());
     for (const QString* zero : {&c.fisPointsDH, &c.fisPointsSL, &c.fisPointsGS, &c.fisPointsSG,
@@ -304,7 +303,7 @@ TEST(Competitors, CountLoadBeyondTheEndAndClearing) {
                                 &c.entryDH, &c.entrySL, &c.entryGS, &c.entrySG}) {
         EXPECT_EQ(*zero, QStringLiteral("0"));
     }
-    saveCompetitor(session, 2);
+    session.folder.saveCompetitor(2, c);
     const QByteArray saved = record(dir.read(QStringLiteral("Master.dat")), 2, 285);
     EXPECT_EQ(saved.mid(92, 23), sjis("keep", 23));
     EXPECT_EQ(saved.mid(219, 7), sjis("0", 7));
@@ -318,9 +317,9 @@ TEST(Competitors, AnUnencodableTextWritesNothing) {
     dir.write(QStringLiteral("Master.dat"), before);
     Session session;
     openEventFolder(session, dir.path());
-    loadCompetitor(session, 1);
-    session.workingCompetitor.nameKanji = QStringLiteral("Zoë");
-    EXPECT_THROW(saveCompetitor(session, 1), EncodingError);
+    CompetitorRecord c = session.folder.loadCompetitor(1);
+    c.nameKanji = QStringLiteral("Zoë");
+    EXPECT_THROW(session.folder.saveCompetitor(1, c), EncodingError);
     EXPECT_EQ(dir.read(QStringLiteral("Master.dat")), before);
 }
 
@@ -348,25 +347,23 @@ TEST(Competitors, DeletionMovesLaterCompetitorsDown) {
         EXPECT_EQ(session.competitorCount, static_cast<int>(c.after.size()));
         EXPECT_FALSE(dir.exists(QStringLiteral("Mastert.dat")));
         // The folder goes on working on the new master.
-        session.workingCompetitor = decodeRecord<CompetitorRecord>(competitorBytes("新"));
-        saveCompetitor(session, 1);
+        session.folder.saveCompetitor(1, decodeRecord<CompetitorRecord>(competitorBytes("新")));
         EXPECT_EQ(record(dir.read(QStringLiteral("Master.dat")), 1, 285), competitorBytes("新"));
     }
 }
 
-TEST(Competitors, InsertionMovesCompetitorsUpAndClearsTheWorkingRecord) {
+TEST(Competitors, InsertionMovesCompetitorsUpAndGivesTheClearedRecord) {
     TempFolder dir;
     dir.write(QStringLiteral("Master.dat"), masterOf({"一", "二", "三", "四"}));
     Session session;
     openEventFolder(session, dir.path());
     countCompetitors(session);
-    session.workingCompetitor.nameKanji = QStringLiteral("二");
-    insertCompetitor(session, 2);
+    CompetitorRecord blank = insertCompetitor(session, 2);
     EXPECT_EQ(session.competitorCount, 5);
-    EXPECT_TRUE(session.workingCompetitor.isEmptySlot());
+    EXPECT_TRUE(blank.isEmptySlot());
     EXPECT_EQ(dir.read(QStringLiteral("Master.dat")), masterOf({"一", "二", "二", "三", "四"}));
-    session.workingCompetitor.nameKanji = QStringLiteral("新");
-    saveCompetitor(session, 2);
+    blank.nameKanji = QStringLiteral("新");
+    session.folder.saveCompetitor(2, blank);
     EXPECT_EQ(record(dir.read(QStringLiteral("Master.dat")), 2, 285).mid(72, 20), sjis("新", 20));
     EXPECT_EQ(record(dir.read(QStringLiteral("Master.dat")), 5, 285), competitorBytes("四"));
 }
@@ -402,8 +399,8 @@ TEST(MasterReplacement, OldMasterStaysWholeUntilTheNewOneIsCompleteAndRenamed) {
     platform::setReplaceHookForTesting({});
     EXPECT_EQ(renames, 1);
     EXPECT_EQ(dir.read(QStringLiteral("Master.dat")), before);
-    loadCompetitor(session, 5);  // the old master is open and usable
-    EXPECT_EQ(session.workingCompetitor.nameKanji.trimmed(), QStringLiteral("五"));
+    // The old master is open and usable.
+    EXPECT_EQ(session.folder.loadCompetitor(5).nameKanji.trimmed(), QStringLiteral("五"));
 
     // Once the rename happens, the new master is complete under the name.
     deleteCompetitor(session, 3);
@@ -583,16 +580,13 @@ TEST(SettingsFiles, OneRecordFilesAreCreatedOnFirstUseAndReadZero) {
 
 TEST(SessionStartup, ProcessWideValuesStartAsTheTableSays) {
     Session s;
-    s.menuMode = 5;
-    s.timeSheetMode = 0;
+    s.menuMode = Phase::Run2;
     s.classFinishCounts[2][3] = 7;
     s.resetToStartup();
-    EXPECT_EQ(s.menuMode, 0);
+    EXPECT_EQ(s.menuMode, Phase::Registration);
     EXPECT_EQ(s.eventRuns, 0);
     EXPECT_EQ(s.stopReception, 1);
     EXPECT_NE(s.receptionSwitch, 0);  // true
-    EXPECT_EQ(s.timeSheetMode, 1);
-    EXPECT_EQ(s.timeSheetSize, 1);
     EXPECT_FALSE(s.workbookOpen);
     EXPECT_EQ(s.classFinishCounts[2][3], 0);
     EXPECT_EQ(s.printFontName, QString::fromUtf8("ＭＳ\u3000明朝"));

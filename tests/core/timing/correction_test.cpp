@@ -55,7 +55,7 @@ TEST_F(CorrectionTest, LookupFillsBoxesOfTheRunOfThePhase) {
         {5, 2, QStringLiteral("1"), QStringLiteral("02.00"), 3, 3, true, QStringLiteral("7 ")},
     };
     for (const Case& c : cases) {
-        session.menuMode = c.menuMode;
+        session.menuMode = phaseFromNumber(c.menuMode).value();
         const CorrectionLookup l = timing::lookupCorrection(session, messages, c.bib);
         SCOPED_TRACE(c.bib);
         EXPECT_EQ(l.outcome, CorrectionLookup::Outcome::Found);
@@ -74,7 +74,7 @@ TEST_F(CorrectionTest, LookupFillsBoxesOfTheRunOfThePhase) {
 TEST_F(CorrectionTest, RunTwoOfACompetitorOutAfterRunOneIsRefusedOnLookupAndOnStore) {
     race(1, "       ", "       ", 2, "", 0, "");
     race(2, "130.00", "       ", 99, "", 0, "");
-    session.menuMode = 5;
+    session.menuMode = Phase::Run2;
     const struct {
         int bib;
         QString message;
@@ -96,7 +96,7 @@ TEST_F(CorrectionTest, RunTwoOfACompetitorOutAfterRunOneIsRefusedOnLookupAndOnSt
 TEST_F(CorrectionTest, LookupOfUnknownStatusReportsItAndSelectsNothing) {
     race(1, "100.00", "       ", 7, "", 0, "");
     race(2, "100.00", "       ", 99, "", 0, "");
-    session.menuMode = 4;
+    session.menuMode = Phase::Run1;
     EXPECT_EQ(timing::lookupCorrection(session, messages, 1).selectedOption, -1);
     EXPECT_EQ(messages.take(), QStringList{QStringLiteral("棄権Noオプション番号エラーです")});
     // 99 in run 1 is a known code: no option, no message.
@@ -108,7 +108,7 @@ TEST_F(CorrectionTest, LookupOfUnknownStatusReportsItAndSelectsNothing) {
 
 TEST_F(CorrectionTest, StoreWritesTheFieldsOfTheRunAndKeepsTheOther) {
     race(3, "100.00", "055.55", 0, "", 0, "");
-    session.menuMode = 5;
+    session.menuMode = Phase::Run2;
     test::FailOnMessage noMessages;
     const auto s = timing::storeCorrection(session, noMessages, 3, QString(), QStringLiteral(".5"),
                                            2, QStringLiteral("９"));  // typed full-width
@@ -121,7 +121,7 @@ TEST_F(CorrectionTest, StoreWritesTheFieldsOfTheRunAndKeepsTheOther) {
 
 TEST_F(CorrectionTest, TypedTimesThatTheTimeTextCannotHold) {
     race(1, "100.00", "       ", 0, "", 0, "");
-    session.menuMode = 2;
+    session.menuMode = Phase::OneRun;
     const struct {
         QString minutes, seconds;
         bool stored;
@@ -146,7 +146,7 @@ TEST_F(CorrectionTest, GridOnLoadingAndReReadingInRunTwo) {
     race(1, "100.00", "050.00", 0, "", 0, "");
     race(2, "101.00", "       ", 1, "", 0, "");
     race(3, "102.00", "       ", 99, "", 0, "");
-    session.menuMode = 5;
+    session.menuMode = Phase::Run2;
     const auto loaded = timing::loadTimeGrid(session);
     ASSERT_EQ(loaded.size(), 999u);
     struct Row {

@@ -44,7 +44,7 @@ class JournalTest : public TimingFixture {
 protected:
     void SetUp() override {
         TimingFixture::SetUp();
-        session.menuMode = 2;
+        session.menuMode = Phase::OneRun;
         session.eventRuns = 1;
         for (int bib : {1, 2, 3}) enter(bib);
     }
@@ -71,7 +71,7 @@ TEST_F(JournalTest, FramesAreJournalledAsReceivedWithRunAndPhase) {
     EXPECT_EQ(all[0].kind, Journal::Kind::Frame);
     EXPECT_EQ(all[0].bib, 2);
     EXPECT_EQ(all[0].run, 1);
-    EXPECT_EQ(all[0].phase, 2);
+    EXPECT_EQ(all[0].phase, Phase::OneRun);
     EXPECT_EQ(all[1].raw, raw) << "the bytes as the timer sent them";
     EXPECT_EQ(all[1].bib, 42) << "frames not stored are journalled too";
     // A frame made up in the program is journalled as a timer would send it.
@@ -158,7 +158,7 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenStopsTheFrameLikeAFailedStore) {
 
     // No event folder: nothing is written into the working folder instead.
     Journal nowhere{QString()};
-    EXPECT_THROW(nowhere.appendFrame(QDateTime::currentDateTime(), 2, 1, "  S0001\x03"),
+    EXPECT_THROW(nowhere.appendFrame(QDateTime::currentDateTime(), Phase::OneRun, 1, "  S0001\x03"),
                  store::StoreError);
     EXPECT_FALSE(QDir(QStringLiteral("journal")).exists());
 }
@@ -180,6 +180,30 @@ TEST_F(JournalTest, ReadingStopsAtADamagedLineAndSkipsAnUnfinishedLastOne) {
     const auto read = readJournalFile(path, &error);
     EXPECT_EQ(read.size(), 1u) << "nothing after a damaged line is trusted";
     EXPECT_TRUE(error.contains(QStringLiteral(":9:"))) << error.toStdString();
+}
+
+// The phase column names a timing phase; a line with any other number (a
+// pre-race phase, the run-1 menu's same-order phase, a number that names
+// no phase) was not written by a timed run and is not replayed into one.
+TEST_F(JournalTest, ALineWhosePhaseTimesNoRunIsDamaged) {
+    ASSERT_TRUE(engine.applyFrame(event('S', 1)));
+    const QString path = todayFile();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    f.close();
+    const struct {
+        const char* phase;
+        std::size_t entries;
+    } cases[] = {{"5", 2}, {"0", 1}, {"1", 1}, {"3", 1}, {"7", 1}, {"9", 1}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(good + "12:00:01.000\tF\t2\t" + c.phase + "\t1\t\"  S0001   \\x03\"\n");
+        f.close();
+        QString error;
+        EXPECT_EQ(readJournalFile(path, &error).size(), c.entries) << c.phase;
+        EXPECT_EQ(error.isEmpty(), c.entries == 2) << c.phase;
+    }
 }
 
 }  // namespace

@@ -9,14 +9,14 @@ const QString kNoSuchCompetitor = QStringLiteral("該当する選手はいませ
 const QString kRetired = QStringLiteral("１本目で棄権しています。");
 
 TEST_F(TimingFixture, Run1FinishStoresTimeShowsArrivalAndAppendsFinishOrder) {
-    session.menuMode = 4;
+    session.menuMode = Phase::Run1;
     enter(42, 2, QStringLiteral("山田　太郎"));
     enter(7);
     race(42, "", 0, "058.10 ", 0);
     RecordingDisplays d;
     engine.setTimeSheetPrinter(&d);
     engine.setFinishDisplay(&d);
-    session.timeSheetMode = 0;
+    engine.setAutomaticTimeSheets(true);
     engine.handleFrame(event('S', 7));
     engine.handleFrame(event('S', 42));
     view.rankingShown = 0;
@@ -43,7 +43,7 @@ TEST_F(TimingFixture, Run1FinishStoresTimeShowsArrivalAndAppendsFinishOrder) {
     EXPECT_TRUE(messenger.messages.isEmpty());
 
     // The next finisher goes to record 2; a manual-mode time sheet is not printed.
-    session.timeSheetMode = 1;
+    engine.setAutomaticTimeSheets(false);
     engine.handleFrame(finish('1', 7, "0", "59.50"));
     EXPECT_EQ(record("tyakujyun1", 2, 4), QByteArray("7  0"));
     EXPECT_EQ(session.finishCountRun1, 2);
@@ -51,7 +51,7 @@ TEST_F(TimingFixture, Run1FinishStoresTimeShowsArrivalAndAppendsFinishOrder) {
 }
 
 TEST_F(TimingFixture, SingleRunFinishLeavesRun2StatusAlone) {
-    session.menuMode = 2;
+    session.menuMode = Phase::OneRun;
     enter(42);
     // The 12-minute run arrives with the minutes unit only.
     engine.handleFrame(finish('1', 42, "2", "03.45"));
@@ -87,7 +87,7 @@ TEST_F(TimingFixture, FramesThatChangeNothing) {
         {"unknown channel", 4, event('X', 42), 0, {}},
     };
     for (const auto& c : cases) {
-        session.menuMode = c.menuMode;
+        session.menuMode = phaseFromNumber(c.menuMode).value();
         view.rankingShown = 0;
         engine.handleFrame(c.frame);
         EXPECT_EQ(view.rankingShown, c.rankingRefreshes) << c.what;
@@ -102,7 +102,7 @@ TEST_F(TimingFixture, FramesThatChangeNothing) {
 }
 
 TEST_F(TimingFixture, StartJoinsTheCourseAndFillsTheStartDisplay) {
-    session.menuMode = 4;
+    session.menuMode = Phase::Run1;
     enter(12, 1, QStringLiteral("鈴木一郎"));
     RecordingDisplays d;
     engine.setStartDisplay(&d);
@@ -121,7 +121,7 @@ TEST_F(TimingFixture, StartJoinsTheCourseAndFillsTheStartDisplay) {
 }
 
 TEST_F(TimingFixture, Run2FinishOfACompetitorNotAdmittedIsRefusedWithAWarning) {
-    session.menuMode = 5;
+    session.menuMode = Phase::Run2;
     enter(8);
     race(8, "100.00 ", 99);
     const QByteArray before = tmp.read(QStringLiteral("Racefile.dat"));
@@ -134,7 +134,7 @@ TEST_F(TimingFixture, Run2FinishOfACompetitorNotAdmittedIsRefusedWithAWarning) {
 }
 
 TEST_F(TimingFixture, Run2StartAndFinishOfACompetitorOutInRun1) {
-    session.menuMode = 5;
+    session.menuMode = Phase::Run2;
     enter(5);
     race(5, "100.00 ", 3);
     const QByteArray before = tmp.read(QStringLiteral("Racefile.dat"));
@@ -153,7 +153,7 @@ TEST_F(TimingFixture, Run2StartAndFinishOfACompetitorOutInRun1) {
 }
 
 TEST_F(TimingFixture, Run2FinishStoresTimeAndKeepsStatus) {
-    session.menuMode = 5;
+    session.menuMode = Phase::Run2;
     enter(3, 1);
     race(3, "058.00 ", 0, "", 1);  // a DS from an earlier correction stays
     session.finishCountRun2 = 4;   // four finishers already in tyakujyun2
@@ -183,7 +183,7 @@ TEST_F(TimingFixture, DidNotFinishKeepsAnEarlierTime) {
         {5, 2, "123.45        0   2   "},
     };
     for (const auto& c : cases) {
-        session.menuMode = c.menuMode;
+        session.menuMode = phaseFromNumber(c.menuMode).value();
         // Blank status fields are rewritten as "0".
         session.folder.file(store::EventFolder::FolderFile::Race)
             .write(9, QByteArray("123.45 ") + QByteArray(15, ' '));
@@ -203,7 +203,7 @@ TEST_F(TimingFixture, DidNotFinishKeepsAnEarlierTime) {
 
 TEST_F(TimingFixture, AFinishTakesEveryEntryOfItsBibOffTheCourse) {
     // Bib 3 started twice (a false start repeated at the gate).
-    session.menuMode = 2;
+    session.menuMode = Phase::OneRun;
     enter(3);
     engine.courseList().setStringList(
         {QStringLiteral("3"), QStringLiteral("12"), QStringLiteral("3"), QStringLiteral("30")});
@@ -214,7 +214,7 @@ TEST_F(TimingFixture, AFinishTakesEveryEntryOfItsBibOffTheCourse) {
 }
 
 TEST_F(TimingFixture, RankingGridsOnlyWhileNotRankingForPrint) {
-    session.menuMode = 4;
+    session.menuMode = Phase::Run1;
     enter(1);
     session.rankForPrint = 1;
     engine.handleFrame(finish('1', 1, "0", "50.00"));
@@ -230,7 +230,7 @@ namespace ginrei::timing::test {
 namespace {
 
 TEST_F(TimingFixture, AStoreFailureIsReportedWithItsFrameAndNotTakenForSuccess) {
-    session.menuMode = 4;
+    session.menuMode = Phase::Run1;
     enter(42);
     store::closeEventFolder(session);  // the folder's files are gone from under the engine
     EXPECT_FALSE(engine.applyFrame(finish('1', 42, "1", "23.45")));
@@ -268,7 +268,7 @@ protected:
 };
 
 TEST_F(FinishOrderFixture, TheFinishOrderIsOnDiskBeforeTheRankingAndTheTimeSheet) {
-    session.menuMode = 2;
+    session.menuMode = Phase::OneRun;
     enter(42);
     QByteArray orderAtRanking, orderAtSheet;
     watching.onRanking = [&] {
@@ -281,14 +281,14 @@ TEST_F(FinishOrderFixture, TheFinishOrderIsOnDiskBeforeTheRankingAndTheTimeSheet
     } sheet;
     sheet.f = [&] { orderAtSheet = tmp.read(QStringLiteral("tyakujyun1")); };
     watched.setTimeSheetPrinter(&sheet);
-    session.timeSheetMode = 0;
+    watched.setAutomaticTimeSheets(true);
     watched.handleFrame(finish('1', 42, "1", "23.45"));
     EXPECT_EQ(orderAtRanking, QByteArray("42 0"));
     EXPECT_EQ(orderAtSheet, QByteArray("42 0"));
 }
 
 TEST_F(FinishOrderFixture, ASecondFinishIsShownWithBothTimesAndCanBeUndone) {
-    session.menuMode = 4;
+    session.menuMode = Phase::Run1;
     enter(5);
     race(5, "101.00 ", 3, "", 0);  // a DQ with its time, from a correction
     watched.handleFrame(finish('1', 5, "1", "02.50"));
@@ -311,7 +311,7 @@ TEST_F(FinishOrderFixture, ASecondFinishIsShownWithBothTimesAndCanBeUndone) {
 }
 
 TEST_F(TimingFixture, TheNineHundredNinetyNinthFinishIsTheLastOrdered) {
-    session.menuMode = 2;
+    session.menuMode = Phase::OneRun;
     enter(1);
     enter(2);
     // A list of 1000 records left by an older program: record 1000 stays.
