@@ -45,7 +45,7 @@ inline void journalStarts(const QString& folderPath, int run, const QList<int>& 
         timing::DecodedFrame start;
         start.channel = u'S';
         start.bib = bib;
-        journal.appendFrame(QDateTime::currentDateTime(), run == 2 ? 5 : 4, bib,
+        journal.appendFrame(QDateTime::currentDateTime(), run == 2 ? Phase::Run2 : Phase::Run1, bib,
                             timing::journalledFrameBytes(start));
     }
     journal.sync();
