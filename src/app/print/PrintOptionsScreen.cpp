@@ -6,7 +6,6 @@
 #include "core/reports/ResultsReport.h"
 #include "core/reports/StartListReport.h"
 #include "core/results/Ranking.h"
-#include "core/shell/Menus.h"
 
 #include <QButtonGroup>
 #include <algorithm>

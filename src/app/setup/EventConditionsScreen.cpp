@@ -3,7 +3,6 @@
 #include "app/setup/EventConditionsAssistant.h"
 #include "app/setup/EventConditionsBoxes.h"
 #include "app/shell/Widgets.h"
-#include "core/shell/Menus.h"
 
 #include <QApplication>
 #include <QComboBox>

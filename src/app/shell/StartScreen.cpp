@@ -1,6 +1,5 @@
 #include "app/shell/StartScreen.h"
 
-#include "core/shell/Menus.h"
 #include "core/shell/Shell.h"
 #include "app/shell/Widgets.h"
 

@@ -1,7 +1,6 @@
 #include "app/startorder/RunTwoOrderScreen.h"
 
 #include "app/shell/Widgets.h"
-#include "core/shell/Menus.h"
 #include "core/store/SessionStore.h"
 
 #include <QButtonGroup>
