@@ -429,14 +429,17 @@ void PrintOptionsScreen::printResults() {
     // the program, the event's own points-or-score setting decides.
     const std::optional<bool> points =
         session_.printPoints < 0 ? std::nullopt : std::optional<bool>(session_.printPoints == 1);
+    const reports::HandCorrected handCorrected =
+        readHandCorrections(context_.messenger, session_.folder.path());
     PrintOutcome outcome;
     const bool ran = runGuarded(context_.messenger, [&] {
-        outcome = printReport(context_.messenger, choices_, session_.folder.path(), fileName,
-                              QStringLiteral("公式成績表"), [&](reports::Page& page) {
-                                  return reports::printResults(page, session_, choices_.report,
-                                                               context_.messenger, points)
-                                      .delivered;
-                              });
+        outcome =
+            printReport(context_.messenger, choices_, session_.folder.path(), fileName,
+                        QStringLiteral("公式成績表"), [&](reports::Page& page) {
+                            return reports::printResults(page, session_, choices_.report,
+                                                         context_.messenger, handCorrected, points)
+                                .delivered;
+                        });
     });
     if (!ran || !outcome.delivered)
         return;

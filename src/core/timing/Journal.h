@@ -126,8 +126,10 @@ std::vector<JournalEntry> readJournal(const QString& folderPath, QString* error)
 
 // The bibs whose time in `run` stands as it was last typed by hand: the
 // last thing that set the time was a correction, not the timer. For the
-// documents that mark hand-corrected times. Bibs in ascending order.
-std::vector<int> handCorrectedTimes(const QString& folderPath, int run);
+// documents that mark hand-corrected times. Bibs in ascending order. A
+// journal damaged part way gives the bibs of what could be read, and says
+// where in `error`.
+std::vector<int> handCorrectedTimes(const QString& folderPath, int run, QString* error = nullptr);
 
 // The name a journal gives the reason a frame was not applied.
 QString rejectionName(FrameRejection reason);
