@@ -364,7 +364,7 @@ private slots:
         QStringList entries;
         for (const timing::JournalEntry& e : journal)
             entries << QStringLiteral("%1 %2 %3")
-                           .arg(e.kind == timing::Journal::Kind::Frame ? u'F' : u'X')
+                           .arg(QChar(e.kind == timing::Journal::Kind::Frame ? u'F' : u'X'))
                            .arg(e.bib)
                            .arg(e.reason);
         QCOMPARE(entries,
