@@ -200,6 +200,13 @@ void Journal::sync(store::DeferredFlush* deferred) {
     dirty_ = false;
 }
 
+QString Journal::takeUnsyncedPath() {
+    if (!dirty_ || !file_)
+        return {};
+    dirty_ = false;
+    return file_->fileName();
+}
+
 QString rejectionName(FrameRejection reason) {
     switch (reason) {
         case FrameRejection::NoEtx:
