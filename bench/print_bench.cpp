@@ -100,7 +100,7 @@ void FinalResultsToPdf(benchmark::State& state) {
             return;
         }
         const reports::ResultsPrint done =
-            reports::printResults(*page, field.session, report, field.messenger, true);
+            reports::printResults(*page, field.session, report, field.messenger, {}, true);
         if (!done.delivered) {
             state.SkipWithError("the PDF was not written");
             return;

@@ -249,17 +249,27 @@ int printReport(Session& session, reports::ReportState& state, const PrintArgs& 
         put(stderr, QStringLiteral("ginrei-cli print: %1\n").arg(error));
         return 1;
     }
+    // Times typed by hand are marked on the results and the flash report.
+    QString journalError;
+    const reports::HandCorrected handCorrected =
+        a.report == u"results" || a.report == u"flash"
+            ? reports::readHandCorrected(session.folder.path(), &journalError)
+            : reports::HandCorrected{};
+    if (!journalError.isEmpty())
+        messenger.inform(reports::handMarksIncompleteMessage(journalError));
     bool delivered = false;
     if (a.report == u"startlist") {
         delivered = reports::printStartList(*page, session, state).delivered;
     } else if (a.report == u"results") {
-        delivered = reports::printResults(*page, session, state, messenger, a.points).delivered;
+        delivered = reports::printResults(*page, session, state, messenger, handCorrected, a.points)
+                        .delivered;
     } else if (a.report == u"flash") {
         reports::FlashRequest request;
         request.flashClass = a.classNo;
         request.wholeField = a.overall;
         request.places = a.places;
-        delivered = reports::printFlashReport(*page, session, messenger, request).delivered;
+        delivered =
+            reports::printFlashReport(*page, session, messenger, request, handCorrected).delivered;
     } else {
         const int choice = a.perPage / 20 - 2;  // 60 -> 1 ... 120 -> 4
         delivered = reports::printPassingTable(*page, session, state,

@@ -8,6 +8,8 @@
 #include "core/Session.h"
 #include "core/store/EventFolder.h"
 #include "core/store/SessionStore.h"
+#include "core/timing/Correction.h"
+#include "RecordingMessenger.h"
 
 #include <QDir>
 #include <QFile>
@@ -328,4 +330,52 @@ TEST(PrintCli, FlashPrintsTheLeadingPlacesOfTheClass) {
     bool gap = false;
     for (const Word& w : readWords(pdf)) gap = gap || w.text == QStringLiteral("0：01.50");
     EXPECT_TRUE(gap);
+}
+
+TEST(PrintCli, ResultsPdfMarksATimeTypedByHandAndEndsWithTheLegend) {
+    DemoEvent demo;
+    QList<int> bibs;
+    {
+        ginrei::Session s;
+        ginrei::store::openEventFolder(s, demo.folder);
+        for (int bib = 1; bib <= 999 && bibs.size() < 3; ++bib) {
+            const auto slot = s.folder.loadStartSlot(bib);
+            if (!slot.isEmpty() && s.folder.loadCompetitor(slot.regNumber()).classNumber() == 1)
+                bibs << bib;
+        }
+        const char* times[] = {"100.00 ", "101.50 ", "102.00 "};
+        for (int i = 0; i < bibs.size(); ++i)
+            ginrei::test::saveRace(s.folder, bibs[i], times[i], 0);
+        // The second time typed over by hand on the timing screen, which
+        // journals the change.
+        s.eventRuns = 1;
+        s.menuMode = ginrei::Phase::OneRun;
+        ginrei::test::RecordingMessenger messenger;
+        EXPECT_TRUE(ginrei::timing::storeCorrection(s, messenger, bibs.value(1),
+                                                    QStringLiteral("1"), QStringLiteral("01.40"), 0,
+                                                    {})
+                        .stored);
+        ginrei::store::closeEventFolder(s);
+    }
+    ASSERT_EQ(bibs.size(), 3);
+    const QString pdf = demo.dir.file(QStringLiteral("results.pdf"));
+    const ProgramRun r =
+        cli({QStringLiteral("print"), demo.folder, QStringLiteral("results"),
+             QStringLiteral("--phase"), QStringLiteral("2"), QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QList<Word> words = readWords(pdf);
+    QStringList times;
+    for (const Word& w : words)
+        if (std::abs(w.xMin - (7600 / 20.0 + 18)) <= 1)
+            times << w.text;
+    EXPECT_EQ(times, QStringList({QStringLiteral("1:00.00"), QStringLiteral("1:01.40＊"),
+                                  QStringLiteral("1:02.00")}));
+    // The legend: the mark and its meaning on one line at the left.
+    bool legend = false;
+    for (qsizetype i = 0; i + 1 < words.size(); ++i)
+        legend = legend || (words[i].text == QStringLiteral("＊") &&
+                            words[i + 1].text == QStringLiteral("手動修正") &&
+                            std::abs(words[i].yMin - words[i + 1].yMin) < 1 &&
+                            std::abs(words[i].xMin - (1700 / 20.0 + 18)) <= 1);
+    EXPECT_TRUE(legend);
 }

@@ -70,21 +70,42 @@ ProgramRun receive(const QString& folder, int phase, const QString& device, int 
                 QStringLiteral("--frames"), QString::number(frames)});
 }
 
-// A simulated race of `field` competitors with every line fault the
-// simulator has, each impulse sent once.
-QStringList faultyRace(int field, int run, int seed) {
+// A simulated race of `field` competitors with the line faults of the
+// simulator: damaged, cut and noisy answers, pauses inside them and polls
+// left unanswered, and `faults` on top (each impulse sent once; or a
+// damaged frame sent again, and whole frames sent twice).
+QStringList faultyRace(int field, int run, int seed, const QStringList& faults) {
     const char* const args[] = {
-        "--race",     nullptr,        "--run",       nullptr,       "--interval",
-        "1",          "--mean-run",   "4",           "--speed",     "20",
-        "--df-rate",  "0.1",          "--send-once", "--drop-char", "0.1",
-        "--truncate", "0.05",         "--garbage",   "0.3",         "--pause",
-        "300",        "--pause-rate", "0.2",         "--seed",      nullptr};
+        "--race",     nullptr, "--run",     nullptr, "--interval", "1",    "--mean-run",   "4",
+        "--speed",    "20",    "--df-rate", "0.1",   "--silent",   "0.05", "--drop-char",  "0.1",
+        "--truncate", "0.05",  "--garbage", "0.3",   "--pause",    "300",  "--pause-rate", "0.2",
+        "--seed",     nullptr};
     QStringList list;
     for (const char* a : args) list << QString::fromLatin1(a ? a : "");
     list[1] = QString::number(field);
     list[3] = QString::number(run);
     list.last() = QString::number(seed);
-    return list;
+    return list + faults;
+}
+
+// The timer sends each impulse once: a damaged frame is lost.
+const QStringList kSendOnce{QStringLiteral("--send-once")};
+// The timer sends a damaged frame again, and half the whole frames twice
+// (the poll that acknowledged them lost), a little slowly.
+const QStringList kResend{QStringLiteral("--resend"), QStringLiteral("0.5"),
+                          QStringLiteral("--slow"), QStringLiteral("5")};
+
+// Whether the journal holds one frame twice in a row, as a resent frame
+// comes.
+bool journalHasResentFrame(const QString& folder) {
+    const std::vector<timing::JournalEntry> entries = timing::readJournal(folder, nullptr);
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        if (entries[i].kind == timing::Journal::Kind::Frame &&
+            entries[i - 1].kind == timing::Journal::Kind::Frame &&
+            entries[i].raw == entries[i - 1].raw)
+            return true;
+    }
+    return false;
 }
 
 QByteArray readFile(const QString& folder, const char* name) {
@@ -136,8 +157,8 @@ protected:
                                journalFile(), QStringLiteral("--into"), into} +
                    extra);
     }
-    void runRace(int phase, int seed) {
-        Timer timer(faultyRace(8, phase == 5 ? 2 : 1, seed));
+    void runRace(int phase, int seed, const QStringList& faults = kSendOnce) {
+        Timer timer(faultyRace(8, phase == 5 ? 2 : 1, seed, faults));
         ASSERT_FALSE(timer.device.isEmpty());
         const ProgramRun r = receive(event.path(), phase, timer.device, 16);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -159,8 +180,10 @@ TEST_F(ReplayEndToEnd, ARaceWithLineFaultsAndHandCorrectionsIsRebuiltExactly) {
     // A time typed over the timer's, and a DQ, between the runs and in run 2.
     correctByHand(event.path(), 4, 2, "1", "11.11", 0);
     correctByHand(event.path(), 4, 3, "0", "00.00", 3);
-    runRace(5, 6);
+    runRace(5, 6, kResend);
     correctByHand(event.path(), 5, 4, "0", "59.59", 0);
+    // A frame the timer sent twice is applied twice by both, no more.
+    EXPECT_TRUE(journalHasResentFrame(event.path()));
 
     const QString whole = copies.file(QStringLiteral("whole"));
     const ProgramRun r = replay(whole);

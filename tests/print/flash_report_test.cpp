@@ -12,7 +12,7 @@ class FlashReport : public ReportFixture {
 protected:
     reports::FlashPrint print(int places) {
         request.places = places;
-        return reports::printFlashReport(page, session, messenger, request);
+        return reports::printFlashReport(page, session, messenger, request, hand);
     }
     // The texts at x below the column header, page after page.
     QStringList column(int x) const {
@@ -24,6 +24,7 @@ protected:
     }
 
     reports::FlashRequest request;
+    reports::HandCorrected hand;
     FailOnMessage messenger;
 };
 
@@ -102,6 +103,36 @@ TEST_F(FlashReport, TheWholeFieldIsPrintedAsClassOne) {
     request.wholeField = false;
     EXPECT_EQ(print(40).rows, 1);
     EXPECT_TRUE(page.findText(QStringLiteral("【Ｂ】")));
+}
+
+// Times typed by hand are marked where the report prints them; the legend
+// follows the last row, and only when a mark was printed.
+TEST_F(FlashReport, HandCorrectedTimesAreMarkedWhereTheyArePrinted) {
+    session.eventRuns = 2;
+    session.menuMode = Phase::Run2;
+    enterField(3);
+    saveRace(session.folder, 1, "100.00 ", 0, "101.00 ", 0);
+    saveRace(session.folder, 2, "100.50 ", 0, "100.00 ", 0);
+    saveRace(session.folder, 3, "103.00 ", 0, "103.00 ", 0);
+    // Run 2 prints no run-1 time: bib 1's run-1 time typed by hand marks
+    // his total; bib 2's run-2 time its own column.
+    hand.run1 = {1};
+    hand.run2 = {2};
+    EXPECT_EQ(print(2).rows, 2);
+    EXPECT_EQ(column(7600), (QStringList{QStringLiteral("1:00.00＊"), QStringLiteral("1:01.00")}));
+    EXPECT_EQ(column(8600),
+              (QStringList{QStringLiteral("2：00.50"), QStringLiteral("2：01.00＊")}));
+    const PageOp* legend = page.findText(QStringLiteral("＊ 手動修正"));
+    ASSERT_NE(legend, nullptr);
+    EXPECT_EQ(legend->y, 520 * (2 + 2 + 2) + 2300);  // one empty row after row 2
+
+    // A marked time beyond the places printed leaves no mark, so no legend.
+    page = print::RecordingPage();
+    hand.run1 = {3};
+    hand.run2 = {3};
+    EXPECT_EQ(print(2).rows, 2);
+    for (const PageOp& op : page.texts())
+        EXPECT_FALSE(op.text.contains(QStringLiteral("＊"))) << op.text.toStdString();
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ protected:
     }
 
     reports::ResultsPrint print(std::optional<bool> points = std::nullopt) {
-        return printResults(page, session, state, messenger, points);
+        return printResults(page, session, state, messenger, hand, points);
     }
 
     // The texts at x of every finisher row, top to bottom, page after page.
@@ -45,6 +45,7 @@ protected:
     bool printed(const QString& text) const { return page.findText(text) != nullptr; }
 
     FailOnMessage messenger;
+    reports::HandCorrected hand;
 };
 
 TEST_F(ResultsReport, RacePointsComeOutAsPublished) {
@@ -258,6 +259,71 @@ TEST_F(ResultsReport, ClassSubtitleTakesTheBibRangeSex) {
     EXPECT_TRUE(printed(QStringLiteral("【Ｂ】")));
     EXPECT_EQ(column(1700).value(0), QStringLiteral("  2"));
     EXPECT_EQ(column(900), QStringList{QStringLiteral("  1")});
+}
+
+// The final results of a race with times typed by hand: bib 2's run-1
+// time, bib 1's run-2 time and the run-1 time of bib 3, held back after
+// run 1.
+TEST_F(ResultsReport, HandCorrectedTimesAreMarkedAndTheListEndsWithTheLegend) {
+    session.eventRuns = 2;
+    session.menuMode = Phase::Run2;
+    enterField(3);
+    saveRace(session.folder, 1, "100.00 ", 0, "101.00 ", 0);
+    saveRace(session.folder, 2, "100.50 ", 0, "100.00 ", 0);
+    saveRace(session.folder, 3, "105.00 ", 99);
+    state.omitHeader = 1;  // the rows alone in the time columns
+    hand.run1 = {2, 3};
+    hand.run2 = {1};
+    print();
+    // Bib 2 leads; the marks follow the times in their own columns.
+    EXPECT_EQ(column(7600), (QStringList{QStringLiteral("1:00.50＊"), QStringLiteral("1:00.00 "),
+                                         QStringLiteral("1:05.00＊")}));
+    EXPECT_EQ(column(8600), (QStringList{QStringLiteral("1:00.00 "), QStringLiteral("1:01.00＊")}));
+    // The legend comes one empty row after the last line of the list.
+    const PageOp* held = page.findText(QStringLiteral("1:05.00＊"));
+    const PageOp* legend = page.findText(QStringLiteral("＊ 手動修正"));
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(legend, nullptr);
+    EXPECT_EQ(legend->page, held->page);
+    EXPECT_EQ(legend->y, held->y + 2 * 205);
+    EXPECT_EQ(legend->x, 1700);
+
+    // Without a time typed by hand in the runs printed there is neither a
+    // mark nor a legend: a run-2 correction does not mark the run-1 list.
+    const struct {
+        Phase mode;
+        std::vector<int> run1, run2;
+    } unmarked[] = {{Phase::Run2, {}, {}}, {Phase::Run1, {}, {1, 2}}};
+    for (const auto& c : unmarked) {
+        SCOPED_TRACE(phaseNumber(c.mode));
+        page = print::RecordingPage();
+        session.menuMode = c.mode;
+        hand.run1 = c.run1;
+        hand.run2 = c.run2;
+        print();
+        for (const PageOp& op : page.texts())
+            EXPECT_FALSE(op.text.contains(QStringLiteral("＊"))) << op.text.toStdString();
+    }
+}
+
+// A large body font: the marked time is printed smaller rather than run
+// into the run-2 column.
+TEST_F(ResultsReport, AMarkedTimeStaysInItsColumnInALargeFont) {
+    session.eventRuns = 2;
+    session.menuMode = Phase::Run2;
+    session.printFontSize = 14;
+    enterField(1);
+    saveRace(session.folder, 1, "100.00 ", 0, "101.00 ", 0);
+    hand.run1 = {1};
+    print();
+    const PageOp* marked = page.findText(QStringLiteral("1:00.00＊"));
+    ASSERT_NE(marked, nullptr);
+    EXPECT_EQ(marked->x, 7600);
+    EXPECT_LT(marked->font.pointSize, 14);
+    page.setFont(marked->font);
+    EXPECT_LE(marked->x + page.textWidth(marked->text), 8600);
+    // The texts after it are in the body font again.
+    EXPECT_EQ(page.findText(QStringLiteral("1:01.00 "))->font.pointSize, 14);
 }
 
 }  // namespace

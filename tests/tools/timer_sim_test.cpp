@@ -181,6 +181,30 @@ TEST(TimerSimulator, SendOnceNeverRepeatsADamagedFrame) {
     EXPECT_EQ(logText, QStringLiteral("damaged S 5\n"));
 }
 
+// A timer that did not hear the poll acknowledging a frame sends the very
+// same bytes again (a start keeps its time of day), then goes on.
+TEST(TimerSimulator, AResentFrameComesAgainByteForByte) {
+    test::coreApplication();
+    PcEnd line;
+    FaultOptions faults;
+    faults.resend = 1.0;
+    QString logText;
+    QTextStream log(&logText);
+    TimerSimulator sim(&line, faults, &log);
+    sim.add(ScriptItem::impulse('S', 5));
+    sim.add(ScriptItem::impulse('1', 5, 8345));
+    line.poll();
+    const QByteArray first = line.takeAnswer();
+    QThread::msleep(20);
+    line.poll();
+    EXPECT_EQ(line.takeAnswer(), first);
+    line.poll();
+    EXPECT_EQ(line.takeAnswer(), QByteArray("\xC1\x60T 10005 0001:23.45 \x03"));
+    EXPECT_EQ(sim.pending(), 0);
+    EXPECT_TRUE(logText.startsWith(QStringLiteral("sent S 5\ndelivered S 5\nresent S 5\n")))
+        << logText.toStdString();
+}
+
 TEST(TimerSimulator, APauseSplitsTheAnswerAfterTheEcho) {
     test::coreApplication();
     PcEnd line;

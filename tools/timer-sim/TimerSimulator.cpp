@@ -4,6 +4,7 @@
 
 #include <QTime>
 #include <QTimer>
+#include <utility>
 
 namespace ginrei::timersim {
 
@@ -74,7 +75,7 @@ void TimerSimulator::onReadyRead() {
 void TimerSimulator::answer() {
     if (!device_)
         return;
-    const bool due = !queue_.empty() && queue_.front().releaseMs <= nowMs();
+    const bool due = !repeat_.isEmpty() || (!queue_.empty() && queue_.front().releaseMs <= nowMs());
     QByteArray out;
     out += static_cast<char>(timing::PollChar);
     out += due ? kStatusEvent : kStatusIdle;
@@ -110,6 +111,12 @@ void TimerSimulator::answer() {
 }
 
 QByteArray TimerSimulator::nextFrame() {
+    if (!repeat_.isEmpty()) {
+        ++framesSent_;
+        awaitingAck_ = true;
+        logLine(QStringLiteral("resent ") + lastSent_);
+        return std::exchange(repeat_, {});
+    }
     const ScriptItem item = queue_.front().item;
     int hundredths = item.hundredths;
     if (item.channel == 'S' || item.channel == 'D')
@@ -134,6 +141,8 @@ QByteArray TimerSimulator::nextFrame() {
         lastSent_ = scriptLine(item);
         awaitingAck_ = true;
         logLine(QStringLiteral("sent ") + lastSent_);
+        if (chance(faults_.resend))
+            repeat_ = frame;
     } else {
         logLine(QStringLiteral("damaged ") + scriptLine(item));
         if (faults_.sendOnce) {
@@ -145,7 +154,7 @@ QByteArray TimerSimulator::nextFrame() {
 }
 
 void TimerSimulator::checkFinished() {
-    if (inputEnded_ && queue_.empty() && !awaitingAck_) {
+    if (inputEnded_ && queue_.empty() && repeat_.isEmpty() && !awaitingAck_) {
         inputEnded_ = false;  // report once
         emit finished();
     }

@@ -26,6 +26,9 @@ struct FaultOptions {
     // Send each impulse once, as a real timer does: a damaged frame is not
     // sent again.
     bool sendOnce = false;
+    // A frame sent whole is sent again, byte for byte, at the next poll, as
+    // a timer does that did not hear the poll acknowledging it.
+    double resend = 0;
     uint32_t seed = 1;
 };
 
@@ -37,8 +40,8 @@ struct FaultOptions {
 // that the fault injection damaged is sent again at the next poll, unless
 // the damage left every position the program reads intact (then it counts
 // as sent), or the simulator sends once (then it is gone, logged as
-// damaged). Every poll that follows a whole frame is logged as that
-// frame's delivery: the program polls only after it has stored the frame.
+// damaged). With the resend fault a whole frame may go out twice. Every poll that follows a whole
+// frame is logged as that frame's delivery: the program polls only after it has stored the frame.
 class TimerSimulator : public QObject {
     Q_OBJECT
 public:
@@ -87,6 +90,7 @@ private:
     bool inputEnded_ = false;
     bool awaitingAck_ = false;
     QString lastSent_;
+    QByteArray repeat_;  // a whole frame to send again at the next poll
     int framesSent_ = 0;
 };
 

@@ -90,6 +90,8 @@ int main(int argc, char** argv) {
     const auto pause =
         opt("pause", "MS", "a pause inside answers (after the echo or in the frame)");
     const auto pauseRate = opt("pause-rate", "P", "probability of a pause inside an answer (1)");
+    const auto resend =
+        opt("resend", "P", "probability of a whole frame sent again (its receipt poll lost)");
     const QCommandLineOption sendOnce(
         QStringLiteral("send-once"),
         QStringLiteral("send every impulse once; a damaged frame is not sent again"));
@@ -112,6 +114,7 @@ int main(int argc, char** argv) {
     faults.pauseMs = static_cast<int>(number(pause, 0));
     faults.pause = number(pauseRate, 1);
     faults.sendOnce = p.isSet(sendOnce);
+    faults.resend = number(resend, 0);
     faults.seed = static_cast<uint32_t>(number(seed, 1));
 
     QIODevice* line = nullptr;

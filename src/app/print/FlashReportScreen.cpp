@@ -108,14 +108,17 @@ void FlashReportScreen::print() {
     choices_.report.currentClass = request_.flashClass;
     choices_.report.noClassSplit = request_.wholeField ? 1 : 0;
     const QString fileName = reportFileFor(session, choices_.report, QStringLiteral("速報"));
+    const reports::HandCorrected handCorrected =
+        readHandCorrections(context_.messenger, session.folder.path());
     PrintOutcome outcome;
     const bool ran = runGuarded(context_.messenger, [&] {
-        outcome = printReport(context_.messenger, choices_, session.folder.path(), fileName,
-                              QStringLiteral("速報"), [&](reports::Page& page) {
-                                  return reports::printFlashReport(page, session,
-                                                                   context_.messenger, request_)
-                                      .delivered;
-                              });
+        outcome =
+            printReport(context_.messenger, choices_, session.folder.path(), fileName,
+                        QStringLiteral("速報"), [&](reports::Page& page) {
+                            return reports::printFlashReport(page, session, context_.messenger,
+                                                             request_, handCorrected)
+                                .delivered;
+                        });
     });
     if (!ran || !outcome.delivered)
         return;

@@ -59,4 +59,12 @@ PrintOutcome printReport(Messenger& messenger, const PrintChoices& choices, cons
     return writePdf(messenger, pdfPath, title, draw);
 }
 
+reports::HandCorrected readHandCorrections(Messenger& messenger, const QString& folder) {
+    QString error;
+    reports::HandCorrected hand = reports::readHandCorrected(folder, &error);
+    if (!error.isEmpty())
+        messenger.inform(reports::handMarksIncompleteMessage(error));
+    return hand;
+}
+
 }  // namespace ginrei::app

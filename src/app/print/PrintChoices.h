@@ -2,6 +2,7 @@
 
 #include "core/Messenger.h"
 #include "core/Session.h"
+#include "core/reports/HandMarks.h"
 #include "core/reports/Page.h"
 #include "core/reports/ReportState.h"
 #include "print/PrintTarget.h"
@@ -49,5 +50,10 @@ struct PrintOutcome {
 PrintOutcome printReport(Messenger& messenger, const PrintChoices& choices, const QString& folder,
                          const QString& fileName, const QString& title,
                          const std::function<bool(reports::Page&)>& draw);
+
+// The times of the event typed by hand, which the reports mark. A journal
+// that cannot be read to its end is reported (the marks may be incomplete)
+// and what could be read is used.
+reports::HandCorrected readHandCorrections(Messenger& messenger, const QString& folder);
 
 }  // namespace ginrei::app

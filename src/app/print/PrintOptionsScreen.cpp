@@ -418,14 +418,17 @@ void PrintOptionsScreen::printResults() {
     // Until the basic settings screen sets "ポイントを印刷" in this run of
     // the program, the event's own points-or-score setting decides.
     const std::optional<bool> points = choices_.printPoints;
+    const reports::HandCorrected handCorrected =
+        readHandCorrections(context_.messenger, session_.folder.path());
     PrintOutcome outcome;
     const bool ran = runGuarded(context_.messenger, [&] {
-        outcome = printReport(context_.messenger, choices_, session_.folder.path(), fileName,
-                              QStringLiteral("公式成績表"), [&](reports::Page& page) {
-                                  return reports::printResults(page, session_, choices_.report,
-                                                               context_.messenger, points)
-                                      .delivered;
-                              });
+        outcome =
+            printReport(context_.messenger, choices_, session_.folder.path(), fileName,
+                        QStringLiteral("公式成績表"), [&](reports::Page& page) {
+                            return reports::printResults(page, session_, choices_.report,
+                                                         context_.messenger, handCorrected, points)
+                                .delivered;
+                        });
     });
     if (!ran || !outcome.delivered)
         return;

@@ -104,6 +104,10 @@ TimingScreen::TimingScreen(AppContext& context, std::shared_ptr<TimeSheetChoices
     connect(&flush_, &store::DeferredFlush::allFlushed, this, &TimingScreen::flushesEnded);
 
     link_.setFrameHandler([this](const timing::DecodedFrame& frame) { applyFrame(frame); });
+    connect(&link_, &timing::TimerLink::frameAlarm, this, [this](const timing::FrameAlarm& alarm) {
+        journalRejectedFrame(alarm.raw, alarm.reason);
+    });
+    connect(&link_, &timing::TimerLink::frameDropped, this, &TimingScreen::journalRejectedFrame);
     connect(
         &link_, &timing::TimerLink::conditionChanged, this,
         [this](timing::LinkCondition c, const QString& detail) { showLinkCondition(c, detail); });

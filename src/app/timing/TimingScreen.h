@@ -115,6 +115,10 @@ private:
     void startLink();
     void blink();
     void applyFrame(const timing::DecodedFrame& frame);
+    // A frame the link did not apply (an alarm, an unknown channel) goes
+    // into the journal all the same; the timer is polled past it once the
+    // entry is on the disk.
+    void journalRejectedFrame(const QByteArray& raw, timing::FrameRejection reason);
     void closeScreen();
     void showAnnouncerDisplays();
     void flushesEnded(const QStringList& failures);

@@ -171,6 +171,27 @@ void TimingScreen::applyFrame(const timing::DecodedFrame& frame) {
     }
 }
 
+void TimingScreen::journalRejectedFrame(const QByteArray& raw, timing::FrameRejection reason) {
+    frameMessages_.hold();
+    const bool journalled = engine_.journalRejectedFrame(raw, reason);
+    const QStringList messages = frameMessages_.release();
+    const QPointer<TimingScreen> alive(this);
+    Messenger& messenger = context_.messenger;  // outlives the screen
+    for (const QString& text : messages) {
+        messenger.inform(text);
+        if (!alive)
+            return;
+    }
+    if (!journalled) {
+        stopAfterStoreFailure();
+        return;
+    }
+    if (flush_.pending()) {
+        link_.holdPoll();
+        storeSlowTimer_->start();
+    }
+}
+
 // Reception stops, so that the timer keeps its further events until the
 // operator has seen to the folder and starts again.
 void TimingScreen::stopAfterStoreFailure() {

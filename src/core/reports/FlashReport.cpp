@@ -1,5 +1,6 @@
 #include "core/reports/FlashReport.h"
 
+#include "core/reports/HandMarks.h"
 #include "core/reports/ReportText.h"
 #include "core/results/Hundredths.h"
 #include "core/results/Ranking.h"
@@ -20,11 +21,13 @@ QString runTimeText(const QString& stored) {
 
 class FlashLayout {
 public:
-    FlashLayout(Page& page, Session& session, Messenger& messenger, FlashRequest& request)
+    FlashLayout(Page& page, Session& session, Messenger& messenger, FlashRequest& request,
+                const HandCorrected& handCorrected)
         : page_(page),
           s_(session),
           messenger_(messenger),
           r_(request),
+          hand_(handCorrected),
           runTwo_(runOf(session.menuMode) == 2),
           dense_(request.places > 15) {}
 
@@ -38,6 +41,8 @@ private:
     void beginPage();
     void columnHeader();
     void titleBlock();
+    void legend();
+    int pageRows() const { return pages_ == 1 ? kFirstPageRows : kPageRows; }
     int rowY() const {
         const int spacing = dense_ ? 205 : 520;
         const int start = dense_ ? 3100 : 2300;
@@ -48,12 +53,14 @@ private:
     Session& s_;
     Messenger& messenger_;
     FlashRequest& r_;
+    const HandCorrected& hand_;
     const bool runTwo_;
     const bool dense_;
     bool pageOpen_ = false;
     int rows_ = 0;  // rows on the current page
     int pages_ = 0;
     int printed_ = 0;
+    int marks_ = 0;  // hand-corrected times printed
 };
 
 std::vector<int> FlashLayout::rankedBibs() {
@@ -119,24 +126,31 @@ FlashPrint FlashLayout::run() {
         const int gap = total - leader;
         const bool showGap = printed_ > 1 && !(runTwo_ && h2 == 0);
         const QString gapText = showGap ? results::formatSeconds(gap / 100.0) : QString();
+        // A time typed by hand is marked. In run 2 the run-1 time is not
+        // printed: a run-1 time typed by hand marks the total made with it.
+        const bool run1ByHand = hand_.has(1, bib);
+        const bool run2ByHand = runTwo_ && h2 != 0 && hand_.has(2, bib);
         if (runTwo_) {
             if (h2 != 0)
-                page_.text(7600, y, runTimeText(race.run2Time));
-            page_.text(8600, y, results::formatSeconds(total / 100.0));
+                printTime(page_, 7600, y, 8600, runTimeText(race.run2Time), run2ByHand);
+            printTime(page_, 8600, y, 9600, results::formatSeconds(total / 100.0), run1ByHand);
             if (!gapText.isEmpty())
                 page_.text(9600, y, gapText);
         } else {
-            page_.text(7600, y, runTimeText(race.run1Time));
+            printTime(page_, 7600, y, 8600, runTimeText(race.run1Time), run1ByHand);
             if (!gapText.isEmpty())
                 page_.text(8600, y, gapText);
         }
-        if (rows_ == (pages_ == 1 ? kFirstPageRows : kPageRows)) {
+        marks_ += (run1ByHand ? 1 : 0) + (run2ByHand ? 1 : 0);
+        if (rows_ == pageRows()) {
             printPageFooter(page_, s_.settings);
             pageOpen_ = false;
         }
     }
     if (!pageOpen_ && pages_ == 0)
         beginPage();  // nobody to print: one page with its headings
+    if (marks_ > 0)
+        legend();
     if (pageOpen_)
         printPageFooter(page_, s_.settings);
     FlashPrint result;
@@ -144,6 +158,16 @@ FlashPrint FlashLayout::run() {
     result.pages = pages_;
     result.delivered = page_.endDocument();
     return result;
+}
+
+// The legend of the marks, one empty row after the last row printed (on
+// a page of its own when the last page is full).
+void FlashLayout::legend() {
+    if (!pageOpen_)
+        beginPage();
+    rows_ += rows_ + 2 <= pageRows() ? 2 : 1;
+    page_.setFont({gothicFontName(), s_.printFontSize, false});
+    page_.text(1700, rowY(), handLegend());
 }
 
 void FlashLayout::beginPage() {
@@ -227,8 +251,8 @@ void FlashLayout::titleBlock() {
 }  // namespace
 
 FlashPrint printFlashReport(Page& page, Session& session, Messenger& messenger,
-                            FlashRequest& request) {
-    return FlashLayout(page, session, messenger, request).run();
+                            FlashRequest& request, const HandCorrected& handCorrected) {
+    return FlashLayout(page, session, messenger, request, handCorrected).run();
 }
 
 QString flashPrintedMessage() {

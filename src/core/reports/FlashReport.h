@@ -2,6 +2,7 @@
 
 #include "core/Messenger.h"
 #include "core/Session.h"
+#include "core/reports/HandMarks.h"
 #include "core/reports/Page.h"
 
 namespace ginrei::reports {
@@ -25,9 +26,11 @@ struct FlashPrint {
 // run 1). Ranks the field first and prints the entries of that ranking in
 // order, up to `places`. A gap to the leader that would be negative (a
 // competitor still without a run-2 time) is left out, never printed as a
-// time. Throws store::StoreError.
+// time. A time in `handCorrected` is printed with the mark "＊" (in run 2 a
+// run-1 time typed by hand marks the total made with it), and a report with
+// a mark ends with the legend "＊ 手動修正". Throws store::StoreError.
 FlashPrint printFlashReport(Page& page, Session& session, Messenger& messenger,
-                            FlashRequest& request);
+                            FlashRequest& request, const HandCorrected& handCorrected);
 
 // The screen's messages.
 QString flashPrintedMessage();                       // 速報印刷が終了しました。

@@ -1,5 +1,6 @@
 #include "core/reports/ResultsReport.h"
 
+#include "core/reports/HandMarks.h"
 #include "core/reports/HeaderBlock.h"
 #include "core/reports/ReportText.h"
 #include "core/results/Hundredths.h"
@@ -50,11 +51,12 @@ QString runTimeText(const QString& stored) {
 class ResultsLayout {
 public:
     ResultsLayout(Page& page, Session& session, ReportState& state, Messenger& messenger,
-                  std::optional<bool> printPoints)
+                  const HandCorrected& handCorrected, std::optional<bool> printPoints)
         : page_(page),
           s_(session),
           state_(state),
           messenger_(messenger),
+          hand_(handCorrected),
           mode_(session.menuMode),
           requestedPoints_(printPoints) {}
 
@@ -67,7 +69,9 @@ private:
     void classify(const Entry& e);
     void exceptionSections(int run);
     void notAdmittedSection();
+    void legend();
     void closing();
+    void runTime(int x, int y, int columnEnd, int run, const Entry& e);
 
     void ensurePage(bool inFinisherList);
     void closePage();
@@ -99,6 +103,7 @@ private:
     Session& s_;
     ReportState& state_;
     Messenger& messenger_;
+    const HandCorrected& hand_;
     const Phase mode_;
     const std::optional<bool> requestedPoints_;
     HeaderRecords records_;
@@ -112,6 +117,7 @@ private:
     results::ReportRanks ranks_;
     int position_ = 0;
     int winnerTime_ = 0;
+    int marks_ = 0;  // hand-corrected times printed
 
     bool pageOpen_ = false;
     bool headerOnPage_ = false;
@@ -160,6 +166,8 @@ ResultsPrint ResultsLayout::run() {
     }
     if (mode_ == Phase::Run2)
         notAdmittedSection();
+    if (marks_ > 0)
+        legend();
     closing();
 
     ResultsPrint result;
@@ -249,9 +257,9 @@ void ResultsLayout::finisherRow(const Entry& e) {
     page_.setFont(bodyFont());
     page_.text(900, y, padRight(rank, 3));
     competitorColumns(y, e);
-    page_.text(7600, y, runTimeText(e.race.run1Time) + u' ');
+    runTime(7600, y, mode_ == Phase::Run2 ? 8600 : 9600, 1, e);
     if (mode_ == Phase::Run2) {
-        page_.text(8600, y, runTimeText(e.race.run2Time) + u' ');
+        runTime(8600, y, 9600, 2, e);
         page_.text(9600, y, results::formatSeconds(time / 100.0) + u' ');
     }
     const QString last = lastColumn(rank, time);
@@ -323,9 +331,31 @@ void ResultsLayout::notAdmittedSection() {
         ++rows_;
         const int y = currentY();
         competitorColumns(y, e);
-        page_.text(7600, y, runTimeText(e.race.run1Time) + u' ');
+        runTime(7600, y, 9600, 1, e);
         afterListRow();
     }
+}
+
+// A run time in its column, marked when it was typed by hand.
+void ResultsLayout::runTime(int x, int y, int columnEnd, int run, const Entry& e) {
+    const bool marked = hand_.has(run, e.bib);
+    printTime(page_, x, y, columnEnd,
+              runTimeText(run == 2 ? e.race.run2Time : e.race.run1Time) + u' ', marked);
+    marks_ += marked ? 1 : 0;
+}
+
+// The legend of the marks, one empty row after the last line of the list.
+void ResultsLayout::legend() {
+    ensurePage(false);
+    if (rows_ + 2 <= rowLimit()) {
+        rows_ += 2;
+    } else {
+        closePage();
+        ensurePage(false);
+        ++rows_;
+    }
+    page_.setFont(bodyFont());
+    page_.text(1700, currentY(), handLegend());
 }
 
 void ResultsLayout::closing() {
@@ -462,8 +492,8 @@ void ResultsLayout::title() {
 }  // namespace
 
 ResultsPrint printResults(Page& page, Session& session, ReportState& state, Messenger& messenger,
-                          std::optional<bool> printPoints) {
-    return ResultsLayout(page, session, state, messenger, printPoints).run();
+                          const HandCorrected& handCorrected, std::optional<bool> printPoints) {
+    return ResultsLayout(page, session, state, messenger, handCorrected, printPoints).run();
 }
 
 QString resultsPrintedMessage() {

@@ -2,6 +2,7 @@
 
 #include "core/Messenger.h"
 #include "core/Session.h"
+#include "core/reports/HandMarks.h"
 #include "core/reports/Page.h"
 #include "core/reports/ReportState.h"
 
@@ -28,8 +29,12 @@ struct ResultsPrint {
 // `printPoints` is the "ポイントを印刷" choice; when empty, race points are
 // printed whenever the event uses race points.
 //
+// A run time in `handCorrected` is printed with the mark "＊" after it, and
+// a list with at least one mark ends with the legend "＊ 手動修正".
+//
 // Draws every page, ends the document on `page`. Throws store::StoreError.
 ResultsPrint printResults(Page& page, Session& session, ReportState& state, Messenger& messenger,
+                          const HandCorrected& handCorrected,
                           std::optional<bool> printPoints = std::nullopt);
 
 // The closing message shown once the results went out.

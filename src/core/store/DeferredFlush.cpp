@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <chrono>
+#include <vector>
 #include <utility>
 
 namespace ginrei::store {
@@ -27,6 +28,24 @@ QString flushFile(const QString& path) {
 
 }  // namespace
 
+QStringList flushTogether(const QStringList& paths) {
+    std::vector<QString> results(static_cast<std::size_t>(paths.size()));
+    std::vector<std::thread> others;
+    others.reserve(results.size());
+    for (qsizetype i = 1; i < paths.size(); ++i)
+        others.emplace_back(
+            [&results, &paths, i] { results[static_cast<std::size_t>(i)] = flushFile(paths[i]); });
+    if (!paths.isEmpty())
+        results[0] = flushFile(paths[0]);
+    for (std::thread& t : others) t.join();
+    QStringList failures;
+    for (const QString& r : results) {
+        if (!r.isEmpty())
+            failures << r;
+    }
+    return failures;
+}
+
 DeferredFlush::DeferredFlush(QObject* parent) : QObject(parent), thread_([this] { run(); }) {}
 
 DeferredFlush::~DeferredFlush() {
@@ -39,10 +58,14 @@ DeferredFlush::~DeferredFlush() {
 }
 
 void DeferredFlush::flush(const QString& path) {
+    flushTogether(QStringList{path});
+}
+
+void DeferredFlush::flushTogether(const QStringList& paths) {
     ++pending_;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back({path, delayMs_});
+        jobs_.push_back({paths, delayMs_});
     }
     wake_.notify_one();
 }
@@ -60,18 +83,17 @@ void DeferredFlush::run() {
         }
         if (job.delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(job.delayMs));
-        const QString failure = flushFile(job.path);
+        const QStringList failures = store::flushTogether(job.paths);
         // Back on the owner's thread. Destruction joins this thread first,
         // so the object is still there to post to; an event left over
         // after that is dropped with the object.
         QMetaObject::invokeMethod(
-            this, [this, failure] { ended(failure); }, Qt::QueuedConnection);
+            this, [this, failures] { ended(failures); }, Qt::QueuedConnection);
     }
 }
 
-void DeferredFlush::ended(const QString& failure) {
-    if (!failure.isEmpty())
-        failures_ << failure;
+void DeferredFlush::ended(const QStringList& failures) {
+    failures_ << failures;
     if (--pending_ > 0)
         return;
     pending_ = 0;

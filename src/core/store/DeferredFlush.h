@@ -27,6 +27,8 @@ public:
 
     // Hands the file at `path` over to be flushed.
     void flush(const QString& path);
+    // Hands files over to be flushed at the same time (flushTogether).
+    void flushTogether(const QStringList& paths);
     // Whether a flush handed over has not ended yet.
     bool pending() const { return pending_ > 0; }
 
@@ -41,11 +43,11 @@ signals:
 
 private:
     struct Job {
-        QString path;
+        QStringList paths;
         int delayMs = 0;
     };
     void run();
-    void ended(const QString& failure);
+    void ended(const QStringList& failures);
 
     int pending_ = 0;
     int delayMs_ = 0;
@@ -56,5 +58,12 @@ private:
     bool quit_ = false;     // guarded by mutex_
     std::thread thread_;    // last: started once everything above exists
 };
+
+// Flushes the files at `paths` to the disk at the same time, one thread
+// each (the first on the calling thread), and returns when all have ended.
+// One message per file that could not be flushed, naming it and the
+// reason; empty when all reached the disk. Files opened afresh by path, as
+// DeferredFlush does.
+QStringList flushTogether(const QStringList& paths);
 
 }  // namespace ginrei::store

@@ -148,6 +148,19 @@ void EventFolder::sync(FolderFile f) {
     file.sync();
 }
 
+void EventFolder::syncTogether(std::initializer_list<FolderFile> files,
+                               const QStringList& otherPaths) {
+    QStringList paths = otherPaths;
+    for (FolderFile f : files) paths << folderFile(f).path();
+    if (deferredFlush_) {
+        deferredFlush_->flushTogether(paths);
+        return;
+    }
+    const QStringList failures = flushTogether(paths);
+    if (!failures.isEmpty())
+        throw StoreError(failures.join(u'\n'));
+}
+
 template <class R>
 R EventFolder::readOnce(const QString& name, int recordNo) const {
     RecordFile f(filePath(name), R::Size);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <initializer_list>
 #include <vector>
 
 namespace ginrei::store {
@@ -153,6 +154,12 @@ public:
 
     // Flushes a folder file to the disk (stored times, finish order).
     void sync(FolderFile f);
+    // Flushes folder files and other files of the event (the timing
+    // journal) to the disk at the same time, one flush per thread: a frame
+    // waits about as long as for one flush instead of one after the other.
+    // Sent to the DeferredFlush as one job when there is one. Throws
+    // StoreError naming each file that could not be flushed.
+    void syncTogether(std::initializer_list<FolderFile> files, const QStringList& otherPaths = {});
     // Where sync() sends its flushes: null (the default) flushes before
     // sync returns; a DeferredFlush flushes on a thread of its own, and its
     // owner waits for the end where a flush must have ended (the timing

@@ -200,6 +200,13 @@ void Journal::sync(store::DeferredFlush* deferred) {
     dirty_ = false;
 }
 
+QString Journal::takeUnsyncedPath() {
+    if (!dirty_ || !file_)
+        return {};
+    dirty_ = false;
+    return file_->fileName();
+}
+
 QString rejectionName(FrameRejection reason) {
     switch (reason) {
         case FrameRejection::NoEtx:
@@ -366,11 +373,11 @@ std::vector<JournalEntry> readJournal(const QString& folderPath, QString* error)
     return all;
 }
 
-std::vector<int> handCorrectedTimes(const QString& folderPath, int run) {
+std::vector<int> handCorrectedTimes(const QString& folderPath, int run, QString* error) {
     // For each bib: was the last entry that set its time in `run` a hand
     // correction? A finish frame of the run sets the time anew.
     std::map<int, bool> byHand;
-    for (const JournalEntry& e : readJournal(folderPath, nullptr)) {
+    for (const JournalEntry& e : readJournal(folderPath, error)) {
         if (e.run != run)
             continue;
         if (e.kind == Journal::Kind::Correction && e.field == u"time" && e.oldValue != e.newValue) {

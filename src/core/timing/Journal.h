@@ -53,8 +53,8 @@ namespace ginrei::timing {
 //
 // Each entry is written to the file at once; sync() flushes it to the disk.
 // The engine writes a frame's entry before it applies the frame and flushes
-// it before the stored time is flushed, so a time on the disk is never
-// missing from the journal.
+// it together with the stored time and its finish order, before the timer
+// is polled again: a time kept by the disk is kept by the journal too.
 class Journal {
 public:
     enum class Kind { Frame, Rejected, Correction };
@@ -82,6 +82,10 @@ public:
     // time's flush, so a slow disk does not hold the screen.
     void sync(store::DeferredFlush* deferred = nullptr);
     bool hasUnsyncedEntries() const { return dirty_; }
+    // For a caller that flushes the journal together with other files
+    // (EventFolder::syncTogether): the path of the file to flush, taken as
+    // flushed from now on; empty when nothing waits to be flushed.
+    QString takeUnsyncedPath();
 
 private:
     void appendLine(const QDateTime& when, const QByteArray& line);
@@ -122,8 +126,10 @@ std::vector<JournalEntry> readJournal(const QString& folderPath, QString* error)
 
 // The bibs whose time in `run` stands as it was last typed by hand: the
 // last thing that set the time was a correction, not the timer. For the
-// documents that mark hand-corrected times. Bibs in ascending order.
-std::vector<int> handCorrectedTimes(const QString& folderPath, int run);
+// documents that mark hand-corrected times. Bibs in ascending order. A
+// journal damaged part way gives the bibs of what could be read, and says
+// where in `error`.
+std::vector<int> handCorrectedTimes(const QString& folderPath, int run, QString* error = nullptr);
 
 // The name a journal gives the reason a frame was not applied.
 QString rejectionName(FrameRejection reason);

@@ -289,26 +289,39 @@ void TimerLink::releasePoll() {
         poll();
 }
 
+// Reports the frame in hand as dropped. Like an alarm, its receivers run
+// with the link in Applying and may hold the next poll (the frame's journal
+// entry on its way to the disk). True when the caller is to poll now.
 bool TimerLink::dropFrame(FrameRejection reason) {
     ++framesDropped_;
     const QByteArray dropped = frame_;
     frame_.clear();
+    setState(State::Applying);
     const QPointer<TimerLink> alive(this);
+    inHandler_ = true;
     emit frameDropped(dropped, reason);
-    return !alive.isNull();
+    if (!alive)
+        return false;
+    inHandler_ = false;
+    return !pollHeld_;
 }
 
 // Reports the frame in hand as an alarm. The receivers run with the link in
 // Applying, as a frame handler does: a stop asked for meanwhile is kept for
-// the poll that follows.
+// the poll that follows, and a receiver may hold that poll. True when the
+// caller is to poll now.
 bool TimerLink::raiseAlarm(FrameRejection reason) {
     ++framesAlarmed_;
     const FrameAlarm alarm = timing::frameAlarm(frame_, reason, QTime::currentTime());
     frame_.clear();
     setState(State::Applying);
     const QPointer<TimerLink> alive(this);
+    inHandler_ = true;
     emit frameAlarm(alarm);
-    return !alive.isNull();
+    if (!alive)
+        return false;
+    inHandler_ = false;
+    return !pollHeld_;
 }
 
 // With no trusted frame yet every length is taken; after that the usual

@@ -95,10 +95,11 @@ public:
     // would acknowledge unread.
     void stop();
 
-    // Called by the frame handler: the next poll waits until releasePoll()
-    // (a frame whose flush to the disk has not ended yet; the timer keeps
-    // its next event until it is polled). The link stays Applying, and a
-    // stop asked for meanwhile takes effect at the release.
+    // Called by the frame handler (or a receiver of frameAlarm or
+    // frameDropped): the next poll waits until releasePoll() (a frame, or
+    // its journal entry, whose flush to the disk has not ended yet; the
+    // timer keeps its next event until it is polled). The link stays
+    // Applying, and a stop asked for meanwhile takes effect at the release.
     void holdPoll();
     void releasePoll();
     bool pollHeld() const { return pollHeld_; }

@@ -92,6 +92,13 @@ void TimingEngine::syncJournal() {
         journal_->sync(session_.folder.deferredFlush());
 }
 
+// The journal file, when entries wait to be flushed, for a flush together
+// with the records they describe.
+QStringList TimingEngine::unsyncedJournal() {
+    const QString path = journal_ ? journal_->takeUnsyncedPath() : QString();
+    return path.isEmpty() ? QStringList{} : QStringList{path};
+}
+
 bool TimingEngine::journalRejectedFrame(QByteArrayView raw, FrameRejection reason) {
     if (!journalling_)
         return true;
@@ -150,8 +157,7 @@ void TimingEngine::setCell(int bib, int column, const QString& text) {
 // the link polls again: a time whose next poll was sent is never lost.
 void TimingEngine::saveRaceDurably(int bib) {
     session_.folder.saveRace(bib, workingRace_);
-    syncJournal();
-    session_.folder.sync(EventFolder::FolderFile::Race);
+    session_.folder.syncTogether({EventFolder::FolderFile::Race}, unsyncedJournal());
 }
 
 void TimingEngine::handleStart(int bib) {
@@ -202,9 +208,10 @@ void TimingEngine::handleRun1Finish(int bib) {
     race.run1Status = QStringLiteral("0");
     if (twoRunEvent)
         race.run2Status = QStringLiteral("0");
+    // finishArrived has ranked the field with the new time; nothing has
+    // changed since, so it is not ranked a second time before the next poll.
     finishArrived();
     noteSecondFinish(1, before, race.run1Time);
-    refreshRanking();
 }
 
 void TimingEngine::handleRun2Finish(int bib) {
@@ -232,9 +239,10 @@ void TimingEngine::handleRun2Finish(int bib) {
     r.lastRun = 2;
     r.run2Seconds = frameRunSeconds();
     race.run2Time = r.frameMinute + r.frameSeconds;
+    // finishArrived has ranked the field with the new time; nothing has
+    // changed since, so it is not ranked a second time before the next poll.
     finishArrived();
     noteSecondFinish(2, before, race.run2Time);
-    refreshRanking();
 }
 
 // A bib that already had a time in this run has finished again (a repeated
@@ -325,15 +333,17 @@ void TimingEngine::finishArrived() {
     // The time and its place in the finish order are written one after the
     // other and only then flushed, before anything slow (the ranking, the
     // time sheet): a program stopped in between loses neither, or at worst
-    // the order record of a time, which opening the folder reports.
+    // the order record of a time, which opening the folder reports. The
+    // journal, the time and the order go to the disk together: the frame
+    // waits for about one flush, not three in a row.
     session_.folder.saveRace(bib, workingRace_);
     const bool ordered = writeFinishOrder(run, bib);
-    syncJournal();
-    session_.folder.sync(EventFolder::FolderFile::Race);
-    if (ordered) {
-        session_.folder.sync(run == 2 ? EventFolder::FolderFile::FinishOrder2
-                                      : EventFolder::FolderFile::FinishOrder1);
-    }
+    const EventFolder::FolderFile order =
+        run == 2 ? EventFolder::FolderFile::FinishOrder2 : EventFolder::FolderFile::FinishOrder1;
+    if (ordered)
+        session_.folder.syncTogether({EventFolder::FolderFile::Race, order}, unsyncedJournal());
+    else
+        session_.folder.syncTogether({EventFolder::FolderFile::Race}, unsyncedJournal());
 
     r.lastFinishBib = bib;
     const store::StartSlotRecord slot = session_.folder.loadStartSlot(bib);

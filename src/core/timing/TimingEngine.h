@@ -111,6 +111,7 @@ private:
     void noteSecondFinish(int run, const store::RaceRecord& before, const QString& newTime);
     Journal& journal();
     void syncJournal();
+    QStringList unsyncedJournal();
 
     Session& session_;
     Messenger& messenger_;

@@ -1,10 +1,12 @@
 #include "../competitors/CompetitorFixture.h"
 #include "EventRecords.h"
 #include "app/print/FlashReportScreen.h"
+#include "core/timing/Journal.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -101,6 +103,42 @@ private slots:
             if (m.startsWith(QStringLiteral("PDFファイル「")))
                 pdf = m.section(u'「', 1).section(u'」', 0, 0);
         QVERIFY2(QFileInfo(pdf).size() > 0, qPrintable(messages.join(u'\n')));
+    }
+
+    // Bib 1's time typed by hand, then a line of the journal damaged: the
+    // report still marks what could be read, and the operator is told the
+    // marks may be incomplete.
+    void marksATimeTypedByHandAndWarnsOfADamagedJournal() {
+        Screen s;
+        const QString folder = s.f.session.folder.path();
+        {
+            timing::Journal journal(folder);
+            journal.appendCorrection(QDateTime::currentDateTime(), Phase::OneRun, 1,
+                                     QStringLiteral("time"), QStringLiteral("059.00 "),
+                                     QStringLiteral("100.00 "));
+            journal.sync();
+        }
+        QFile file(timing::Journal::fileFor(folder, QDate::currentDate()));
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("12:00:00.000\tF\t1\n");
+        file.close();
+        s.typePlaces(QStringLiteral("3"));
+        s.clickPrint();
+        const QStringList messages = s.f.messenger.take();
+        QVERIFY2(messages.value(0).startsWith(QStringLiteral("計時ジャーナルを最後まで読めません")),
+                 qPrintable(messages.join(u'\n')));
+        QCOMPARE(messages.last(), QStringLiteral("速報印刷が終了しました。"));
+        QString pdf;
+        for (const QString& m : messages)
+            if (m.startsWith(QStringLiteral("PDFファイル「")))
+                pdf = m.section(u'「', 1).section(u'」', 0, 0);
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(10000));
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(out.contains(QStringLiteral("1:00.00＊")), qPrintable(out));
+        QVERIFY(!out.contains(QStringLiteral("1:01.00＊")));
+        QVERIFY(out.contains(QStringLiteral("手動修正")));
     }
 
     void backClosesTheScreen() {

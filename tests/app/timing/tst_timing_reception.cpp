@@ -10,6 +10,7 @@
 #include "TempFolder.h"
 #include "core/store/DeferredFlush.h"
 #include "core/store/SessionStore.h"
+#include "core/timing/Journal.h"
 #include "app/timing/TimingScreen.h"
 
 #include <QAbstractItemModel>
@@ -332,10 +333,14 @@ private slots:
     }
 
     // A damaged frame from the timer reaches the operator as an alarm with
-    // the bib and the time as read; nothing is stored for it.
+    // the bib and the time as read; nothing is stored for it. It is in the
+    // journal in its place among the frames applied, as is a frame of a
+    // channel the program does not know.
     void damagedFrameFromTheTimerRaisesAnAlarm() {
         IdleTimerScreen t;
-        t.dir.write(QStringLiteral("bad.txt"), "S 2\nraw T 10001 0001:2x.45 \\x03\n1 2 0:59.00\n");
+        t.dir.write(QStringLiteral("bad.txt"),
+                    "S 2\nraw T 10001 0001:2x.45 \\x03\nraw T Z0002 0000:59.00 \\x03\n"
+                    "1 2 0:59.00\n");
         store::openEventFolder(t.session, t.dir.path());
         for (int i = 1; i <= 2; ++i) test::enterCompetitor(t.session.folder, i, {}, {}, {});
         QVERIFY(t.open({}, QStringLiteral("bad.txt")));
@@ -351,6 +356,44 @@ private slots:
                  QStringLiteral("不良データ 1件"));
         QByteArray bib1 = t.dir.read(QStringLiteral("Racefile.dat")).left(7);
         QCOMPARE(bib1.replace('\0', ' ').trimmed(), QByteArray());
+        QVERIFY(t.messages.messages.isEmpty());
+
+        QString error;
+        const std::vector<timing::JournalEntry> journal = timing::readJournal(t.dir.path(), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QStringList entries;
+        for (const timing::JournalEntry& e : journal)
+            entries << QStringLiteral("%1 %2 %3")
+                           .arg(QChar(e.kind == timing::Journal::Kind::Frame ? u'F' : u'X'))
+                           .arg(e.bib)
+                           .arg(e.reason);
+        QCOMPARE(entries,
+                 (QStringList{QStringLiteral("F 2 "), QStringLiteral("X 1 bad-time"),
+                              QStringLiteral("X 2 unknown-channel"), QStringLiteral("F 2 ")}));
+        QCOMPARE(journal[1].raw, QByteArray("T 10001 0001:2x.45 \x03"));
+    }
+
+    // On a slow disk the journal entry of a frame that was not applied is
+    // flushed before the timer is polled past the frame, as a stored time is.
+    void rejectedFrameIsOnTheDiskBeforeTheNextPoll() {
+        IdleTimerScreen t;
+        t.dir.write(QStringLiteral("bad.txt"), "wait 1\nraw T 10001 0001:2x.45 \\x03\n");
+        const QString log = t.dir.file(QStringLiteral("sim.log"));
+        QVERIFY(t.open({QStringLiteral("--log"), log}, QStringLiteral("bad.txt")));
+        store::DeferredFlush* flush = t.session.folder.deferredFlush();
+        flush->setFlushDelay(1000);
+        auto* list = child<QListWidget>(t.screen.get(), QStringLiteral("アラームリスト"));
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 1, 10000);
+        QVERIFY(flush->pending());
+        QCOMPARE(t.screen->link().state(), timing::TimerLink::State::Applying);
+        const auto acknowledged = [&] {
+            QFile f(log);
+            return f.open(QIODevice::ReadOnly) && f.readAll().contains("delivered");
+        };
+        QVERIFY(!acknowledged());
+        QTRY_VERIFY_WITH_TIMEOUT(acknowledged(), 10000);
+        QVERIFY(!flush->pending());
+        QCOMPARE(t.session.stopReception, 0);
         QVERIFY(t.messages.messages.isEmpty());
     }
 

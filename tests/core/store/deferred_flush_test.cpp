@@ -1,5 +1,6 @@
 #include "core/store/DeferredFlush.h"
 #include "core/store/EventFolder.h"
+#include "core/store/StoreError.h"
 #include "core/timing/Journal.h"
 #include "CoreApplication.h"
 #include "TempFolder.h"
@@ -86,6 +87,44 @@ TEST(DeferredFlush, TheJournalIsFlushedOnTheFlushThreadToo) {
     ASSERT_TRUE(ended);
     EXPECT_TRUE(ended->isEmpty()) << ended->join(u'\n').toStdString();
     EXPECT_GE(t.elapsed(), 1000);
+}
+
+// The files of a finish flushed together, in place or on the flush thread:
+// each one that cannot be flushed (here the finish order, removed
+// underneath) is named, and only that one.
+TEST(DeferredFlush, FilesFlushedTogetherNameEachFailure) {
+    test::coreApplication();
+    for (const bool deferred : {false, true}) {
+        SCOPED_TRACE(deferred);
+        test::TempFolder dir;
+        EventFolder folder(dir.path());
+        folder.openFolderFiles();
+        dir.write(QStringLiteral("journal.txt"), "entry\n");
+        ASSERT_TRUE(QFile::remove(dir.file(QStringLiteral("tyakujyun1"))));
+        DeferredFlush flush;
+        if (deferred)
+            folder.setDeferredFlush(&flush);
+        QStringList failures;
+        try {
+            folder.syncTogether(
+                {EventFolder::FolderFile::Race, EventFolder::FolderFile::FinishOrder1},
+                {dir.file(QStringLiteral("journal.txt"))});
+        } catch (const StoreError& e) {
+            failures << e.message();
+        }
+        if (deferred) {
+            EXPECT_TRUE(failures.isEmpty());  // reported at the end instead
+            const auto ended = waitForEnd(flush);
+            ASSERT_TRUE(ended);
+            failures = *ended;
+        }
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures.first().contains(QStringLiteral("tyakujyun1")))
+            << failures.first().toStdString();
+        EXPECT_FALSE(failures.first().contains(QStringLiteral("Racefile.dat")));
+        EXPECT_FALSE(failures.first().contains(QStringLiteral("journal.txt")));
+        folder.closeFolderFiles();
+    }
 }
 
 }  // namespace

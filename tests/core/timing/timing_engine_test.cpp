@@ -30,7 +30,7 @@ TEST_F(TimingFixture, Run1FinishStoresTimeShowsArrivalAndAppendsFinishOrder) {
     EXPECT_EQ(view.cells[std::make_pair(42, 1)], QStringLiteral("1：23.45"));
     EXPECT_EQ(view.arrival, QStringLiteral("42 1 23.45 山田　太郎"));
     EXPECT_EQ(course(), QStringList{QStringLiteral("7")});
-    EXPECT_EQ(view.rankingShown, 2);  // after the time, and after the finish order
+    EXPECT_EQ(view.rankingShown, 1);  // once the time and its finish order are stored
     const ReceiveState& r = session.receive;
     EXPECT_EQ(r.lastRun, 1);
     EXPECT_EQ(r.lastFinishBib, 42);

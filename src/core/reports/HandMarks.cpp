@@ -1,0 +1,55 @@
+#include "core/reports/HandMarks.h"
+
+#include "core/timing/Journal.h"
+
+#include <algorithm>
+
+namespace ginrei::reports {
+
+bool HandCorrected::has(int run, int bib) const {
+    const std::vector<int>& bibs = run == 2 ? run2 : run1;
+    return std::binary_search(bibs.begin(), bibs.end(), bib);
+}
+
+HandCorrected readHandCorrected(const QString& folderPath, QString* error) {
+    HandCorrected hand;
+    hand.run1 = timing::handCorrectedTimes(folderPath, 1, error);
+    hand.run2 = timing::handCorrectedTimes(folderPath, 2, nullptr);  // the same damage
+    return hand;
+}
+
+QString handMarksIncompleteMessage(const QString& error) {
+    return QStringLiteral(
+               "計時ジャーナルを最後まで読めません（%1）。手動修正の印（＊）が欠けている"
+               "ことがあります。")
+        .arg(error);
+}
+
+QString handMark() {
+    return QStringLiteral("＊");
+}
+
+QString handLegend() {
+    return QStringLiteral("＊ 手動修正");
+}
+
+void printTime(Page& page, int x, int y, int columnEnd, const QString& time, bool marked) {
+    if (!marked) {
+        page.text(x, y, time);
+        return;
+    }
+    // The mark takes the place of the blank after the time. In a large body
+    // font the marked time is printed smaller rather than run into the next
+    // column (down to 5 points, where any time fits).
+    const QString text = time.trimmed() + handMark();
+    const PageFont body = page.font();
+    PageFont font = body;
+    while (font.pointSize > 5 && x + page.textWidth(text) > columnEnd) {
+        --font.pointSize;
+        page.setFont(font);
+    }
+    page.text(x, y, text);
+    page.setFont(body);
+}
+
+}  // namespace ginrei::reports
