@@ -27,8 +27,6 @@ void Session::resetToStartup() {
     forerunnerLabels[2] = labels;
     printFontName = QStringLiteral("ＭＳ　明朝");
     printFontSize = 9;
-    receptionSwitch = -1;
-    stopReception = 1;
     timeSheetMode = 1;
     timeSheetSize = 1;
     classFinishCounts = {};
@@ -37,11 +35,10 @@ void Session::resetToStartup() {
     competitorCount = currentRegNo = 0;
     classes = {};
     settings = {};
-    timingScreenMode = receptionOff = rankForPrint = pointsListRequest = unprocessedFound = 0;
+    rankForPrint = pointsListRequest = unprocessedFound = 0;
     unprocessedList.clear();
     workingRace = {};
     ranking = {};
-    receive = {};
     runTwo = {};
 }
 

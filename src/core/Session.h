@@ -34,19 +34,6 @@ struct RankingState {
     int overallCount = 0;
 };
 
-// What the timer link knows of the last frame and the last finish.
-struct ReceiveState {
-    QString lastChannel;
-    int frameBib = 0;
-    QString frameMinute;
-    QString frameSeconds;
-    int eventBib = 0;
-    int lastRun = 0;
-    float run1Seconds = 0;
-    float run2Seconds = 0;
-    int lastFinishBib = 0;
-};
-
 // The open event folder and the process-wide values of the program. One
 // instance lives as long as the program; it is passed by reference to
 // every screen and operation.
@@ -80,8 +67,6 @@ struct Session {
     std::array<std::array<QString, 11>, 3> forerunnerLabels;
     QString printFontName;
     int printFontSize = 9;
-    int receptionSwitch = -1;  // -1 (true): the reception button starts; 0: it stops
-    int stopReception = 1;     // reception runs while this is not 1
     int timeSheetMode = 1;     // 0 automatic, 1 manual
     int timeSheetSize = 1;     // 0 A4 landscape, 1 A5 landscape
     // classFinishCounts[run][class], run 1..2, class 0..10.
@@ -104,8 +89,6 @@ struct Session {
     std::array<int, 4> fValues{};  // DH, SG, SL, GS
 
     // Menus and navigation.
-    int timingScreenMode = 0;  // 0 timing, 1 time data correction
-    int receptionOff = 0;
     int rankForPrint = 0;
     int pointsListRequest = 0;
     int unprocessedFound = 0;
@@ -114,7 +97,6 @@ struct Session {
     // Race data in work.
     store::RaceRecord workingRace;
     RankingState ranking;
-    ReceiveState receive;
     startorder::RunTwoState runTwo;  // the last second-run order built
 };
 

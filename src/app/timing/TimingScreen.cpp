@@ -73,8 +73,8 @@ TimingScreen::TimingScreen(AppContext& context, QWidget* parent)
     : QWidget(parent),
       context_(context),
       session_(context.session),
-      frameMessages_(context.messenger),
-      engine_(context.session, frameMessages_, this) {
+      reception_(context.session, context.messenger, timing::Reception::Flushing::Deferred) {
+    reception_.setListener(this);
     setObjectName(QStringLiteral("計時処理画面2"));
 
     auto* layout = new QVBoxLayout(this);
@@ -96,16 +96,7 @@ TimingScreen::TimingScreen(AppContext& context, QWidget* parent)
     storeSlowTimer_->setInterval(250);
     connect(storeSlowTimer_, &QTimer::timeout, this, &TimingScreen::showStoreSlow);
 
-    // What the engine stores is flushed to the disk on the flush thread; a
-    // frame's flushes end before the link polls the timer again.
-    session_.folder.setDeferredFlush(&flush_);
-    connect(&flush_, &store::DeferredFlush::allFlushed, this, &TimingScreen::flushesEnded);
-
-    link_.setFrameHandler([this](const timing::DecodedFrame& frame) { applyFrame(frame); });
-    connect(
-        &link_, &timing::TimerLink::conditionChanged, this,
-        [this](timing::LinkCondition c, const QString& detail) { showLinkCondition(c, detail); });
-    connect(&link_, &timing::TimerLink::stopped, this, [this] {
+    connect(&link(), &timing::TimerLink::stopped, this, [this] {
         if (!quitWhenStopped_)
             return;
         // Called from the event loop, not from inside the link: the program
@@ -118,15 +109,9 @@ TimingScreen::TimingScreen(AppContext& context, QWidget* parent)
 }
 
 TimingScreen::~TimingScreen() {
-    // The link is closed without telling this screen, which is half gone.
-    disconnect(&link_, nullptr, this, nullptr);
-    disconnect(&flush_, nullptr, this, nullptr);
-    link_.setFrameHandler({});
-    link_.closePort();
-    // Flushes from now on are done in place again; those handed over end
-    // before flush_ is gone.
-    if (session_.folder.deferredFlush() == &flush_)
-        session_.folder.setDeferredFlush(nullptr);
+    // Reception is closed without telling this screen, which is half gone.
+    disconnect(&link(), nullptr, this, nullptr);
+    reception_.setListener(nullptr);
 }
 
 void TimingScreen::buildMenu() {
@@ -294,7 +279,7 @@ QWidget* TimingScreen::buildControlSide() {
     auto* f3 = new QVBoxLayout(frame3_);
     courseList_ = new QListView(frame3_);
     courseList_->setObjectName(QStringLiteral("スタート選手リスト"));
-    courseList_->setModel(&engine_.courseList());
+    courseList_->setModel(&engine().courseList());
     courseList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     courseList_->setMaximumHeight(110);
     f3->addWidget(courseList_);
@@ -451,11 +436,6 @@ QWidget* TimingScreen::buildControlSide() {
 }
 
 void TimingScreen::load() {
-    // The port belongs to timing; the correction-only mode never receives,
-    // so it leaves the port alone (and free for a backup recorder).
-    if (session_.timingScreenMode == 0)
-        openPort();
-
     setWindowTitle(QStringLiteral("計時処理画面　（データー格納ホルダー【") +
                    session_.DataFolderPath + QStringLiteral("】）"));
     selectStatusOption(-1);
@@ -493,18 +473,8 @@ void TimingScreen::load() {
     fillLoadedTimeGrid();
 
     sheetCheck_->setChecked(session_.timeSheetMode == 0);
-    selectButtons_[0]->setEnabled(session_.stopReception != 0);
-    selectButtons_[1]->setEnabled(session_.stopReception != 0);
-
-    if (session_.receptionSwitch == -1) {
-        applyReceivingLook();
-        session_.stopReception = 0;
-        session_.receptionSwitch = 0;
-    } else {
-        applyStoppedLook();
-        session_.stopReception = 1;
-        session_.receptionSwitch = -1;
-    }
+    // Reception is off until open() starts it.
+    applyStoppedLook();
 
     if (session_.eventRuns == 2 && session_.menuMode == 4) {
         runLabel_->setText(QStringLiteral("１本目"));
@@ -512,18 +482,7 @@ void TimingScreen::load() {
         runLabel_->setText(QStringLiteral("２本目"));
     }
 
-    if (session_.timingScreenMode == 1) {
-        for (QWidget* w : {static_cast<QWidget*>(frame5_), static_cast<QWidget*>(frame1_),
-                           static_cast<QWidget*>(frame2_)}) {
-            w->setEnabled(true);
-        }
-        for (QRadioButton* o : statusOptions_) o->setEnabled(true);
-    }
     session_.rankForPrint = 0;
-
-    // Opened for timing with reception on: poll at once.
-    if (session_.timingScreenMode == 0 && session_.stopReception == 0)
-        startLink();
 }
 
 void TimingScreen::setUpTimeGrid() {

@@ -589,8 +589,6 @@ TEST(SessionStartup, ProcessWideValuesStartAsTheTableSays) {
     s.resetToStartup();
     EXPECT_EQ(s.menuMode, 0);
     EXPECT_EQ(s.eventRuns, 0);
-    EXPECT_EQ(s.stopReception, 1);
-    EXPECT_NE(s.receptionSwitch, 0);  // true
     EXPECT_EQ(s.timeSheetMode, 1);
     EXPECT_EQ(s.timeSheetSize, 1);
     EXPECT_FALSE(s.workbookOpen);
