@@ -215,8 +215,9 @@ int runReceive(const QStringList& args) {
         return 1;
     }
     timing::TimerLink& link = reception.link();
-    QObject::connect(&link, &timing::TimerLink::frameDropped,
-                     [&](const QByteArray& raw, timing::FrameRejection) { lines.frameDropped(raw); });
+    QObject::connect(
+        &link, &timing::TimerLink::frameDropped,
+        [&](const QByteArray& raw, timing::FrameRejection) { lines.frameDropped(raw); });
     QObject::connect(&link, &timing::TimerLink::frameAlarm,
                      [&](const timing::FrameAlarm& a) { lines.frameAlarm(a); });
     QObject::connect(&link, &timing::TimerLink::stopped, qApp, &QCoreApplication::quit);

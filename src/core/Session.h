@@ -67,8 +67,8 @@ struct Session {
     std::array<std::array<QString, 11>, 3> forerunnerLabels;
     QString printFontName;
     int printFontSize = 9;
-    int timeSheetMode = 1;     // 0 automatic, 1 manual
-    int timeSheetSize = 1;     // 0 A4 landscape, 1 A5 landscape
+    int timeSheetMode = 1;  // 0 automatic, 1 manual
+    int timeSheetSize = 1;  // 0 A4 landscape, 1 A5 landscape
     // classFinishCounts[run][class], run 1..2, class 0..10.
     std::array<std::array<int, 11>, 3> classFinishCounts{};
     bool workbookOpen = false;

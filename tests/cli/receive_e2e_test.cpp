@@ -296,11 +296,11 @@ TEST_F(ReceiveEndToEnd, UsesTheRememberedPortUnlessOneIsGiven) {
     const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     const auto run = [&](const QStringList& port) {
-        return runProgram(QStringLiteral(GINREI_CLI_PATH),
-                          QStringList{QStringLiteral("receive"), tmp.path(),
-                                      QStringLiteral("--phase"), QStringLiteral("4"),
-                                      QStringLiteral("--frames"), QStringLiteral("1")} +
-                              port);
+        return runProgram(
+            QStringLiteral(GINREI_CLI_PATH),
+            QStringList{QStringLiteral("receive"), tmp.path(), QStringLiteral("--phase"),
+                        QStringLiteral("4"), QStringLiteral("--frames"), QStringLiteral("1")} +
+                port);
     };
     const Outcome given = run({QStringLiteral("--port"), QStringLiteral("/nonexistent/ttyQ7")});
     const Outcome remembered = run({});
@@ -310,7 +310,8 @@ TEST_F(ReceiveEndToEnd, UsesTheRememberedPortUnlessOneIsGiven) {
         qputenv("XDG_CONFIG_HOME", savedConfig);
 
     EXPECT_EQ(given.exitCode, 1);
-    EXPECT_TRUE(given.err.contains(QStringLiteral("/nonexistent/ttyQ7"))) << given.err.toStdString();
+    EXPECT_TRUE(given.err.contains(QStringLiteral("/nonexistent/ttyQ7")))
+        << given.err.toStdString();
     ASSERT_EQ(remembered.exitCode, 0) << remembered.err.toStdString();
     EXPECT_EQ(remembered.out, QStringLiteral("S\t1\n"));
 }

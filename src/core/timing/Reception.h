@@ -41,8 +41,7 @@ public:
         Deferred,  // flushed on a flush thread; the next poll waits for it
     };
 
-    Reception(Session& session, Messenger& messenger, Flushing flushing,
-              QObject* parent = nullptr);
+    Reception(Session& session, Messenger& messenger, Flushing flushing, QObject* parent = nullptr);
     ~Reception() override;
     Reception(const Reception&) = delete;
     Reception& operator=(const Reception&) = delete;

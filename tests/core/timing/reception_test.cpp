@@ -41,7 +41,11 @@ public:
     explicit Recorder(const ginrei::test::TempFolder& dir, const Line& line)
         : dir_(dir), line_(line) {}
     void finished(const Finish& f) override {
-        events << QStringLiteral("finished %1/%2 %3 %4").arg(f.bib).arg(f.run).arg(f.hundredths).arg(f.timeText);
+        events << QStringLiteral("finished %1/%2 %3 %4")
+                      .arg(f.bib)
+                      .arg(f.run)
+                      .arg(f.hundredths)
+                      .arg(f.timeText);
         raceAtFinish = dir_.read(QStringLiteral("Racefile.dat")).mid(41 * 22, 7);
         orderAtFinish = dir_.read(QStringLiteral("tyakujyun1")).left(4);
         pollsAtFinish = line_.polls();
@@ -97,9 +101,8 @@ TEST_F(ReceptionTest, AFinishIsReportedOnceStoredAndPolledPastOnlyAfterwards) {
     line.deliver(kEvent + kFinish42);
 
     EXPECT_EQ(recorder.events,
-              (QStringList{QStringLiteral("finished 42/1 8345 123.45"),
-                           QStringLiteral("ranking 1"), QStringLiteral("ranking 1"),
-                           QStringLiteral("handled 42 0")}));
+              (QStringList{QStringLiteral("finished 42/1 8345 123.45"), QStringLiteral("ranking 1"),
+                           QStringLiteral("ranking 1"), QStringLiteral("handled 42 0")}));
     EXPECT_EQ(recorder.raceAtFinish, QByteArray("123.45 "));
     EXPECT_EQ(recorder.orderAtFinish, QByteArray("42 0"));
     EXPECT_EQ(recorder.pollsAtFinish, 1);  // the frame not acknowledged yet
@@ -114,9 +117,9 @@ TEST_F(ReceptionTest, AFinishIsReportedOnceStoredAndPolledPastOnlyAfterwards) {
 TEST_F(ReceptionTest, AStoreJournalOrPortFailureStopsReceptionOnce) {
     const struct {
         const char* what;
-        bool blockJournal;    // a file stands where the journal folder goes
-        QByteArray answer;    // what the timer sends to the first poll
-        bool breakLine;       // the next write to the port fails
+        bool blockJournal;  // a file stands where the journal folder goes
+        QByteArray answer;  // what the timer sends to the first poll
+        bool breakLine;     // the next write to the port fails
         StopCause cause;
         const char* message;  // a part of the one message shown
         int polls;            // polls written in all
@@ -125,8 +128,8 @@ TEST_F(ReceptionTest, AStoreJournalOrPortFailureStopsReceptionOnce) {
          StopCause::StoreFailed, "計時データを保存できませんでした（1 42 1:23.45）", 1},
         {"alarm that cannot be journalled", true, kEvent + QByteArray("T 10042 0001:2x.45 \x03"),
          false, StopCause::StoreFailed, "journal", 1},
-        {"port failing on the next poll", false, kIdle, true, StopCause::PortFailed, "書き込めません",
-         1},
+        {"port failing on the next poll", false, kIdle, true, StopCause::PortFailed,
+         "書き込めません", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -106,7 +106,8 @@ TEST_F(TimingFixture, StartJoinsTheCourseAndFillsTheStartDisplay) {
     engine.setStartDisplay(&d);
     engine.handleFrame(event('S', 12));
     EXPECT_EQ(course(), QStringList{QStringLiteral("12")});
-    EXPECT_EQ(view.events, (QStringList{QStringLiteral("started 12/1"), QStringLiteral("ranking")}));
+    EXPECT_EQ(view.events,
+              (QStringList{QStringLiteral("started 12/1"), QStringLiteral("ranking")}));
     EXPECT_EQ(view.rankingShown, 1);
     EXPECT_TRUE(d.starters.empty());  // reception box not ticked
 

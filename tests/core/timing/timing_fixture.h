@@ -28,7 +28,11 @@ public:
     }
     void finished(const Finish& f) override {
         note(f.bib, f.run, f.timeText,
-             QStringLiteral("finished %1/%2 %3 %4").arg(f.bib).arg(f.run).arg(f.hundredths).arg(f.name));
+             QStringLiteral("finished %1/%2 %3 %4")
+                 .arg(f.bib)
+                 .arg(f.run)
+                 .arg(f.hundredths)
+                 .arg(f.name));
     }
     void statusSet(int bib, int run, int status) override {
         note(bib, run, QStringLiteral("status %1").arg(status),
