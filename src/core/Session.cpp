@@ -38,7 +38,6 @@ void Session::resetToStartup() {
     rankForPrint = pointsListRequest = unprocessedFound = 0;
     unprocessedList.clear();
     workingRace = {};
-    ranking = {};
     runTwo = {};
 }
 

@@ -23,17 +23,6 @@ struct ClassTable {
     std::array<int, 11> classEntrants{};
 };
 
-// The class and overall rankings of the last refresh.
-struct RankingState {
-    static constexpr int MaxPositions = 1001;
-    std::array<int, 11> classRankCount{};
-    // classRankTable[c][k]: bib at position k (from 1) of class c.
-    std::vector<std::array<int16_t, MaxPositions>> classRankTable =
-        std::vector<std::array<int16_t, MaxPositions>>(11);
-    std::array<int16_t, MaxPositions> overallOrder{};  // bib at position k (from 1)
-    int overallCount = 0;
-};
-
 // The open event folder and the process-wide values of the program. One
 // instance lives as long as the program; it is passed by reference to
 // every screen and operation.
@@ -96,7 +85,6 @@ struct Session {
 
     // Race data in work.
     store::RaceRecord workingRace;
-    RankingState ranking;
     startorder::RunTwoState runTwo;  // the last second-run order built
 };
 

@@ -120,7 +120,7 @@ void RunTwoOrderScreen::prepareRunOneOrders() {
         startorder::writeClassRunOneOrder(session_.folder, orders_);
     });
     orders_.classes = division_;
-    startorder::keepClassRunOneOrder(session_.ranking, orders_);
+    startorder::keepClassRunOneOrder(runOneRanking_, orders_);
 }
 
 void RunTwoOrderScreen::buildControls() {
@@ -349,7 +349,7 @@ void RunTwoOrderScreen::build() {
 
     startorder::keepRunTwoBuild(session_.runTwo, b);
     orders_ = std::move(b.runOne);
-    startorder::keepClassRunOneOrder(session_.ranking, orders_);
+    startorder::keepClassRunOneOrder(runOneRanking_, orders_);
     // The reports printed from here on read which second-run list this is.
     session_.menuMode = same ? shell::menu_mode::Run2InRun1Order : shell::menu_mode::Run1;
     if (field) {

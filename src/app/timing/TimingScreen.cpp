@@ -450,7 +450,6 @@ void TimingScreen::load() {
         classes.classCount = 1;
         classes.classNames[1] = QStringLiteral("クラス１");
         classes.classEntrants[1] = session_.competitorCount;
-        session_.ranking.classRankCount[1] = session_.competitorCount;
     }
     const int classCount = std::clamp(classes.classCount, 0, 10);
 

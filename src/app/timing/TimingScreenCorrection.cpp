@@ -241,7 +241,7 @@ void TimingScreen::showRanking(const results::RankingGrids& grids) {
     for (int c = 1; c <= classCount; ++c) {
         TextGridModel* model = rankModels_[c];
         const auto& rows = grids.classRows[c];
-        const int cleared = std::max(session_.ranking.classRankCount[c], 0);
+        const int cleared = std::max(engine().ranking().classRankCount[c], 0);
         // A start list can name more competitors of a class than the
         // master counted when the screen opened: the grid grows.
         model->ensureRows(std::max<int>(cleared, static_cast<int>(rows.size())));

@@ -377,7 +377,7 @@ void TimingEngine::refreshRanking() {
     const bool fillGrids = listener_->wantsRankingGrids() && session_.rankForPrint == 0;
     if (fillGrids)
         grids_ = results::RankingGrids{};
-    results::refreshRanking(session_, messenger_, fillGrids ? &grids_ : nullptr);
+    results::refreshRanking(session_, messenger_, ranking_, fillGrids ? &grids_ : nullptr);
     listener_->rankingChanged(fillGrids ? &grids_ : nullptr);
 }
 

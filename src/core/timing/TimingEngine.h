@@ -78,6 +78,9 @@ public:
     // them while rankForPrint is 0.
     void refreshRanking();
 
+    // The class ranking of the last refresh.
+    const RankingState& ranking() const { return ranking_; }
+
     // The on-course list (スタート選手リスト): bibs as text in start order.
     QStringListModel& courseList() { return courseList_; }
     const QStringListModel& courseList() const { return courseList_; }
@@ -107,6 +110,7 @@ private:
     NoStartDisplay noStartDisplay_;
     NoFinishDisplay noFinishDisplay_;
     QStringListModel courseList_;
+    RankingState ranking_;
     results::RankingGrids grids_;
     FrameOutcome lastOutcome_ = FrameOutcome::Applied;
     std::unique_ptr<Journal> journal_;
