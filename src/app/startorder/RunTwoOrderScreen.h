@@ -71,7 +71,7 @@ private:
     startorder::ClassDivision division_;
     startorder::RunOneOrders orders_;
     RankingState runOneRanking_;  // orders_ as a class ranking table
-    int currentClass_ = 1;  // 0 after a whole-field build: none selected
+    int currentClass_ = 1;        // 0 after a whole-field build: none selected
 
     QGroupBox* classFrame_ = nullptr;
     std::array<QRadioButton*, ClassButtons> classButtons_{};
