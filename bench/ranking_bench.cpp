@@ -43,8 +43,9 @@ void setLineTimeCounter(benchmark::State& state) {
 void BM_RefreshRankingWithGrids(benchmark::State& state) {
     Field field(static_cast<int>(state.range(0)));
     results::RankingGrids grids;
+    RankingState ranking;
     for (auto _ : state) {
-        results::refreshRanking(field.session, field.messenger, &grids);
+        results::refreshRanking(field.session, field.messenger, ranking, &grids);
         benchmark::DoNotOptimize(grids);
     }
     setLineTimeCounter(state);
@@ -55,9 +56,10 @@ BENCHMARK(BM_RefreshRankingWithGrids)->Arg(4)->Arg(5)->Unit(benchmark::kMicrosec
 // order call it.
 void BM_RefreshRankingForPrint(benchmark::State& state) {
     Field field(static_cast<int>(state.range(0)));
+    RankingState ranking;
     for (auto _ : state) {
-        results::refreshRanking(field.session, field.messenger, nullptr);
-        benchmark::DoNotOptimize(field.session.ranking);
+        results::refreshRanking(field.session, field.messenger, ranking, nullptr);
+        benchmark::DoNotOptimize(ranking);
     }
     setLineTimeCounter(state);
 }
@@ -65,9 +67,10 @@ BENCHMARK(BM_RefreshRankingForPrint)->Arg(4)->Arg(5)->Unit(benchmark::kMicroseco
 
 void BM_RankOverall(benchmark::State& state) {
     Field field(static_cast<int>(state.range(0)));
+    RankingState ranking;
     for (auto _ : state) {
-        results::rankOverall(field.session, field.messenger);
-        benchmark::DoNotOptimize(field.session.ranking);
+        results::rankOverall(field.session, field.messenger, ranking);
+        benchmark::DoNotOptimize(ranking);
     }
     setLineTimeCounter(state);
 }

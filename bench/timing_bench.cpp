@@ -9,8 +9,7 @@
 // serving them does not delay the timer.
 #include "FullField.h"
 #include "MemoryLine.h"
-#include "core/timing/TimerLink.h"
-#include "core/timing/TimingEngine.h"
+#include "core/timing/Reception.h"
 #include "live/LiveServer.h"
 
 #include <QCoreApplication>
@@ -31,15 +30,14 @@ using namespace ginrei;
 
 constexpr double LineTimeMs = 30.0;
 
-// A screen that takes the grids and cells and does nothing with them.
-class BlankView : public timing::TimingView {
+// A screen that takes the grids and events and does nothing with them.
+class BlankView : public timing::TimingListener {
 public:
-    void setTimeCell(int, int, const QString&) override {}
-    void showArrival(int, const QString&, const QString&, const QString&) override {}
-    void showRanking(const results::RankingGrids& g) override {
-        benchmark::DoNotOptimize(g.classRows[1].size());
+    void finished(const timing::Finish& f) override { benchmark::DoNotOptimize(f.hundredths); }
+    bool wantsRankingGrids() const override { return true; }
+    void rankingChanged(const results::RankingGrids* g) override {
+        benchmark::DoNotOptimize(g->classRows[1].size());
     }
-    void showLinkCondition(timing::LinkCondition, const QString&) override {}
 };
 
 // The PC's end of the line; records when the next poll is written and
@@ -130,12 +128,14 @@ void BM_FinishFrameToNextPoll(benchmark::State& state) {
         }
     }
     BlankView view;
-    timing::TimingEngine engine(field.session, field.messenger, &view);
+    // Flushed in place, as the command line does: the figure holds the
+    // flushes to the disk.
+    timing::Reception reception(field.session, field.messenger,
+                                timing::Reception::Flushing::InPlace);
+    reception.setListener(&view);
     Line line;
-    timing::TimerLink link;
-    link.setDevice(&line);
-    link.setFrameHandler([&](const timing::DecodedFrame& f) { engine.applyFrame(f); });
-    link.start();
+    reception.setDevice(&line);
+    reception.start();
 
     const char channel = menuMode == 5 ? '2' : '1';
     std::vector<double> ms;
@@ -160,7 +160,7 @@ void BM_FinishFrameToNextPoll(benchmark::State& state) {
         line.deliver(QByteArray(1, '\x03'));
         ms.push_back(std::chrono::duration<double, std::milli>(line.polled - t0).count());
     }
-    link.stop();
+    reception.stop();
     std::sort(ms.begin(), ms.end());
     const double median = ms.empty() ? 0 : ms[ms.size() / 2];
     state.counters["median_ms"] = median;

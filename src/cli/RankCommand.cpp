@@ -99,16 +99,16 @@ int runRank(const QStringList& args) {
 
     QString out;
     try {
-        const RankingState& ranking = session.ranking;
+        RankingState ranking;
         if (overall) {
-            results::rankOverall(session, messenger);
+            results::rankOverall(session, messenger, ranking);
             for (int k = 1; k <= ranking.overallCount; ++k) {
                 out += QStringLiteral("1\t%1\t%2\n").arg(k).arg(ranking.overallOrder[k]);
             }
         } else {
             results::RankingGrids grids;
             session.rankForPrint = grid ? 0 : 1;
-            results::refreshRanking(session, messenger, grid ? &grids : nullptr);
+            results::refreshRanking(session, messenger, ranking, grid ? &grids : nullptr);
             for (int c = 1; c <= 10; ++c) {
                 if (grid) {
                     for (const results::RankingGridRow& r : grids.classRows[c]) {

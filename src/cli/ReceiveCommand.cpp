@@ -1,4 +1,4 @@
-// ginrei-cli receive: the timer link and the timing engine without a
+// ginrei-cli receive: the reception of the timing screen without a
 // screen. It records the race timer into an event folder, exactly as the
 // timing screen applies the frames, and prints one line per frame stored;
 // frames not stored, alarms and a silent timer go to stderr.
@@ -6,18 +6,19 @@
 #include "cli/Output.h"
 #include "cli/WriterLock.h"
 
+#include "core/shell/PcSettings.h"
 #include "core/shell/Shell.h"
 #include "core/Messenger.h"
 #include "core/Session.h"
 #include "core/store/SessionStore.h"
 #include "core/store/StoreError.h"
-#include "core/timing/TimerLink.h"
-#include "core/timing/TimingEngine.h"
+#include "core/timing/Reception.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <utility>
 
 namespace ginrei::cli {
 
@@ -30,9 +31,10 @@ void putErrLine(const QString& text) {
 const char kUsage[] =
     "usage: ginrei-cli receive FOLDER --phase P [--port DEVICE] [--frames N] [--take-over]\n"
     "\n"
-    "Polls the race timer on DEVICE (default: the first serial port) and applies\n"
-    "every frame to the event in FOLDER as the timing screen does. P is 2 (a\n"
-    "one-run event), 4 (run 1) or 5 (run 2). Prints one line per frame taken:\n"
+    "Polls the race timer on DEVICE (default: the port last chosen in the\n"
+    "program on this PC, else the first serial port) and applies every frame\n"
+    "to the event in FOLDER as the timing screen does. P is 2 (a one-run\n"
+    "event), 4 (run 1) or 5 (run 2). Prints one line per frame taken:\n"
     "S<TAB>bib, 1<TAB>bib<TAB>time, 2<TAB>bib<TAB>time, D<TAB>bib. Frames not\n"
     "stored (with the reason), alarms for frames that cannot be trusted, a\n"
     "silent timer and messages go to stderr. Stops on SIGINT or SIGTERM, or\n"
@@ -70,6 +72,61 @@ const char* notStoredReason(timing::FrameOutcome outcome) {
     return "";
 }
 
+// Renders what reception reports as lines: stdout for every frame stored,
+// stderr for the rest. Counts the frames for --frames and remembers a
+// failure for the exit code.
+class ReceiveLines : public timing::TimingListener {
+public:
+    ReceiveLines(timing::Reception& reception, QString portName, int maxFrames)
+        : reception_(reception), portName_(std::move(portName)), maxFrames_(maxFrames) {}
+
+    void frameHandled(const timing::DecodedFrame& frame, timing::FrameOutcome outcome) override {
+        // A line on stdout means the frame is on the disk, so a recorder
+        // reading it can rely on it; what was not stored says why on stderr.
+        const QString text = timing::describeFrame(frame);
+        if (outcome == timing::FrameOutcome::Applied) {
+            std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
+            std::fflush(stdout);
+        } else {
+            putErrLine(QStringLiteral("not stored: %1 (%2)")
+                           .arg(QString(text).replace(u'\t', u' '),
+                                QString::fromLatin1(notStoredReason(outcome))));
+        }
+        counted();
+    }
+    void frameDropped(const QByteArray& raw) {
+        putErrLine(QStringLiteral("not stored: frame \"%1\" (unknown channel)")
+                       .arg(timing::escapedFrame(raw)));
+        counted();
+    }
+    void frameAlarm(const timing::FrameAlarm& alarm) {
+        putErrLine(timing::describeAlarm(alarm));
+        counted();
+    }
+    void linkConditionChanged(timing::LinkCondition condition, const QString&) override {
+        // A port error is told by the reception's messenger (stderr).
+        if (condition == timing::LinkCondition::PortError)
+            failed_ = true;
+        else if (condition == timing::LinkCondition::NotAnswering)
+            putErrLine(QStringLiteral("%1: 計時器が応答しません。").arg(portName_));
+    }
+    void receptionStopped(timing::StopCause) override { failed_ = true; }
+
+    bool failed() const { return failed_; }
+
+private:
+    void counted() {
+        if (maxFrames_ > 0 && ++frames_ >= maxFrames_)
+            reception_.stop();
+    }
+
+    timing::Reception& reception_;
+    QString portName_;
+    int maxFrames_;
+    int frames_ = 0;
+    bool failed_ = false;
+};
+
 volatile std::sig_atomic_t stopSignal = 0;
 extern "C" void onStopSignal(int) {
     stopSignal = 1;
@@ -78,7 +135,7 @@ extern "C" void onStopSignal(int) {
 }  // namespace
 
 int runReceive(const QStringList& args) {
-    QString folderPath, portName = timing::TimerLink::defaultPortName();
+    QString folderPath, portOverride;
     std::optional<Phase> phase;
     int maxFrames = 0;
     bool takeOver = false;
@@ -100,7 +157,7 @@ int runReceive(const QStringList& args) {
             const int n = ok ? v.toInt(&ok) : 0;
             phase = timingPhaseFromNumber(n);
         } else if (a == u"--port") {
-            ok = value(&portName);
+            ok = value(&portOverride) && !portOverride.trimmed().isEmpty();
         } else if (a == u"--frames") {
             ok = value(&v);
             maxFrames = ok ? v.toInt(&ok) : 0;
@@ -147,72 +204,24 @@ int runReceive(const QStringList& args) {
     }
     session.menuMode = *phase;
     session.rankForPrint = 0;
-    session.timingScreenMode = 0;
 
+    // The port the program would open on this PC, unless --port says.
+    const QString portName = shell::PcSettings::effectiveTimerPort(portOverride);
     StderrMessenger messenger;
-    timing::TimingEngine engine(session, messenger);
-    timing::TimerLink link;
+    timing::Reception reception(session, messenger, timing::Reception::Flushing::InPlace);
+    ReceiveLines lines(reception, portName, maxFrames);
+    reception.setListener(&lines);
     QString error;
-    if (!link.openPort(portName, &error)) {
+    if (!reception.openPort(portName, &error)) {
         putErrLine(error);
         return 1;
     }
-
-    int exitCode = 0;
-    int frames = 0;
-    const auto counted = [&] {
-        if (maxFrames > 0 && ++frames >= maxFrames)
-            link.stop();
-    };
-    link.setFrameHandler([&](const timing::DecodedFrame& frame) {
-        if (!engine.applyFrame(frame)) {
-            exitCode = 1;
-            link.stop();
-            return;
-        }
-        // A line on stdout means the frame is on the disk, so a recorder
-        // reading it can rely on it; what was not stored says why on stderr.
-        const QString text = timing::describeFrame(frame);
-        if (engine.lastOutcome() == timing::FrameOutcome::Applied) {
-            std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
-            std::fflush(stdout);
-        } else {
-            putErrLine(QStringLiteral("not stored: %1 (%2)")
-                           .arg(QString(text).replace(u'\t', u' '),
-                                QString::fromLatin1(notStoredReason(engine.lastOutcome()))));
-        }
-        counted();
-    });
-    // Frames not applied are journalled too: the journal keeps every frame
-    // the timer sent, and one that cannot be written stops reception.
-    const auto journalRejected = [&](const QByteArray& raw, timing::FrameRejection reason) {
-        if (!engine.journalRejectedFrame(raw, reason)) {
-            exitCode = 1;
-            link.stop();
-        }
-    };
-    QObject::connect(&link, &timing::TimerLink::frameDropped,
-                     [&](const QByteArray& raw, timing::FrameRejection reason) {
-                         journalRejected(raw, reason);
-                         putErrLine(QStringLiteral("not stored: frame \"%1\" (unknown channel)")
-                                        .arg(timing::escapedFrame(raw)));
-                         counted();
-                     });
-    QObject::connect(&link, &timing::TimerLink::frameAlarm, [&](const timing::FrameAlarm& a) {
-        journalRejected(a.raw, a.reason);
-        putErrLine(timing::describeAlarm(a));
-        counted();
-    });
-    QObject::connect(&link, &timing::TimerLink::conditionChanged,
-                     [&](timing::LinkCondition c, const QString& detail) {
-                         if (c == timing::LinkCondition::PortError) {
-                             putErrLine(detail);
-                             exitCode = 1;
-                             link.stop();
-                         } else if (c == timing::LinkCondition::NotAnswering) {
-                             putErrLine(QStringLiteral("%1: 計時器が応答しません。").arg(portName));
-                         }
-                     });
+    timing::TimerLink& link = reception.link();
+    QObject::connect(
+        &link, &timing::TimerLink::frameDropped,
+        [&](const QByteArray& raw, timing::FrameRejection) { lines.frameDropped(raw); });
+    QObject::connect(&link, &timing::TimerLink::frameAlarm,
+                     [&](const timing::FrameAlarm& a) { lines.frameAlarm(a); });
     QObject::connect(&link, &timing::TimerLink::stopped, qApp, &QCoreApplication::quit);
 
     std::signal(SIGINT, onStopSignal);
@@ -220,21 +229,17 @@ int runReceive(const QStringList& args) {
     QTimer signalWatch;
     QObject::connect(&signalWatch, &QTimer::timeout, [&] {
         if (stopSignal)
-            link.stop();
+            reception.stop();
     });
     signalWatch.start(50);
 
-    session.stopReception = 0;
-    session.receptionOff = 0;
-    link.start();
-    if (link.isRunning())
+    reception.start();
+    if (reception.isRunning())
         QCoreApplication::exec();
-    session.stopReception = 1;
-    session.receptionOff = 1;
-    link.closePort();
+    reception.closePort();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
-    return exitCode;
+    return lines.failed() ? 1 : 0;
 }
 
 }  // namespace ginrei::cli

@@ -200,7 +200,6 @@ int runReplay(const QStringList& args) {
             initialiseRaceData(session, run == 2 ? 2 : 1);
         store::countFinishers(session);
         session.rankForPrint = 0;
-        session.timingScreenMode = 0;
 
         timing::TimingEngine engine(session, messenger);
         engine.setJournalling(false);  // the frames come from a journal

@@ -28,16 +28,12 @@ void Session::resetToStartup() {
     forerunnerLabels[2] = labels;
     printFontName = QStringLiteral("ＭＳ　明朝");
     printFontSize = 9;
-    receptionSwitch = -1;
-    stopReception = 1;
     classFinishCounts = {};
     workbookOpen = false;
     competitorCount = currentRegNo = 0;
     classes = {};
     settings = {};
-    timingScreenMode = receptionOff = rankForPrint = 0;
-    ranking = {};
-    receive = {};
+    rankForPrint = 0;
 }
 
 }  // namespace ginrei

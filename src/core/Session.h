@@ -23,30 +23,6 @@ struct ClassTable {
     std::array<int, 11> classEntrants{};
 };
 
-// The class and overall rankings of the last refresh.
-struct RankingState {
-    static constexpr int MaxPositions = 1001;
-    std::array<int, 11> classRankCount{};
-    // classRankTable[c][k]: bib at position k (from 1) of class c.
-    std::vector<std::array<int16_t, MaxPositions>> classRankTable =
-        std::vector<std::array<int16_t, MaxPositions>>(11);
-    std::array<int16_t, MaxPositions> overallOrder{};  // bib at position k (from 1)
-    int overallCount = 0;
-};
-
-// What the timer link knows of the last frame and the last finish.
-struct ReceiveState {
-    QString lastChannel;
-    int frameBib = 0;
-    QString frameMinute;
-    QString frameSeconds;
-    int eventBib = 0;
-    int lastRun = 0;
-    float run1Seconds = 0;
-    float run2Seconds = 0;
-    int lastFinishBib = 0;
-};
-
 // The open event folder and the process-wide values of the program. One
 // instance lives as long as the program; it is passed by reference to
 // every screen and operation.
@@ -80,8 +56,6 @@ struct Session {
     std::array<std::array<QString, 11>, 3> forerunnerLabels;
     QString printFontName;
     int printFontSize = 9;
-    int receptionSwitch = -1;  // -1 (true): the reception button starts; 0: it stops
-    int stopReception = 1;     // reception runs while this is not 1
     // classFinishCounts[run][class], run 1..2, class 0..10.
     std::array<std::array<int, 11>, 3> classFinishCounts{};
     bool workbookOpen = false;
@@ -95,13 +69,7 @@ struct Session {
     store::EventSettings settings;
 
     // Menus and navigation.
-    int timingScreenMode = 0;  // 0 timing, 1 time data correction
-    int receptionOff = 0;
     int rankForPrint = 0;
-
-    // Race data in work.
-    RankingState ranking;
-    ReceiveState receive;
 };
 
 }  // namespace ginrei

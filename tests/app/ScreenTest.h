@@ -4,6 +4,8 @@
 // it as a user would, and keeping the settings the screens write away from
 // the user's own.
 
+#include "app/shell/AppContext.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QPoint>
@@ -32,6 +34,14 @@ inline void click(QWidget* screen, const QString& name) {
     const bool boxed = qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button);
     QTest::mouseClick(button, Qt::LeftButton, {},
                       boxed ? QPoint(6, button->height() / 2) : button->rect().center());
+}
+
+// How the timing settings screen opens the timing screen with 受信開始
+// ticked: polling at once.
+inline app::OpenRequest receptionOn() {
+    app::OpenRequest request;
+    request.startReception = true;
+    return request;
 }
 
 // Keeps the settings these tests write (the remembered port) in `folder`

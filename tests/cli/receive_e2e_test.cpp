@@ -284,6 +284,38 @@ TEST_F(ReceiveEndToEnd, BadArgumentsAndPortsAreRefused) {
     EXPECT_EQ(readFile(tmp.path(), "Racefile.dat"), QByteArray());
 }
 
+// Without --port the receiver opens the port the program remembers for
+// the user on this PC (the timing settings screen's choice); --port wins.
+TEST_F(ReceiveEndToEnd, UsesTheRememberedPortUnlessOneIsGiven) {
+    Timer timer({script("run1.txt")});
+    ASSERT_FALSE(timer.device.isEmpty());
+    TempFolder config;
+    ASSERT_TRUE(QDir(config.path()).mkpath(QStringLiteral("ginrei")));
+    config.write(QStringLiteral("ginrei/ginrei.conf"),
+                 QByteArray("[timing]\nport=") + timer.device.toLocal8Bit() + "\n");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const auto run = [&](const QStringList& port) {
+        return runProgram(
+            QStringLiteral(GINREI_CLI_PATH),
+            QStringList{QStringLiteral("receive"), tmp.path(), QStringLiteral("--phase"),
+                        QStringLiteral("4"), QStringLiteral("--frames"), QStringLiteral("1")} +
+                port);
+    };
+    const Outcome given = run({QStringLiteral("--port"), QStringLiteral("/nonexistent/ttyQ7")});
+    const Outcome remembered = run({});
+    if (savedConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+
+    EXPECT_EQ(given.exitCode, 1);
+    EXPECT_TRUE(given.err.contains(QStringLiteral("/nonexistent/ttyQ7")))
+        << given.err.toStdString();
+    ASSERT_EQ(remembered.exitCode, 0) << remembered.err.toStdString();
+    EXPECT_EQ(remembered.out, QStringLiteral("S\t1\n"));
+}
+
 TEST_F(ReceiveEndToEnd, StopsCleanlyOnSigterm) {
     // An idle timer (no impulses), and one that answers no poll: the silent
     // one is reported on stderr, nothing on stdout.

@@ -393,11 +393,13 @@ void PrintOptionsScreen::print() {
     const bool pointsList = runOf(mode) != 2 && pointsList_;
     state.noClassSplit = allClasses_->isChecked() ? 1 : 0;
     if (!pointsList) {
+        // The lists are written for the report, which reads them.
         const bool ranked = runGuarded(context_.messenger, [&] {
+            RankingState ranking;
             if (state.noClassSplit == 1)
-                results::rankOverall(session_, context_.messenger);
+                results::rankOverall(session_, context_.messenger, ranking);
             else
-                results::refreshRanking(session_, context_.messenger, nullptr);
+                results::refreshRanking(session_, context_.messenger, ranking, nullptr);
         });
         if (!ranked)
             return;

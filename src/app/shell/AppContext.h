@@ -94,6 +94,7 @@ inline QString reportHeading(ReportKind kind) {
 struct OpenRequest {
     bool registrationChangeMode = false;     // 選手登録画面 in change mode
     bool timingCorrectionOnly = false;       // 計時処理画面2 without reception
+    bool startReception = false;             // ... polling the timer at once
     bool correctionWithdrawalFrame = false;  // ... with the withdrawal marks
     ReportKind report = ReportKind::None;    // クラス選択画面: what to print
     bool rankFirst = false;                  // rank before the list is printed

@@ -28,11 +28,9 @@ bool openTimingAtOnce(Session& session, Messenger& messenger, Navigator& navigat
     if (!ran || !ready)
         return false;
     session.menuMode = oneRun ? Phase::OneRun : Phase::Run1;
-    session.timingScreenMode = 0;
-    session.receptionSwitch = -1;
-    session.stopReception = 0;
-    session.receptionOff = 0;
-    return navigator.show(ScreenId::Timing) != nullptr;
+    OpenRequest request;
+    request.startReception = true;
+    return navigator.show(ScreenId::Timing, request) != nullptr;
 }
 
 }  // namespace ginrei::app

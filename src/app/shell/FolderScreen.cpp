@@ -1,6 +1,6 @@
 #include "app/shell/FolderScreen.h"
 
-#include "app/shell/UserSettings.h"
+#include "core/shell/PcSettings.h"
 #include "app/shell/Widgets.h"
 #include "core/shell/Shell.h"
 #include "core/store/EventFolder.h"
@@ -143,7 +143,7 @@ FolderScreen::FolderScreen(AppContext& context, QWidget* parent)
 
     // The remembered folder, or the working folder when there is none or it
     // no longer exists; no message either way.
-    QString last = UserSettings::lastFolder();
+    QString last = shell::PcSettings::lastFolder();
     if (last.isEmpty())
         last = store::loadLastFolder(context_.session.workingFolder);
     if (last.isEmpty() || !setFolderPath(last))
@@ -299,7 +299,7 @@ bool openEventForWriting(Session& session, Messenger& messenger, const QString& 
     }
     // Remembered only once it opened; a path of any length or character
     // is remembered whole.
-    UserSettings::rememberFolder(session.folder.path());
+    shell::PcSettings::rememberFolder(session.folder.path());
     // A time stored without its finish-order record (a program stopped
     // between the two writes) is told before anything else happens.
     runGuarded(messenger, [&] { timing::reportFinishesWithoutOrder(session, messenger); });

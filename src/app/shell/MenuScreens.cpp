@@ -80,25 +80,15 @@ void MenuScreen::openRegistrationChangeMode() {
 }
 
 void MenuScreen::openTimingSettings() {
-    context_.session.timingScreenMode = 0;
     context_.navigator.show(ScreenId::TimingSettings);
 }
 
 void MenuScreen::openTimingCorrection(bool enableWithdrawalFrame) {
-    Session& s = context_.session;
-    const int mode = s.timingScreenMode, off = s.receptionOff, stop = s.stopReception;
-    // No reception while times are corrected.
-    s.timingScreenMode = 1;
-    s.receptionOff = 1;
-    s.stopReception = 1;
+    // No reception while times are corrected: the screen opens without it.
     OpenRequest request;
     request.timingCorrectionOnly = true;
     request.correctionWithdrawalFrame = enableWithdrawalFrame;
-    if (!context_.navigator.show(ScreenId::Timing, request)) {
-        s.timingScreenMode = mode;
-        s.receptionOff = off;
-        s.stopReception = stop;
-    }
+    context_.navigator.show(ScreenId::Timing, request);
 }
 
 void MenuScreen::openPrintOptions(ReportKind kind, bool keepMenu) {

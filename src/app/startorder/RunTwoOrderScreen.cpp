@@ -119,7 +119,7 @@ void RunTwoOrderScreen::prepareRunOneOrders() {
         startorder::writeClassRunOneOrder(session_.folder, orders_);
     });
     orders_.classes = division_;
-    startorder::keepClassRunOneOrder(session_.ranking, orders_);
+    startorder::keepClassRunOneOrder(runOneRanking_, orders_);
 }
 
 void RunTwoOrderScreen::buildControls() {
@@ -348,7 +348,7 @@ void RunTwoOrderScreen::build() {
 
     startorder::keepRunTwoBuild(printChoices_->report.runTwo, b);
     orders_ = std::move(b.runOne);
-    startorder::keepClassRunOneOrder(session_.ranking, orders_);
+    startorder::keepClassRunOneOrder(runOneRanking_, orders_);
     // The reports printed from here on read which second-run list this is.
     session_.menuMode = same ? Phase::Run2InRun1Order : Phase::Run1;
     if (field) {

@@ -3,6 +3,7 @@
 #include "app/print/PassingTableScreen.h"
 #include "app/print/PrintChoices.h"
 #include "app/shell/AppContext.h"
+#include "core/results/RankingState.h"
 #include "core/startorder/RunTwoOrder.h"
 
 #include <QPointer>
@@ -34,6 +35,8 @@ public:
 
     // The passing-record table screen the last start list opened, or null.
     PassingTableScreen* passingTable() const { return passing_; }
+    // The first-run order of each class as a class ranking table.
+    const RankingState& runOneRanking() const { return runOneRanking_; }
 
     static constexpr int ClassButtons = 10;
 
@@ -67,7 +70,8 @@ private:
     const Phase cameFromMenuMode_;
     startorder::ClassDivision division_;
     startorder::RunOneOrders orders_;
-    int currentClass_ = 1;  // 0 after a whole-field build: none selected
+    RankingState runOneRanking_;  // orders_ as a class ranking table
+    int currentClass_ = 1;        // 0 after a whole-field build: none selected
 
     QGroupBox* classFrame_ = nullptr;
     std::array<QRadioButton*, ClassButtons> classButtons_{};

@@ -1,23 +1,19 @@
 #include "app/timing/PortSetting.h"
 
-#include "app/shell/UserSettings.h"
-#include "core/timing/TimerLink.h"
+#include "core/shell/PcSettings.h"
 
 namespace ginrei::app {
 
 QString PortSetting::effectivePort(const QString& portOverride) {
-    if (!portOverride.trimmed().isEmpty())
-        return portOverride.trimmed();
-    const QString chosen = remembered();
-    return chosen.isEmpty() ? timing::TimerLink::defaultPortName() : chosen;
+    return shell::PcSettings::effectiveTimerPort(portOverride);
 }
 
 QString PortSetting::remembered() {
-    return UserSettings::port();
+    return shell::PcSettings::timerPort();
 }
 
 void PortSetting::remember(const QString& port) {
-    UserSettings::rememberPort(port);
+    shell::PcSettings::rememberTimerPort(port);
 }
 
 }  // namespace ginrei::app

@@ -75,8 +75,8 @@ TimingScreen::TimingScreen(AppContext& context, std::shared_ptr<TimeSheetChoices
       context_(context),
       session_(context.session),
       sheets_(std::move(sheets)),
-      frameMessages_(context.messenger),
-      engine_(context.session, frameMessages_, this) {
+      reception_(context.session, context.messenger, timing::Reception::Flushing::Deferred) {
+    reception_.setListener(this);
     setObjectName(QStringLiteral("計時処理画面2"));
 
     auto* layout = new QVBoxLayout(this);
@@ -98,20 +98,7 @@ TimingScreen::TimingScreen(AppContext& context, std::shared_ptr<TimeSheetChoices
     storeSlowTimer_->setInterval(250);
     connect(storeSlowTimer_, &QTimer::timeout, this, &TimingScreen::showStoreSlow);
 
-    // What the engine stores is flushed to the disk on the flush thread; a
-    // frame's flushes end before the link polls the timer again.
-    session_.folder.setDeferredFlush(&flush_);
-    connect(&flush_, &store::DeferredFlush::allFlushed, this, &TimingScreen::flushesEnded);
-
-    link_.setFrameHandler([this](const timing::DecodedFrame& frame) { applyFrame(frame); });
-    connect(&link_, &timing::TimerLink::frameAlarm, this, [this](const timing::FrameAlarm& alarm) {
-        journalRejectedFrame(alarm.raw, alarm.reason);
-    });
-    connect(&link_, &timing::TimerLink::frameDropped, this, &TimingScreen::journalRejectedFrame);
-    connect(
-        &link_, &timing::TimerLink::conditionChanged, this,
-        [this](timing::LinkCondition c, const QString& detail) { showLinkCondition(c, detail); });
-    connect(&link_, &timing::TimerLink::stopped, this, [this] {
+    connect(&link(), &timing::TimerLink::stopped, this, [this] {
         if (!quitWhenStopped_)
             return;
         // Called from the event loop, not from inside the link: the program
@@ -124,15 +111,9 @@ TimingScreen::TimingScreen(AppContext& context, std::shared_ptr<TimeSheetChoices
 }
 
 TimingScreen::~TimingScreen() {
-    // The link is closed without telling this screen, which is half gone.
-    disconnect(&link_, nullptr, this, nullptr);
-    disconnect(&flush_, nullptr, this, nullptr);
-    link_.setFrameHandler({});
-    link_.closePort();
-    // Flushes from now on are done in place again; those handed over end
-    // before flush_ is gone.
-    if (session_.folder.deferredFlush() == &flush_)
-        session_.folder.setDeferredFlush(nullptr);
+    // Reception is closed without telling this screen, which is half gone.
+    disconnect(&link(), nullptr, this, nullptr);
+    reception_.setListener(nullptr);
 }
 
 void TimingScreen::buildMenu() {
@@ -300,7 +281,7 @@ QWidget* TimingScreen::buildControlSide() {
     auto* f3 = new QVBoxLayout(frame3_);
     courseList_ = new QListView(frame3_);
     courseList_->setObjectName(QStringLiteral("スタート選手リスト"));
-    courseList_->setModel(&engine_.courseList());
+    courseList_->setModel(&engine().courseList());
     courseList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     courseList_->setMaximumHeight(110);
     f3->addWidget(courseList_);
@@ -400,7 +381,7 @@ QWidget* TimingScreen::buildControlSide() {
     layout->addWidget(frame8_);
     connect(sheetCheck_, &QCheckBox::clicked, this, [this](bool ticked) {
         sheets_->automatic = ticked;
-        engine_.setAutomaticTimeSheets(ticked);
+        reception_.engine().setAutomaticTimeSheets(ticked);
     });
 
     sizeFrame_ = new QGroupBox(QStringLiteral("個票サイズ設定"), side);
@@ -458,11 +439,6 @@ QWidget* TimingScreen::buildControlSide() {
 }
 
 void TimingScreen::load() {
-    // The port belongs to timing; the correction-only mode never receives,
-    // so it leaves the port alone (and free for a backup recorder).
-    if (session_.timingScreenMode == 0)
-        openPort();
-
     setWindowTitle(QStringLiteral("計時処理画面　（データー格納ホルダー【") +
                    session_.DataFolderPath + QStringLiteral("】）"));
     selectStatusOption(-1);
@@ -477,7 +453,6 @@ void TimingScreen::load() {
         classes.classCount = 1;
         classes.classNames[1] = QStringLiteral("クラス１");
         classes.classEntrants[1] = session_.competitorCount;
-        session_.ranking.classRankCount[1] = session_.competitorCount;
     }
     const int classCount = std::clamp(classes.classCount, 0, 10);
 
@@ -500,19 +475,9 @@ void TimingScreen::load() {
     fillLoadedTimeGrid();
 
     sheetCheck_->setChecked(sheets_->automatic);
-    engine_.setAutomaticTimeSheets(sheets_->automatic);
-    selectButtons_[0]->setEnabled(session_.stopReception != 0);
-    selectButtons_[1]->setEnabled(session_.stopReception != 0);
-
-    if (session_.receptionSwitch == -1) {
-        applyReceivingLook();
-        session_.stopReception = 0;
-        session_.receptionSwitch = 0;
-    } else {
-        applyStoppedLook();
-        session_.stopReception = 1;
-        session_.receptionSwitch = -1;
-    }
+    reception_.engine().setAutomaticTimeSheets(sheets_->automatic);
+    // Reception is off until open() starts it.
+    applyStoppedLook();
 
     if (session_.eventRuns == 2 && session_.menuMode == Phase::Run1) {
         runLabel_->setText(QStringLiteral("１本目"));
@@ -520,18 +485,7 @@ void TimingScreen::load() {
         runLabel_->setText(QStringLiteral("２本目"));
     }
 
-    if (session_.timingScreenMode == 1) {
-        for (QWidget* w : {static_cast<QWidget*>(frame5_), static_cast<QWidget*>(frame1_),
-                           static_cast<QWidget*>(frame2_)}) {
-            w->setEnabled(true);
-        }
-        for (QRadioButton* o : statusOptions_) o->setEnabled(true);
-    }
     session_.rankForPrint = 0;
-
-    // Opened for timing with reception on: poll at once.
-    if (session_.timingScreenMode == 0 && session_.stopReception == 0)
-        startLink();
 }
 
 void TimingScreen::setUpTimeGrid() {

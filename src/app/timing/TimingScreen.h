@@ -3,11 +3,9 @@
 #include "app/shell/AppContext.h"
 #include "app/timing/TimeSheetChoices.h"
 #include "app/shell/QuitGuard.h"
-#include "core/store/DeferredFlush.h"
 #include "core/timing/Correction.h"
-#include "core/timing/TimerLink.h"
-#include "core/timing/TimingEngine.h"
-#include "core/timing/TimingView.h"
+#include "core/timing/Reception.h"
+#include "core/timing/TimingEvents.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -39,11 +37,11 @@ namespace ginrei::app {
 class TextGridModel;
 
 // 計時処理画面2: the screen on which a run is timed and corrected. It owns
-// the link to the timer; the engine applies the frames and calls back into
-// this screen (TimingView) for the time grid, the last arrival, the
-// ranking grids and the state of the link.
+// the reception of the timer; what reception reports (starts, finishes,
+// marks, the ranking, the state of the link) it renders into the time
+// grid, the last arrival, the ranking grids and the reception frame.
 class TimingScreen : public QWidget,
-                     public timing::TimingView,
+                     public timing::TimingListener,
                      public OpenableScreen,
                      public QuitGuard {
     Q_OBJECT
@@ -59,19 +57,23 @@ public:
     // controls; corrections, DS/DF/DQ and time sheets only.
     void enterCorrectionMode(bool enableFrame2);
 
-    // OpenableScreen: the correction-only mode when the request asks for it.
-    void open(const OpenRequest& request) override {
-        if (request.timingCorrectionOnly)
-            enterCorrectionMode(request.correctionWithdrawalFrame);
-    }
+    // OpenableScreen: the correction-only mode when the request asks for
+    // it; else the port is opened for timing, and polled at once when the
+    // request says so.
+    void open(const OpenRequest& request) override;
 
-    // TimingView.
-    void setTimeCell(int bib, int column, const QString& text) override;
-    void showArrival(int bib, const QString& minute, const QString& seconds,
-                     const QString& name) override;
-    void showRanking(const results::RankingGrids& grids) override;
-    void showLinkCondition(timing::LinkCondition condition, const QString& detail) override;
-    void showSecondFinish(const timing::SecondFinish& finish) override;
+    // TimingListener.
+    void started(int bib, int run) override;
+    void refused(int bib, int run, timing::FrameOutcome why) override;
+    void finished(const timing::Finish& finish) override;
+    void statusSet(int bib, int run, int status) override;
+    void timeSet(int bib, int run, const QString& timeText) override;
+    void secondFinish(const timing::SecondFinish& finish) override;
+    bool wantsRankingGrids() const override { return true; }
+    void rankingChanged(const results::RankingGrids* grids) override;
+    void linkConditionChanged(timing::LinkCondition condition, const QString& detail) override;
+    void receptionStopped(timing::StopCause cause) override;
+    void waitingForDisk(bool waiting) override;
 
     // The time sheet printer of this screen (button 個票印刷 and automatic
     // printing after a finish); null restores the one that does nothing.
@@ -84,8 +86,9 @@ public:
     bool stopping() const override;
     void stopForQuit(std::function<void()> ready) override;
 
-    timing::TimingEngine& engine() { return engine_; }
-    timing::TimerLink& link() { return link_; }
+    timing::Reception& reception() { return reception_; }
+    timing::TimingEngine& engine() { return reception_.engine(); }
+    timing::TimerLink& link() { return reception_.link(); }
 
 signals:
     // 表示 while reception is on: which announcer displays to open.
@@ -103,6 +106,11 @@ private:
     void setUpTimeGrid();
     void setUpRankingGrids();
     void fillLoadedTimeGrid();
+    // Time grid cell of row `bib`, column `run` (1 run 1 or the single
+    // run, 2 run 2).
+    void setTimeCell(int bib, int run, const QString& text);
+    void showRanking(const results::RankingGrids& grids);
+    void showLinkCondition(timing::LinkCondition condition, const QString& detail);
     // Writes each row at its bib's line of the time grid.
     void showTimeGridRows(const std::vector<timing::TimeGridRow>& rows);
 
@@ -114,16 +122,9 @@ private:
     void setReceptionControls(bool receiving);
     void startLink();
     void blink();
-    void applyFrame(const timing::DecodedFrame& frame);
-    // A frame the link did not apply (an alarm, an unknown channel) goes
-    // into the journal all the same; the timer is polled past it once the
-    // entry is on the disk.
-    void journalRejectedFrame(const QByteArray& raw, timing::FrameRejection reason);
     void closeScreen();
     void showAnnouncerDisplays();
-    void flushesEnded(const QStringList& failures);
     void showStoreSlow();
-    void stopAfterStoreFailure();
 
     // Alarms and second finishes (TimingScreenAlarm.cpp).
     struct AlarmEntry {
@@ -158,35 +159,13 @@ private:
     void sizeExecuted();
     void showStoreError(const QString& message);
 
-    // The engine's messenger. It passes every message on, except while a
-    // frame from the link is applied: then it keeps them, to be shown once
-    // the engine has finished with the frame, so that no box opens in the
-    // middle of the engine's work.
-    class FrameMessages : public Messenger {
-    public:
-        explicit FrameMessages(Messenger& target) : target_(target) {}
-        void inform(const QString& text) override;
-        bool askYesNo(const QString& text) override { return target_.askYesNo(text); }
-        void hold() { holding_ = true; }
-        // Ends holding and gives the messages kept meanwhile.
-        QStringList release();
-
-    private:
-        Messenger& target_;
-        bool holding_ = false;
-        QStringList held_;
-    };
-
     AppContext& context_;
     Session& session_;
     std::shared_ptr<TimeSheetChoices> sheets_;
-    FrameMessages frameMessages_;
-    timing::TimingEngine engine_;
-    // Flushes of the stored times and the finish order, away from the
-    // interface thread while receiving; the link polls again once they
-    // have ended. Destroyed after the link, and it waits for them.
-    store::DeferredFlush flush_;
-    timing::TimerLink link_;
+    // The link, the engine and the flush thread: the stored times and the
+    // finish order are flushed away from the interface thread, and the
+    // timer is polled again once they are on the disk.
+    timing::Reception reception_;
     timing::NoTimeSheetPrinter noPrinter_;
     timing::TimeSheetPrinter* printer_ = &noPrinter_;
     QString portName_;

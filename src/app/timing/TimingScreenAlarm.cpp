@@ -95,7 +95,7 @@ QWidget* TimingScreen::buildAlarmFrame(QWidget* parent) {
     layout->addLayout(buttons);
     connect(takeOverButton_, &QPushButton::clicked, this, &TimingScreen::takeOverAlarm);
     connect(keepEarlierButton_, &QPushButton::clicked, this, &TimingScreen::keepEarlierTime);
-    connect(&link_, &timing::TimerLink::frameAlarm, this, &TimingScreen::showFrameAlarm);
+    connect(&link(), &timing::TimerLink::frameAlarm, this, &TimingScreen::showFrameAlarm);
     new AlarmKeys(this, keepEarlierButton_, takeOverButton_);
 
     // The count of frames that could not be trusted, on the reception line.
@@ -136,7 +136,7 @@ void TimingScreen::showFrameAlarm(const timing::FrameAlarm& alarm) {
     updateAlarmCount();
 }
 
-void TimingScreen::showSecondFinish(const timing::SecondFinish& finish) {
+void TimingScreen::secondFinish(const timing::SecondFinish& finish) {
     const QString text =
         QStringLiteral("ｾﾞｯｹﾝ%1 ２回目のゴール: 前 %2 → 新 %3（新を採用）")
             .arg(finish.bib)
@@ -192,7 +192,7 @@ void TimingScreen::keepEarlierTime() {
     if (index < 0)
         return;
     try {
-        engine_.keepEarlierTime(alarmEntries_[index].secondFinish);
+        engine().keepEarlierTime(alarmEntries_[index].secondFinish);
     } catch (const store::StoreError& e) {
         showStoreError(e.message());
         return;

@@ -5,6 +5,7 @@
 #include "app/print/FlashReportScreen.h"
 #include "app/timing/TimingScreen.h"
 
+#include "core/results/TimeValues.h"
 #include "core/store/Numbers.h"
 #include "core/store/StoreError.h"
 #include "core/timing/Correction.h"
@@ -137,7 +138,7 @@ void TimingScreen::storeClicked() {
         return;
     }
     refreshRanking();
-    const bool off = session_.stopReception == 1;
+    const bool off = !reception_.isReceiving();
     selectButtons_[0]->setEnabled(off);
     selectButtons_[1]->setEnabled(off);
 }
@@ -159,7 +160,6 @@ void TimingScreen::timeSheetClicked() {
         context_.messenger.inform(QStringLiteral("ｾﾞｯｹﾝNOは未登録です。"));
         return;
     }
-    session_.receive.lastFinishBib = bib;
     printer_->printTimeSheet(bib);
 }
 
@@ -170,7 +170,7 @@ void TimingScreen::flashReportClicked() {
 
 void TimingScreen::setTimeSheetPrinter(timing::TimeSheetPrinter* printer) {
     printer_ = printer ? printer : &noPrinter_;
-    engine_.setTimeSheetPrinter(printer);
+    engine().setTimeSheetPrinter(printer);
 }
 
 void TimingScreen::rereadTimeGrid() {
@@ -186,27 +186,54 @@ void TimingScreen::rereadTimeGrid() {
 
 void TimingScreen::refreshRanking() {
     try {
-        engine_.refreshRanking();
+        engine().refreshRanking();
     } catch (const store::StoreError& e) {
         showStoreError(e.message());
     }
 }
 
-void TimingScreen::setTimeCell(int bib, int column, const QString& text) {
-    if (bib < 1 || bib > 999 || column < 1)
+// Column `run` of the grid holds the times of that run (column 0 the bib).
+void TimingScreen::setTimeCell(int bib, int run, const QString& text) {
+    if (bib < 1 || bib > 999 || run < 1)
         return;
     // A single-run grid has one time column; its name column is not a time.
-    if (column >= timeModel_->columnCount() - 1)
+    if (run >= timeModel_->columnCount() - 1)
         return;
-    timeModel_->setCell(bib - 1, column, text);
+    timeModel_->setCell(bib - 1, run, text);
 }
 
-void TimingScreen::showArrival(int bib, const QString& minute, const QString& seconds,
-                               const QString& name) {
-    arrivalBib_->setText(QString::number(bib));
+void TimingScreen::started(int bib, int run) {
+    setTimeCell(bib, run, QStringLiteral("ｽﾀｰﾄ"));
+}
+
+void TimingScreen::refused(int bib, int run, timing::FrameOutcome why) {
+    (void)why;  // the messenger has said why
+    setTimeCell(bib, run, QStringLiteral("----"));
+}
+
+// The time cell and the arrival labels: the minutes digit and SS.hh of the
+// time text as stored, read side by side.
+void TimingScreen::finished(const timing::Finish& finish) {
+    const QString minute = finish.timeText.left(1);
+    const QString seconds = finish.timeText.mid(1);
+    setTimeCell(finish.bib, finish.run, minute + QStringLiteral("：") + seconds);
+    arrivalBib_->setText(QString::number(finish.bib));
     arrivalTime_[0]->setText(minute);
     arrivalTime_[1]->setText(seconds);
-    arrivalName_->setText(name);
+    arrivalName_->setText(finish.name);
+}
+
+void TimingScreen::statusSet(int bib, int run, int status) {
+    setTimeCell(bib, run, results::statusMark(status));
+}
+
+void TimingScreen::timeSet(int bib, int run, const QString& timeText) {
+    setTimeCell(bib, run, results::showTimeText(timeText));
+}
+
+void TimingScreen::rankingChanged(const results::RankingGrids* grids) {
+    if (grids)
+        showRanking(*grids);
 }
 
 void TimingScreen::showRanking(const results::RankingGrids& grids) {
@@ -214,7 +241,7 @@ void TimingScreen::showRanking(const results::RankingGrids& grids) {
     for (int c = 1; c <= classCount; ++c) {
         TextGridModel* model = rankModels_[c];
         const auto& rows = grids.classRows[c];
-        const int cleared = std::max(session_.ranking.classRankCount[c], 0);
+        const int cleared = std::max(engine().ranking().classRankCount[c], 0);
         // A start list can name more competitors of a class than the
         // master counted when the screen opened: the grid grows.
         model->ensureRows(std::max<int>(cleared, static_cast<int>(rows.size())));

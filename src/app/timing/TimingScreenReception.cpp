@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QPointer>
 #include <QTimer>
 #include <utility>
 
@@ -30,17 +29,33 @@ const QString kAmber = QStringLiteral("rgb(204,102,0)");
 
 }  // namespace
 
+void TimingScreen::open(const OpenRequest& request) {
+    if (request.timingCorrectionOnly) {
+        enterCorrectionMode(request.correctionWithdrawalFrame);
+        return;
+    }
+    // The port belongs to timing and is opened whether reception starts
+    // now or later; the correction-only mode never receives, so it leaves
+    // the port alone (and free for a backup recorder).
+    openPort();
+    if (request.startReception) {
+        applyReceivingLook();
+        startLink();
+    }
+}
+
 bool TimingScreen::openPort() {
+    timing::TimerLink& link = reception_.link();
     // A port that has failed (a USB adapter pulled out) stays dead even
     // when the adapter comes back: it is closed and opened afresh, so that
     // 受信開始 after plugging it in again reaches the timer.
-    if (link_.hasDevice() && link_.condition() != timing::LinkCondition::PortError)
+    if (link.hasDevice() && link.condition() != timing::LinkCondition::PortError)
         return true;
-    if (link_.isRunning())
+    if (link.isRunning())
         return false;  // still ending the exchange on the failed port
     portName_ = PortSetting::effectivePort(context_.portOverride);
     QString error;
-    if (link_.openPort(portName_, &error)) {
+    if (reception_.openPort(portName_, &error)) {
         linkDetail_->setText(QStringLiteral("ポート: %1").arg(portName_));
         return true;
     }
@@ -80,44 +95,35 @@ void TimingScreen::setReceptionControls(bool receiving) {
 }
 
 void TimingScreen::receptionClicked() {
-    if (session_.receptionSwitch == -1) {
-        // A port that could not be opened at loading is tried again; while
-        // it stays closed, reception stays off rather than claiming to run.
-        if (!openPort())
-            return;
-        applyReceivingLook();
-        session_.stopReception = 0;
-        session_.receptionOff = 0;
-        session_.receptionSwitch = 0;
-        startLink();
-    } else {
+    if (reception_.isReceiving()) {
         applyStoppedLook();
-        session_.stopReception = 1;
-        session_.receptionOff = 1;
-        session_.receptionSwitch = -1;
-        link_.stop();
+        reception_.stop();
+        return;
     }
+    // A port that could not be opened at loading is tried again; while it
+    // stays closed, reception stays off rather than claiming to run.
+    if (!openPort())
+        return;
+    applyReceivingLook();
+    startLink();
 }
 
 void TimingScreen::startLink() {
-    if (!link_.hasDevice()) {
+    if (!reception_.link().hasDevice()) {
         // Opened with reception on, but the port is not there: show the
         // screen stopped, usable for corrections.
-        session_.stopReception = 1;
-        session_.receptionOff = 1;
-        session_.receptionSwitch = -1;
         applyStoppedLook();
         return;
     }
-    link_.start();
+    reception_.start();
 }
 
 void TimingScreen::blink() {
-    if (session_.stopReception == 1) {
+    if (!reception_.isReceiving()) {
         image1_[0]->show();
         image1_[1]->hide();
         selectButtons_[2]->setEnabled(true);
-    } else if (link_.condition() == timing::LinkCondition::NotAnswering) {
+    } else if (reception_.link().condition() == timing::LinkCondition::NotAnswering) {
         // The lamp shows the timer's state: no green while it does not
         // answer, only the steady grey one.
         selectButtons_[2]->setEnabled(false);
@@ -130,84 +136,39 @@ void TimingScreen::blink() {
     }
 }
 
-void TimingScreen::FrameMessages::inform(const QString& text) {
-    if (holding_)
-        held_ << text;
-    else
-        target_.inform(text);
+// Reception stopped by a failure (the messenger says which): the timer
+// keeps its further events until the operator has seen to the folder or
+// the port and starts again.
+void TimingScreen::receptionStopped(timing::StopCause cause) {
+    (void)cause;
+    applyStoppedLook();
 }
 
-QStringList TimingScreen::FrameMessages::release() {
-    holding_ = false;
-    return std::exchange(held_, {});
-}
-
-void TimingScreen::applyFrame(const timing::DecodedFrame& frame) {
-    // The engine finishes with the frame first; its messages are shown
-    // afterwards, one box at a time, while the link waits. The screen may
-    // be closed while a box is open: then nothing of it (nor of the engine
-    // and the link it owns) is touched again.
-    frameMessages_.hold();
-    const bool stored = engine_.applyFrame(frame);
-    const QStringList messages = frameMessages_.release();
-    const QPointer<TimingScreen> alive(this);
-    Messenger& messenger = context_.messenger;  // outlives the screen
-    for (const QString& text : messages) {
-        messenger.inform(text);
-        if (!alive)
-            return;
-    }
-    if (!stored) {
-        // The frame could not be stored (the engine has said so).
-        stopAfterStoreFailure();
+void TimingScreen::waitingForDisk(bool waiting) {
+    if (waiting) {
+        storeSlowTimer_->start();
         return;
     }
-    // The time and its finish-order record are written; their flush runs
-    // on the flush thread. The timer is polled again only once it has
-    // ended, and the screen stays live meanwhile.
-    if (flush_.pending()) {
-        link_.holdPoll();
-        storeSlowTimer_->start();
-    }
-}
-
-void TimingScreen::journalRejectedFrame(const QByteArray& raw, timing::FrameRejection reason) {
-    frameMessages_.hold();
-    const bool journalled = engine_.journalRejectedFrame(raw, reason);
-    const QStringList messages = frameMessages_.release();
-    const QPointer<TimingScreen> alive(this);
-    Messenger& messenger = context_.messenger;  // outlives the screen
-    for (const QString& text : messages) {
-        messenger.inform(text);
-        if (!alive)
-            return;
-    }
-    if (!journalled) {
-        stopAfterStoreFailure();
+    storeSlowTimer_->stop();
+    if (!std::exchange(storeSlowShown_, false))
         return;
-    }
-    if (flush_.pending()) {
-        link_.holdPoll();
-        storeSlowTimer_->start();
-    }
-}
-
-// Reception stops, so that the timer keeps its further events until the
-// operator has seen to the folder and starts again.
-void TimingScreen::stopAfterStoreFailure() {
-    if (session_.stopReception == 0 && !closing_) {
-        applyStoppedLook();
-        session_.stopReception = 1;
-        session_.receptionOff = 1;
-        session_.receptionSwitch = -1;
-        link_.stop();
+    const timing::LinkCondition condition = reception_.link().condition();
+    if (reception_.isReceiving() && condition != timing::LinkCondition::PortError) {
+        showLinkCondition(condition == timing::LinkCondition::NotAnswering
+                              ? timing::LinkCondition::NotAnswering
+                              : timing::LinkCondition::Receiving,
+                          {});
+    } else if (!reception_.isReceiving()) {
+        setFrameCaption(frame6_, QStringLiteral("受信を中止しています。"), kRed);
+        linkDetail_->setText(QStringLiteral("ポート: %1").arg(portName_));
     }
 }
 
 // A flush is taking long (a slow or failing disk): the operator sees that
 // the program waits for the disk, not for the timer.
 void TimingScreen::showStoreSlow() {
-    if (!flush_.pending())
+    store::DeferredFlush* flush = reception_.deferredFlush();
+    if (!flush || !flush->pending())
         return;
     storeSlowShown_ = true;
     setFrameCaption(frame6_, QStringLiteral("保存に時間がかかっています。"), kAmber);
@@ -215,27 +176,8 @@ void TimingScreen::showStoreSlow() {
         QStringLiteral("ディスクへの書き出しを待っています。計時器は次のデータを保持しています。"));
 }
 
-void TimingScreen::flushesEnded(const QStringList& failures) {
-    storeSlowTimer_->stop();
-    if (storeSlowShown_) {
-        storeSlowShown_ = false;
-        if (session_.stopReception == 0 && link_.condition() != timing::LinkCondition::PortError) {
-            showLinkCondition(link_.condition() == timing::LinkCondition::NotAnswering
-                                  ? timing::LinkCondition::NotAnswering
-                                  : timing::LinkCondition::Receiving,
-                              {});
-        } else if (session_.stopReception == 1) {
-            setFrameCaption(frame6_, QStringLiteral("受信を中止しています。"), kRed);
-            linkDetail_->setText(QStringLiteral("ポート: %1").arg(portName_));
-        }
-    }
-    // A time that may not be on the disk is never acknowledged by the next
-    // poll: the stop comes before the release.
-    if (!failures.isEmpty())
-        stopAfterStoreFailure();
-    link_.releasePoll();
-    if (!failures.isEmpty())
-        context_.messenger.inform(failures.join(u'\n'));  // the last thing done here
+void TimingScreen::linkConditionChanged(timing::LinkCondition condition, const QString& detail) {
+    showLinkCondition(condition, detail);
 }
 
 void TimingScreen::showLinkCondition(timing::LinkCondition condition, const QString& detail) {
@@ -250,25 +192,12 @@ void TimingScreen::showLinkCondition(timing::LinkCondition condition, const QStr
                 QStringLiteral("ポート: %1（接続と電源を確認してください）").arg(portName_));
             break;
         case timing::LinkCondition::Stopped:
-            if (session_.stopReception == 1) {
+            if (!reception_.isReceiving())
                 setFrameCaption(frame6_, QStringLiteral("受信を中止しています。"), kRed);
-            }
             break;
         case timing::LinkCondition::PortError:
+            // Reception stops by itself when it was on (receptionStopped).
             linkDetail_->setText(detail);
-            if (link_.isRunning() && !closing_) {
-                // The port failed while receiving (an adapter pulled out):
-                // reception is off now, and the operator must know it.
-                applyStoppedLook();
-                session_.stopReception = 1;
-                session_.receptionOff = 1;
-                session_.receptionSwitch = -1;
-                link_.stop();
-                // The last thing done here: the screen may be closed while
-                // the box is open.
-                if (!detail.isEmpty())
-                    context_.messenger.inform(detail);
-            }
             break;
     }
 }
@@ -276,34 +205,30 @@ void TimingScreen::showLinkCondition(timing::LinkCondition condition, const QStr
 QString TimingScreen::quitQuestion() const {
     // Reception already stopped: the link only finishes the answer in
     // flight, and the program waits for it without asking.
-    if (session_.stopReception != 0 || !link_.isRunning())
+    if (!reception_.isReceiving())
         return {};
     return QStringLiteral("データを受信中です。\n受信を停止して終了しますか？");
 }
 
 bool TimingScreen::stopping() const {
-    return link_.isRunning();
+    return reception_.isRunning();
 }
 
 void TimingScreen::stopForQuit(std::function<void()> ready) {
-    if (session_.stopReception == 0 && !closing_) {
+    if (reception_.isReceiving() && !closing_)
         applyStoppedLook();
-        session_.stopReception = 1;
-        session_.receptionOff = 1;
-        session_.receptionSwitch = -1;
-    }
-    if (!link_.isRunning()) {
+    if (!reception_.isRunning()) {
         QTimer::singleShot(0, std::move(ready));
         return;
     }
     quitWhenStopped_ = std::move(ready);
-    link_.stop();
+    reception_.stop();
 }
 
 void TimingScreen::showAnnouncerDisplays() {
     startDisplayTicked_ = startDisplayCheck_->isChecked();
     finishDisplayTicked_ = finishDisplayCheck_->isChecked();
-    if (session_.receptionOff != 0)
+    if (!reception_.isReceiving())
         return;
     emit announcerDisplaysRequested(startDisplayTicked_, finishDisplayTicked_);
 }
@@ -312,19 +237,21 @@ void TimingScreen::closeScreen() {
     if (closing_)
         return;
     closing_ = true;
-    session_.stopReception = 1;
-    link_.stop();
-    link_.closePort();
+    reception_.stop();
+    reception_.closePort();
     timer1_->stop();
     context_.navigator.show(menuScreen(returnMenu(session_.menuMode)));
 }
 
 void TimingScreen::enterCorrectionMode(bool enableFrame2) {
-    session_.timingScreenMode = 1;
+    // The DS/DF/DQ marks are corrected in this mode from either menu item,
+    // as they always have been: the frame is enabled whatever
+    // `enableFrame2` asks.
+    (void)enableFrame2;
     frame5_->setEnabled(true);
     frame1_->setEnabled(true);
-    if (enableFrame2)
-        frame2_->setEnabled(true);
+    frame2_->setEnabled(true);
+    for (QRadioButton* o : statusOptions_) o->setEnabled(true);
     for (QWidget* w : {static_cast<QWidget*>(frame6_), static_cast<QWidget*>(frame8_),
                        static_cast<QWidget*>(receptionButton_), static_cast<QWidget*>(frame7_),
                        static_cast<QWidget*>(sheetCheck_), static_cast<QWidget*>(frame3_),
@@ -336,9 +263,7 @@ void TimingScreen::enterCorrectionMode(bool enableFrame2) {
         if (auto* w = findChild<QWidget*>(QString::fromUtf16(name)))
             w->hide();
     }
-    session_.receptionOff = 1;
-    session_.stopReception = 1;
-    link_.stop();
+    reception_.stop();
     rereadTimeGrid();
     selectButtons_[0]->setEnabled(true);
     selectButtons_[1]->setEnabled(true);

@@ -46,7 +46,8 @@ TimingSettingsScreen::TimingSettingsScreen(AppContext& context,
     auto* receptionLayout = new QVBoxLayout(receptionFrame);
     receptionCheck_ = new QCheckBox(QStringLiteral("受信開始"), receptionFrame);
     receptionCheck_->setObjectName(QStringLiteral("受信チェック"));
-    receptionCheck_->setChecked(session.receptionOff == 0);
+    // Reception is usually started with the timing screen: ticked.
+    receptionCheck_->setChecked(true);
     receptionLayout->addWidget(receptionCheck_);
 
     auto* portRow = new QHBoxLayout;
@@ -175,22 +176,14 @@ void TimingSettingsScreen::execute() {
     if (context_.portOverride.trimmed().isEmpty() && !portBox_->currentText().trimmed().isEmpty()) {
         PortSetting::remember(portBox_->currentText());
     }
-    if (receptionCheck_->isChecked()) {
-        session.receptionSwitch = -1;
-        session.stopReception = 0;
-        session.receptionOff = 0;
-    } else {
-        session.receptionSwitch = 0;
-        session.stopReception = 1;
-        session.receptionOff = 1;
-    }
     // The timing screen starts polling itself when it opens with
     // reception on; showing it unloads this screen.
-    context_.navigator.show(ScreenId::Timing);
+    OpenRequest request;
+    request.startReception = receptionCheck_->isChecked();
+    context_.navigator.show(ScreenId::Timing, request);
 }
 
 void TimingSettingsScreen::back() {
-    context_.session.receptionSwitch = 0;
     context_.navigator.show(menuScreen(returnMenu(context_.session.menuMode)));
 }
 

@@ -65,16 +65,16 @@ private:
 
 std::vector<int> FlashLayout::rankedBibs() {
     std::vector<int> bibs;
-    const RankingState& r = s_.ranking;
+    RankingState r;
     if (oneClass()) {
         r_.flashClass = std::clamp(r_.flashClass, 1, 10);
-        results::refreshRanking(s_, messenger_, nullptr);
+        results::refreshRanking(s_, messenger_, r, nullptr);
         const int c = r_.flashClass;
         const int n = std::clamp(r.classRankCount[c], 0, RankingState::MaxPositions - 1);
         for (int k = 1; k <= n; ++k) bibs.push_back(r.classRankTable[c][k]);
     } else {
         r_.flashClass = 1;
-        results::rankOverall(s_, messenger_);
+        results::rankOverall(s_, messenger_, r);
         const int n = std::clamp(r.overallCount, 0, RankingState::MaxPositions - 1);
         for (int k = 1; k <= n; ++k) bibs.push_back(r.overallOrder[k]);
     }

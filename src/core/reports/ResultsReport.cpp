@@ -179,14 +179,14 @@ ResultsPrint ResultsLayout::run() {
 
 std::vector<int> ResultsLayout::rankedBibs() {
     std::vector<int> bibs;
-    const RankingState& r = s_.ranking;
+    RankingState r;
     if (oneClass() && state_.currentClass >= 1 && state_.currentClass <= 10) {
-        results::refreshRanking(s_, messenger_, nullptr);
+        results::refreshRanking(s_, messenger_, r, nullptr);
         const int c = state_.currentClass;
         const int n = std::clamp(r.classRankCount[c], 0, RankingState::MaxPositions - 1);
         for (int k = 1; k <= n; ++k) bibs.push_back(r.classRankTable[c][k]);
     } else {
-        results::rankOverall(s_, messenger_);
+        results::rankOverall(s_, messenger_, r);
         const int n = std::clamp(r.overallCount, 0, RankingState::MaxPositions - 1);
         for (int k = 1; k <= n; ++k) bibs.push_back(r.overallOrder[k]);
     }

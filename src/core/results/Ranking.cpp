@@ -259,7 +259,8 @@ int ReportRanks::next(double seconds) {
     return nextHundredths(static_cast<RankKey>(std::llround(seconds * 100)));
 }
 
-void refreshRanking(Session& session, Messenger& messenger, RankingGrids* grids) {
+void refreshRanking(Session& session, Messenger& messenger, RankingState& ranking,
+                    RankingGrids* grids) {
     RaceField field(session.folder);
     const bool showGrids = grids != nullptr && session.rankForPrint == 0;
     if (classesInUse(session) || showGrids)
@@ -269,12 +270,12 @@ void refreshRanking(Session& session, Messenger& messenger, RankingGrids* grids)
     // The list is written once, already in tie order: the same records the
     // write followed by the tie pass's rewrite leave behind.
     const int written = writeList(session.folder.file(Folder::ClassRanking), messenger, r.entries);
-    storeClassTable(session.ranking, r, written);
+    storeClassTable(ranking, r, written);
     if (showGrids)
         fillGrids(session, field, r, *grids);
 }
 
-void rankOverall(Session& session, Messenger& messenger) {
+void rankOverall(Session& session, Messenger& messenger, RankingState& ranking) {
     const bool runTwo = runOf(session.menuMode) == 2;
     RaceField field(session.folder);
     std::vector<KeyedBib> list;
@@ -293,16 +294,14 @@ void rankOverall(Session& session, Messenger& messenger) {
     orderTieRuns(entries);
 
     const int written = writeList(session.folder.file(Folder::TotalRanking), messenger, entries);
-    RankingState& ranking = session.ranking;
     ranking.overallOrder.fill(0);
     for (int k = 0; k < written; ++k) ranking.overallOrder[k + 1] = entries[k].bib;
     ranking.overallCount = static_cast<int>(entries.size());
 }
 
-void classTiePass(Session& session, Messenger& messenger) {
+void classTiePass(Session& session, Messenger& messenger, RankingState& ranking) {
     const bool runTwo = runOf(session.menuMode) == 2;
     const int classCount = rankedClassCount(session);
-    RankingState& ranking = session.ranking;
 
     int total = 0;
     for (int c = 1; c <= classCount; ++c) {

@@ -2,6 +2,7 @@
 
 #include "core/Messenger.h"
 #include "core/Session.h"
+#include "core/results/RankingState.h"
 
 #include <QString>
 #include <array>
@@ -33,13 +34,16 @@ struct RankingGrids {
 // run 1, run 2 the total of both runs): reads the start slots, competitors and race
 // records, writes Soppou.dat from record 1, runs the tie pass and, when
 // session.rankForPrint is 0 and `grids` is given, fills the grid rows.
-void refreshRanking(Session& session, Messenger& messenger, RankingGrids* grids);
+// The class table of that ranking goes into `ranking`.
+void refreshRanking(Session& session, Messenger& messenger, RankingState& ranking,
+                    RankingGrids* grids);
 
 // The overall ranking of the same phase into total.dat.
-void rankOverall(Session& session, Messenger& messenger);
+// The overall order of that ranking goes into `ranking`.
+void rankOverall(Session& session, Messenger& messenger, RankingState& ranking);
 
 // Re-reads Soppou.dat and puts equal times into descending bib order.
-void classTiePass(Session& session, Messenger& messenger);
+void classTiePass(Session& session, Messenger& messenger, RankingState& ranking);
 
 // ---------------------------------------------------------------------------
 // The pieces the rankings are made of, for the screens and the second-run

@@ -158,7 +158,6 @@ void buildSavedClassTable(Session& session) {
         t.classNames[1] = QStringLiteral("クラス１");
         t.classNames[2] = QStringLiteral("一括");
         t.classEntrants[1] = session.competitorCount;
-        session.ranking.classRankCount[1] = session.competitorCount;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/startorder/RunTwoOrder.h"
 
 #include "core/Session.h"
+#include "core/results/RankingState.h"
 #include "core/results/Hundredths.h"
 #include "core/store/RecordCodec.h"
 

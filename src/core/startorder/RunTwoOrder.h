@@ -160,8 +160,8 @@ QString refusalMessage(const RunTwoBuild& build);
 void keepRunTwoBuild(RunTwoState& state, const RunTwoBuild& build);
 
 // The class ranking table as the first-run order of each class: position k
-// of class c is byClass[c][k - 1]. The second-run order works from this
-// table, and the reports printed between the runs read it.
+// of class c is byClass[c][k - 1], kept by the second-run order screen
+// beside the orders it shows.
 void keepClassRunOneOrder(RankingState& ranking, const RunOneOrders& orders);
 
 }  // namespace ginrei::startorder

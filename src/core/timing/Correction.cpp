@@ -111,8 +111,6 @@ std::vector<TimeGridRow> rereadTimeGrid(Session& session) {
             if (s1 == store::StatusNotAdmitted)
                 row.run2 = kNotAdmitted;
         }
-        session.receive.run1Seconds = static_cast<float>(results::timeTextSeconds(r.run1Time));
-        session.receive.run2Seconds = static_cast<float>(results::timeTextSeconds(r.run2Time));
         rows.push_back(std::move(row));
     }
     return rows;
@@ -229,7 +227,6 @@ StoredCorrection storeCorrection(Session& session, Messenger& messenger, int bib
         race.run1Gate = narrowDigits(gateText);
     }
     result.run = run2 ? 2 : 1;
-    session.receive.lastRun = result.run;
     result.cellText = isOutStatus(chosenStatus)
                           ? results::statusMark(chosenStatus)
                           : typed.minutes + QStringLiteral("：") + typed.seconds;

@@ -30,8 +30,7 @@ std::vector<TimeGridRow> loadTimeGrid(const Session& session);
 
 // The grid re-read from the stored race records (menu 読込): one row for
 // every bib in the start list, in bib order; bibs outside it are left out
-// (the screen leaves their rows as they are). Leaves run1Seconds and
-// run2Seconds of the receive state at the values of the last bib read.
+// (the screen leaves their rows as they are).
 std::vector<TimeGridRow> rereadTimeGrid(Session& session);
 
 // What the screen shows after the correction number changed to a bib.
@@ -70,8 +69,8 @@ struct StoredCorrection {
 
 // Stores a typed correction for `bib` in the run of menuMode: the
 // normalised time text, `chosenStatus` as text and `gateText` (whatever the
-// status) into the race record, which is written and flushed at once. Sets
-// lastRun. Prints nothing and adds no finish-order record. A run-2
+// status) into the race record, which is written and flushed at once; the
+// result names the run changed. Prints nothing and adds no finish-order record. A run-2
 // correction for a competitor who is out after run 1 (DS/DF/DQ or not
 // admitted) is refused with the lookup's message and stores nothing, so
 // that no time can be put where the run-2 ranking would not expect one.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/timing/FrameDecoder.h"
-#include "core/timing/TimingView.h"
+#include "core/timing/TimingEvents.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -106,6 +106,8 @@ public:
 
     State state() const { return state_; }
     bool isRunning() const { return state_ != State::Idle; }
+    // A stop was asked for and waits for the answer in flight.
+    bool stopPending() const { return stopRequested_; }
     LinkCondition condition() const { return condition_; }
 
     // Frames decoded and handed to the handler, frames dropped silently (an

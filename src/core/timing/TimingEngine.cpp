@@ -29,12 +29,18 @@ bool isRetired(int status) {
     return status >= 1 && status <= 3;
 }
 
+// The time of a finish frame as the race record stores it: the minutes
+// digit, then SS.hh.
+QString frameTimeText(const DecodedFrame& frame) {
+    return frame.minute + frame.seconds;
+}
+
 }  // namespace
 
-TimingEngine::TimingEngine(Session& session, Messenger& messenger, TimingView* view)
+TimingEngine::TimingEngine(Session& session, Messenger& messenger, TimingListener* listener)
     : session_(session),
       messenger_(messenger),
-      view_(view),
+      listener_(listener ? listener : &noListener_),
       printer_(&noPrinter_),
       startDisplay_(&noStartDisplay_),
       finishDisplay_(&noFinishDisplay_) {}
@@ -47,15 +53,6 @@ void TimingEngine::setStartDisplay(StartDisplay* display) {
 }
 void TimingEngine::setFinishDisplay(FinishDisplay* display) {
     finishDisplay_ = display ? display : &noFinishDisplay_;
-}
-
-void TimingEngine::handleFrame(const DecodedFrame& frame) {
-    ReceiveState& r = session_.receive;
-    r.lastChannel = QString(frame.channel);
-    r.frameBib = frame.bib;
-    r.frameMinute = frame.isFinish() ? frame.minute : QString();
-    r.frameSeconds = frame.isFinish() ? frame.seconds : QString();
-    handleFrame();
 }
 
 bool TimingEngine::applyFrame(const DecodedFrame& frame) {
@@ -114,49 +111,41 @@ bool TimingEngine::journalRejectedFrame(QByteArrayView raw, FrameRejection reaso
     }
 }
 
-void TimingEngine::handleFrame() {
-    const ReceiveState& r = session_.receive;
-    const int bib = r.frameBib;
+void TimingEngine::handleFrame(const DecodedFrame& frame) {
+    const int bib = frame.bib;
     lastOutcome_ = FrameOutcome::Applied;
-    if (r.lastChannel == u"S") {
+    if (frame.channel == u'S') {
         handleStart(bib);
-    } else if (r.lastChannel == u"1") {
+    } else if (frame.channel == u'1') {
         if (runOf(session_.menuMode) == 2) {
             lastOutcome_ = FrameOutcome::OtherRun;
             refreshRanking();  // a run-1 finish during run 2 changes nothing
         } else {
-            handleRun1Finish(bib);
+            handleRun1Finish(frame);
         }
-    } else if (r.lastChannel == u"2") {
+    } else if (frame.channel == u'2') {
         if (runOf(session_.menuMode) == 2) {
-            handleRun2Finish(bib);
+            handleRun2Finish(frame);
         } else {
             lastOutcome_ = FrameOutcome::OtherRun;
             refreshRanking();  // a run-2 finish outside run 2 changes nothing
         }
-    } else if (r.lastChannel == u"D") {
+    } else if (frame.channel == u'D') {
         handleDidNotFinish(bib);
     } else {
         lastOutcome_ = FrameOutcome::UnknownChannel;
     }
 }
 
-// The run time of the frame in hand, in seconds.
-float TimingEngine::frameRunSeconds() const {
-    const ReceiveState& r = session_.receive;
-    return static_cast<float>(store::leadingNumber(r.frameMinute) * 60 +
-                              store::leadingNumber(r.frameSeconds));
-}
-
-void TimingEngine::setCell(int bib, int column, const QString& text) {
-    if (view_)
-        view_->setTimeCell(bib, column, text);
+// The run being timed: 2 in run 2, else 1 (run 1 or the single run).
+int TimingEngine::timedRun() const {
+    return runOf(session_.menuMode);
 }
 
 // The record and, with it, the stored time or mark reach the disk before
 // the link polls again: a time whose next poll was sent is never lost.
-void TimingEngine::saveRaceDurably(int bib) {
-    session_.folder.saveRace(bib, workingRace_);
+void TimingEngine::saveRaceDurably(int bib, const store::RaceRecord& race) {
+    session_.folder.saveRace(bib, race);
     session_.folder.syncTogether({EventFolder::FolderFile::Race}, unsyncedJournal());
 }
 
@@ -174,56 +163,43 @@ void TimingEngine::handleStart(int bib) {
     courseList_.setData(courseList_.index(courseList_.rowCount() - 1), QString::number(bib));
     if (startDisplay_->receptionTicked())
         showStarter(bib);
-    if (runOf(session_.menuMode) == 2) {
-        workingRace_ = session_.folder.loadRace(bib);
-        if (isRetired(workingRace_.status1())) {
-            lastOutcome_ = FrameOutcome::OutAfterRunOne;
-            messenger_.inform(kRetiredInRun1);
-            setCell(bib, 2, QStringLiteral("----"));
-            return;
-        }
-        setCell(bib, 2, QStringLiteral("ｽﾀｰﾄ"));
-    } else {
-        setCell(bib, 1, QStringLiteral("ｽﾀｰﾄ"));
+    const int run = timedRun();
+    if (run == 2 && isRetired(session_.folder.loadRace(bib).status1())) {
+        lastOutcome_ = FrameOutcome::OutAfterRunOne;
+        messenger_.inform(kRetiredInRun1);
+        listener_->refused(bib, run, lastOutcome_);
+        return;
     }
+    listener_->started(bib, run);
     refreshRanking();
 }
 
-void TimingEngine::handleRun1Finish(int bib) {
-    ReceiveState& r = session_.receive;
-    r.eventBib = bib;
+void TimingEngine::handleRun1Finish(const DecodedFrame& frame) {
+    const int bib = frame.bib;
     if (!inStartList(session_, bib)) {
         lastOutcome_ = bib == 0 ? FrameOutcome::NoBib : FrameOutcome::NotInStartList;
         return;
     }
-    store::RaceRecord& race = workingRace_;
-    race = session_.folder.loadRace(bib);
+    store::RaceRecord race = session_.folder.loadRace(bib);
     const store::RaceRecord before = race;
-    const bool twoRunEvent = session_.menuMode == Phase::Run1;
-    if (twoRunEvent)
-        r.run2Seconds = static_cast<float>(results::timeTextSeconds(race.run2Time));
-    r.lastRun = 1;
-    r.run1Seconds = frameRunSeconds();
-    race.run1Time = r.frameMinute + r.frameSeconds;
+    race.run1Time = frameTimeText(frame);
     race.run1Status = QStringLiteral("0");
-    if (twoRunEvent)
+    if (session_.menuMode == Phase::Run1)  // run 1 of two
         race.run2Status = QStringLiteral("0");
     // finishArrived has ranked the field with the new time; nothing has
     // changed since, so it is not ranked a second time before the next poll.
-    finishArrived();
-    noteSecondFinish(1, before, race.run1Time);
+    finishArrived(bib, 1, race);
+    noteSecondFinish(bib, 1, before, race.run1Time);
 }
 
-void TimingEngine::handleRun2Finish(int bib) {
-    ReceiveState& r = session_.receive;
-    r.eventBib = bib;
+void TimingEngine::handleRun2Finish(const DecodedFrame& frame) {
+    const int bib = frame.bib;
     if (!inStartList(session_, bib)) {
         lastOutcome_ = bib == 0 ? FrameOutcome::NoBib : FrameOutcome::NotInStartList;
         messenger_.inform(kNoSuchCompetitor);
         return;
     }
-    store::RaceRecord& race = workingRace_;
-    race = session_.folder.loadRace(bib);
+    store::RaceRecord race = session_.folder.loadRace(bib);
     // Out after run 1, or not admitted to run 2: a run-2 time would sit
     // where no ranking expects one. The operator is told, nothing is stored.
     const int s1 = race.status1();
@@ -231,41 +207,37 @@ void TimingEngine::handleRun2Finish(int bib) {
         const bool retired = isRetired(s1);
         lastOutcome_ = retired ? FrameOutcome::OutAfterRunOne : FrameOutcome::NotAdmittedToRunTwo;
         messenger_.inform(retired ? kRetiredInRun1 : kNotAdmittedToRun2);
-        setCell(bib, 2, QStringLiteral("----"));
+        listener_->refused(bib, 2, lastOutcome_);
         return;
     }
     const store::RaceRecord before = race;
-    r.run1Seconds = static_cast<float>(results::timeTextSeconds(race.run1Time));
-    r.lastRun = 2;
-    r.run2Seconds = frameRunSeconds();
-    race.run2Time = r.frameMinute + r.frameSeconds;
+    race.run2Time = frameTimeText(frame);
     // finishArrived has ranked the field with the new time; nothing has
     // changed since, so it is not ranked a second time before the next poll.
-    finishArrived();
-    noteSecondFinish(2, before, race.run2Time);
+    finishArrived(bib, 2, race);
+    noteSecondFinish(bib, 2, before, race.run2Time);
 }
 
 // A bib that already had a time in this run has finished again (a repeated
 // impulse, a wrong bib keyed at the timer): the operator sees both times.
-void TimingEngine::noteSecondFinish(int run, const store::RaceRecord& before,
+void TimingEngine::noteSecondFinish(int bib, int run, const store::RaceRecord& before,
                                     const QString& newTime) {
     const QString& previousTime = run == 2 ? before.run2Time : before.run1Time;
-    if (!view_ || !holdsTime(previousTime))
+    if (!holdsTime(previousTime))
         return;
     SecondFinish f;
-    f.bib = session_.receive.eventBib;
+    f.bib = bib;
     f.run = run;
     f.previousTime = previousTime;
     f.newTime = newTime;
     f.previous = before;
-    view_->showSecondFinish(f);
+    listener_->secondFinish(f);
 }
 
 void TimingEngine::keepEarlierTime(const SecondFinish& finish) {
     if (finish.bib < 1 || finish.bib > EventFolder::MaxBib)
         return;
-    store::RaceRecord& race = workingRace_;
-    race = session_.folder.loadRace(finish.bib);
+    store::RaceRecord race = session_.folder.loadRace(finish.bib);
     const store::RaceRecord changedFrom = race;
     const store::RaceRecord& p = finish.previous;
     if (finish.run == 2) {
@@ -284,11 +256,12 @@ void TimingEngine::keepEarlierTime(const SecondFinish& finish) {
             journal(), QDateTime::currentDateTime(),
             finish.run == 2 ? Phase::Run2 : (session_.eventRuns == 2 ? Phase::Run1 : Phase::OneRun),
             finish.bib, changedFrom, race);
-    saveRaceDurably(finish.bib);
+    saveRaceDurably(finish.bib, race);
     const int status = finish.run == 2 ? race.status2() : race.status1();
-    const QString& time = finish.run == 2 ? race.run2Time : race.run1Time;
-    setCell(finish.bib, finish.run,
-            status >= 1 && status <= 3 ? results::statusMark(status) : results::showTimeText(time));
+    if (isRetired(status))
+        listener_->statusSet(finish.bib, finish.run, status);
+    else
+        listener_->timeSet(finish.bib, finish.run, finish.run == 2 ? race.run2Time : race.run1Time);
     refreshRanking();
 }
 
@@ -306,29 +279,19 @@ void TimingEngine::handleDidNotFinish(int bib) {
         messenger_.inform(kNoSuchCompetitor);
         return;
     }
-    store::RaceRecord& race = workingRace_;
-    race = session_.folder.loadRace(bib);
+    store::RaceRecord race = session_.folder.loadRace(bib);
     race.run1Status = QString::number(race.status1());
     race.run2Status = QString::number(race.status2());
-    if (runOf(session_.menuMode) == 2) {
-        race.run2Status = QStringLiteral("2");
-        setCell(bib, 2, QStringLiteral("DF"));
-    } else {
-        race.run1Status = QStringLiteral("2");
-        setCell(bib, 1, QStringLiteral("DF"));
-    }
-    saveRaceDurably(bib);
-    session_.receive.eventBib = bib;
+    const int run = timedRun();
+    (run == 2 ? race.run2Status : race.run1Status) = QString::number(store::StatusDF);
+    saveRaceDurably(bib, race);
+    listener_->statusSet(bib, run, store::StatusDF);
     removeFromCourse(bib);
     refreshRanking();
 }
 
-void TimingEngine::finishArrived() {
-    ReceiveState& r = session_.receive;
-    const int bib = r.eventBib;
-    const int run = runOf(session_.menuMode);
+void TimingEngine::finishArrived(int bib, int run, const store::RaceRecord& race) {
     removeFromCourse(bib);
-    setCell(bib, r.lastRun, r.frameMinute + QStringLiteral("：") + r.frameSeconds);
 
     // The time and its place in the finish order are written one after the
     // other and only then flushed, before anything slow (the ranking, the
@@ -336,7 +299,7 @@ void TimingEngine::finishArrived() {
     // the order record of a time, which opening the folder reports. The
     // journal, the time and the order go to the disk together: the frame
     // waits for about one flush, not three in a row.
-    session_.folder.saveRace(bib, workingRace_);
+    session_.folder.saveRace(bib, race);
     const bool ordered = writeFinishOrder(run, bib);
     const EventFolder::FolderFile order =
         run == 2 ? EventFolder::FolderFile::FinishOrder2 : EventFolder::FolderFile::FinishOrder1;
@@ -345,16 +308,21 @@ void TimingEngine::finishArrived() {
     else
         session_.folder.syncTogether({EventFolder::FolderFile::Race}, unsyncedJournal());
 
-    r.lastFinishBib = bib;
     const store::StartSlotRecord slot = session_.folder.loadStartSlot(bib);
     const store::CompetitorRecord competitor = session_.folder.loadCompetitor(slot.regNumber());
-    countFinish(run, ordered, competitor);
+    countFinish(run, bib, ordered, competitor);
+
+    Finish finish;
+    finish.bib = bib;
+    finish.run = run;
+    finish.timeText = run == 2 ? race.run2Time : race.run1Time;
+    finish.hundredths = results::timeTextHundredths(finish.timeText);
+    finish.name = competitor.nameKanji.trimmed();
+    listener_->finished(finish);
     refreshRanking();
 
-    if (view_)
-        view_->showArrival(bib, r.frameMinute, r.frameSeconds, competitor.nameKanji.trimmed());
     if (automaticTimeSheets_)
-        printer_->printTimeSheet(r.lastFinishBib);
+        printer_->printTimeSheet(bib);
     if (!ordered)
         messenger_.inform(finishOrderFullMessage(bib));
 }
@@ -375,9 +343,10 @@ bool TimingEngine::writeFinishOrder(int run, int bib) {
 }
 
 // The finish counted: the finish display's queue and count, the per-class
-// count. `competitor` wears the bib of the last finish.
-void TimingEngine::countFinish(int run, bool ordered, const store::CompetitorRecord& competitor) {
-    finishDisplay_->appendUnannounced(session_.receive.lastFinishBib);
+// count. `competitor` wears bib `bib`.
+void TimingEngine::countFinish(int run, int bib, bool ordered,
+                               const store::CompetitorRecord& competitor) {
+    finishDisplay_->appendUnannounced(bib);
     int& count = run == 2 ? session_.finishCountRun2 : session_.finishCountRun1;
     if (ordered)
         ++count;
@@ -416,12 +385,11 @@ void TimingEngine::showStarter(int bib) {
 }
 
 void TimingEngine::refreshRanking() {
-    const bool fillGrids = view_ && session_.rankForPrint == 0;
+    const bool fillGrids = listener_->wantsRankingGrids() && session_.rankForPrint == 0;
     if (fillGrids)
         grids_ = results::RankingGrids{};
-    results::refreshRanking(session_, messenger_, fillGrids ? &grids_ : nullptr);
-    if (fillGrids)
-        view_->showRanking(grids_);
+    results::refreshRanking(session_, messenger_, ranking_, fillGrids ? &grids_ : nullptr);
+    listener_->rankingChanged(fillGrids ? &grids_ : nullptr);
 }
 
 }  // namespace ginrei::timing

@@ -5,7 +5,7 @@
 #include "core/results/Ranking.h"
 #include "core/timing/FrameDecoder.h"
 #include "core/timing/Journal.h"
-#include "core/timing/TimingView.h"
+#include "core/timing/TimingEvents.h"
 
 #include <QStringListModel>
 #include <memory>
@@ -13,22 +13,10 @@
 
 namespace ginrei::timing {
 
-// What became of the last frame handed to the engine.
-enum class FrameOutcome {
-    Applied,              // a start taken, a time or a DF stored
-    NoBib,                // bib 0: nothing to apply it to
-    NotInStartList,       // the bib names no competitor
-    OtherRun,             // a finish of the run not being timed: nothing stored
-    OutAfterRunOne,       // run 2 of a competitor with DS, DF or DQ in run 1
-    NotAdmittedToRunTwo,  // run 2 of a competitor cut after run 1 (status 99)
-    UnknownChannel,       // not S, 1, 2 or D
-    StoreFailed,          // a file could not be written (applyFrame has said so)
-};
-
 // Applies the events of the timer to the race data: the stored times and
 // marks, the finish order, the on-course list, the time grid and the
-// ranking. One engine per timing screen (or headless receiver); it works on
-// the session's receive state and working buffers.
+// ranking. One engine per reception (timing screen or headless receiver);
+// what it does is reported to its listener as typed events.
 //
 // Every record it changes is written and flushed to the disk before the
 // link polls the timer again: in place before the call returns, or, when the
@@ -37,10 +25,10 @@ enum class FrameOutcome {
 // Store failures propagate as store::StoreError.
 class TimingEngine {
 public:
-    // `view` may be null (no screen).
-    TimingEngine(Session& session, Messenger& messenger, TimingView* view = nullptr);
+    // `listener` may be null (nobody listens).
+    TimingEngine(Session& session, Messenger& messenger, TimingListener* listener = nullptr);
 
-    void setView(TimingView* view) { view_ = view; }
+    void setListener(TimingListener* listener) { listener_ = listener ? listener : &noListener_; }
     // Null restores the stand-in that does nothing.
     void setTimeSheetPrinter(TimeSheetPrinter* printer);
     void setStartDisplay(StartDisplay* display);
@@ -48,11 +36,9 @@ public:
     // Whether every finish prints its time sheet (off: on request only).
     void setAutomaticTimeSheets(bool on) { automaticTimeSheets_ = on; }
 
-    // Puts a decoded frame into the receive state (lastChannel, frameBib,
-    // frameMinute, frameSeconds) and applies it.
+    // Applies a decoded frame ("S", "1", "2", "D"); store failures
+    // propagate as store::StoreError.
     void handleFrame(const DecodedFrame& frame);
-    // Applies the frame held in the receive state ("S", "1", "2", "D").
-    void handleFrame();
 
     // handleFrame for the link's frame handler: a store failure is shown
     // through the messenger (with the frame it concerns) and gives false,
@@ -78,9 +64,9 @@ public:
     // time cell and the ranking follow. The finish order is not touched.
     void keepEarlierTime(const SecondFinish& finish);
 
-    // The finish step for eventBib in run lastRun (frames "1" and "2"):
-    // stores the race record in hand.
-    void finishArrived();
+    // The finish step common to frames "1" and "2": `race` (the bib's
+    // record with the new time) is stored with its finish-order record.
+    void finishArrived(int bib, int run, const store::RaceRecord& race);
 
     // Removes every entry of the on-course list whose value is `bib` (a
     // bib started twice is on it twice, and off the course all the same).
@@ -90,32 +76,36 @@ public:
     // has no start slot).
     void showStarter(int bib);
 
-    // The class ranking, with the grids given to the view while
-    // rankForPrint is 0.
+    // The class ranking, with the grids given to a listener that wants
+    // them while rankForPrint is 0.
     void refreshRanking();
+
+    // The class ranking of the last refresh.
+    const RankingState& ranking() const { return ranking_; }
 
     // The on-course list (スタート選手リスト): bibs as text in start order.
     QStringListModel& courseList() { return courseList_; }
     const QStringListModel& courseList() const { return courseList_; }
 
 private:
-    float frameRunSeconds() const;
-    void setCell(int bib, int column, const QString& text);
-    void saveRaceDurably(int bib);
+    int timedRun() const;
+    void saveRaceDurably(int bib, const store::RaceRecord& race);
     void handleStart(int bib);
-    void handleRun1Finish(int bib);
-    void handleRun2Finish(int bib);
+    void handleRun1Finish(const DecodedFrame& frame);
+    void handleRun2Finish(const DecodedFrame& frame);
     void handleDidNotFinish(int bib);
     bool writeFinishOrder(int run, int bib);
-    void countFinish(int run, bool ordered, const store::CompetitorRecord& competitor);
-    void noteSecondFinish(int run, const store::RaceRecord& before, const QString& newTime);
+    void countFinish(int run, int bib, bool ordered, const store::CompetitorRecord& competitor);
+    void noteSecondFinish(int bib, int run, const store::RaceRecord& before,
+                          const QString& newTime);
     Journal& journal();
     void syncJournal();
     QStringList unsyncedJournal();
 
     Session& session_;
     Messenger& messenger_;
-    TimingView* view_;
+    TimingListener noListener_;
+    TimingListener* listener_;
     TimeSheetPrinter* printer_;
     StartDisplay* startDisplay_;
     FinishDisplay* finishDisplay_;
@@ -123,9 +113,9 @@ private:
     NoStartDisplay noStartDisplay_;
     NoFinishDisplay noFinishDisplay_;
     QStringListModel courseList_;
+    RankingState ranking_;
     results::RankingGrids grids_;
     FrameOutcome lastOutcome_ = FrameOutcome::Applied;
-    store::RaceRecord workingRace_;  // the record of the frame in hand
     std::unique_ptr<Journal> journal_;
     QString journalFolder_;
     bool journalling_ = true;

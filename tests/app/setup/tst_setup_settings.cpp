@@ -341,7 +341,6 @@ void SetupSettingsTest::trainingAndClassesOff() {
     QCOMPARE(h.session.classes.classCount, 1);
     QCOMPARE(h.session.classes.classNames[1], QStringLiteral("クラス１"));
     QCOMPARE(h.session.classes.classEntrants[1], 3);
-    QCOMPARE(h.session.ranking.classRankCount[1], 3);
 }
 
 void SetupSettingsTest::venuePreset() {

@@ -75,7 +75,7 @@ private slots:
         QVERIFY(!app::openTimingAtOnce(e.session, e.messages, navigator));
         QCOMPARE(e.messages.messages.size(), 1);  // the menus' refusal
         QVERIFY(navigator.shown.isEmpty());
-        QCOMPARE(e.session.stopReception, 1);
+        QVERIFY(navigator.requests.isEmpty());
     }
 
 private:

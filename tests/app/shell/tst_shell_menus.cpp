@@ -233,13 +233,11 @@ void ShellMenusTest::timingCorrectionSwitchesReceptionOff() {
     {
         ShellHarness h;
         h.openFolder();
-        h.session.receptionOff = 0;
-        h.session.stopReception = 0;
         h.show(ScreenId::Run1Menu);
         QVERIFY(h.click(QStringLiteral("競技処理ボタン_3")));
-        QCOMPARE(h.session.timingScreenMode, 1);
-        QCOMPARE(h.session.receptionOff, 1);
-        QCOMPARE(h.session.stopReception, 1);
+        // Opened for corrections only, never with reception.
+        QVERIFY2(h.log.last().startsWith(QStringLiteral("計時処理画面2.enterCorrectionMode")),
+                 qPrintable(h.log.join(u'|')));
     }
     {
         // The timing settings open for timing, and the labels of the print
@@ -248,10 +246,9 @@ void ShellMenusTest::timingCorrectionSwitchesReceptionOff() {
         writeProcessedEvent(h.event);
         h.event.write(QStringLiteral("sintyoku.dat"), progress(1, 1, 1, 1));
         h.openFolder();
-        h.session.timingScreenMode = 1;
         h.show(ScreenId::Run2Menu);
         QVERIFY(h.click(QStringLiteral("競技処理ボタン_2")));
-        QCOMPARE(h.session.timingScreenMode, 0);
+        QCOMPARE(h.currentName(), QStringLiteral("計時関連設定画面"));
         h.session.menuMode = Phase::Run1;
         h.show(ScreenId::Run1Menu);
         QVERIFY(h.click(QStringLiteral("競技処理ボタン_5")));
@@ -276,8 +273,6 @@ void ShellMenusTest::timingCorrectionSwitchesReceptionOff() {
         h.show(ScreenId::CompetitionMenu);
         QVERIFY(h.click(QStringLiteral("競技処理ボタン_3")));
         QCOMPARE(h.currentName(), QStringLiteral("競技処理メニュー画面"));
-        QCOMPARE(h.session.timingScreenMode, 0);
-        QCOMPARE(h.session.receptionOff, 0);
     }
 }
 
@@ -419,7 +414,6 @@ void ShellMenusTest::realScreensOpenInTheirMode() {
     // Correction only: no reception controls, the corrections open.
     QCOMPARE(h.find<QWidget>(QStringLiteral("受信ボタン"))->isVisibleTo(shown), !correctionOnly);
     QVERIFY(h.find<QWidget>(QStringLiteral("Frame5"))->isEnabled());
-    QCOMPARE(h.session.timingScreenMode, 1);
 }
 
 QTEST_MAIN(ShellMenusTest)

@@ -215,8 +215,8 @@ void RunTwoOrderScreenTest::openingShowsTheListsFiguresAndTheStoredParameters() 
     QCOMPARE(entry(8), std::pair(1, 8));
     QCOMPARE(entry(9), std::pair(2, 11));
     QCOMPARE(entry(12), std::pair(1, 999));  // the old tail stays
-    QCOMPARE(f.session.ranking.classRankCount[2], 3);
-    QCOMPARE(int(f.session.ranking.classRankTable[2][1]), 11);
+    QCOMPARE(s.screen()->runOneRanking().classRankCount[2], 3);
+    QCOMPARE(int(s.screen()->runOneRanking().classRankTable[2][1]), 11);
 
     // Down arrow on the class options selects the next class.
     QCOMPARE(s.focus(), s.classButton(0));

@@ -101,10 +101,8 @@ private slots:
         ClosingMessenger messages;
         test::FakeNavigator navigator;
         app::AppContext context{session, messages, navigator, device};
-        session.timingScreenMode = 0;
-        session.receptionSwitch = -1;
-        session.stopReception = 0;
         messages.screen = std::make_unique<app::TimingScreen>(context);
+        messages.screen->open(test::receptionOn());
         messages.screen->show();
         QTRY_VERIFY(messages.screen && messages.screen->link().isRunning());
 
@@ -150,11 +148,8 @@ private slots:
         app::ScreenRegistry registry;
         app::registerTimingScreens(registry);
         auto window = std::make_unique<app::MainWindow>(session, messages, registry, sim.device());
-        session.timingScreenMode = 0;
-        session.receptionSwitch = -1;
-        session.stopReception = 0;
-        session.receptionOff = 0;
-        auto* screen = dynamic_cast<app::TimingScreen*>(window->show(app::ScreenId::Timing));
+        auto* screen = dynamic_cast<app::TimingScreen*>(
+            window->show(app::ScreenId::Timing, test::receptionOn()));
         QVERIFY(screen);
         window->show();
         const auto midAnswer = [screen] {
@@ -170,14 +165,14 @@ private slots:
         QVERIFY(window->isVisible());
         QVERIFY(screen->link().isRunning());
         if (!answer) {
-            QCOMPARE(session.stopReception, 0);
+            QVERIFY(screen->reception().isReceiving());
             QTRY_COMPARE_WITH_TIMEOUT(dir.read(QStringLiteral("Racefile.dat")).left(7),
                                       QByteArray("058.30 "), 10000);
             QVERIFY(window->isVisible());
             QVERIFY(screen->link().isRunning());
             return;
         }
-        QCOMPARE(session.stopReception, 1);
+        QVERIFY(!screen->reception().isReceiving());
         QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
         QVERIFY(!screen->link().isRunning());
         window.reset();  // the program ends

@@ -48,23 +48,18 @@ struct TimingEvent {
         if (!sim.start(dir.file(QStringLiteral("idle.txt")), simulatorOptions))
             return false;
         context.reset(new app::AppContext{session, messages, navigator, sim.device()});
-        session.timingScreenMode = 0;
-        session.receptionSwitch = -1;
-        session.stopReception = 0;
-        return make();
+        return make(test::receptionOn());
     }
     bool openForCorrections() {
         context.reset(new app::AppContext{session, messages, navigator,
                                           QStringLiteral("/nonexistent/ttyTIMER")});
-        session.timingScreenMode = 0;
-        session.receptionSwitch = 0;
-        session.stopReception = 1;
-        const bool made = make();
+        const bool made = make({});
         messages.take();  // the port that is not there
         return made;
     }
-    bool make() {
+    bool make(const app::OpenRequest& request) {
         screen = std::make_unique<app::TimingScreen>(*context);
+        screen->open(request);
         screen->resize(1366, 740);
         screen->show();
         screen->activateWindow();
@@ -200,9 +195,6 @@ private slots:
 
     void correctionOnlyModeShowsNoArrivals() {
         TimingEvent e;
-        e.session.timingScreenMode = 1;
-        e.session.receptionOff = 1;
-        e.session.stopReception = 1;
         e.context.reset(new app::AppContext{e.session, e.messages, e.navigator, QString()});
         e.screen = std::make_unique<app::TimingScreen>(*e.context);
         app::OpenRequest request;

@@ -76,10 +76,8 @@ struct IdleTimerScreen {
         if (!sim.start(dir.file(played), options))
             return false;
         context.reset(new app::AppContext{session, messages, navigator, sim.device()});
-        session.timingScreenMode = 0;
-        session.receptionSwitch = -1;
-        session.stopReception = 0;
         screen = std::make_unique<app::TimingScreen>(*context);
+        screen->open(test::receptionOn());
         return true;
     }
 
@@ -119,12 +117,9 @@ private slots:
         test::RecordingMessenger messages;
         test::FakeNavigator navigator;
         app::AppContext context{session, messages, navigator, sim.device()};
-        // As the settings screen leaves it with 受信開始 ticked.
-        session.timingScreenMode = 0;
-        session.receptionSwitch = -1;
-        session.stopReception = 0;
-        session.receptionOff = 0;
+        // As the settings screen opens it with 受信開始 ticked.
         app::TimingScreen screen(context);
+        screen.open(test::receptionOn());
         screen.show();
         QCOMPARE(child<QPushButton>(&screen, QStringLiteral("受信ボタン"))->text(),
                  QStringLiteral("受信停止"));
@@ -162,7 +157,7 @@ private slots:
         auto* button = child<QPushButton>(&screen, QStringLiteral("受信ボタン"));
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(button->text(), QStringLiteral("受信開始"));
-        QCOMPARE(session.stopReception, 1);
+        QVERIFY(!screen.reception().isReceiving());
         QCOMPARE(child<QGroupBox>(&screen, QStringLiteral("Frame6"))->title(),
                  QStringLiteral("受信を中止しています。"));
         QVERIFY(child<QGroupBox>(&screen, QStringLiteral("Frame5"))->isEnabled());
@@ -191,7 +186,7 @@ private slots:
         t.sim.stop();
         QTRY_COMPARE(t.messages.messages.size(), 1);
         QVERIFY(t.messages.messages.first().contains(t.sim.device()));
-        QCOMPARE(t.session.stopReception, 1);
+        QVERIFY(!screen.reception().isReceiving());
         QCOMPARE(child<QPushButton>(&screen, QStringLiteral("受信ボタン"))->text(),
                  QStringLiteral("受信開始"));
         QVERIFY(child<QGroupBox>(&screen, QStringLiteral("Frame5"))->isEnabled());
@@ -212,9 +207,8 @@ private slots:
         // The screen opened the simulator's device itself; through the link
         // name from now on.
         t.screen.reset();
-        t.session.receptionSwitch = -1;
-        t.session.stopReception = 0;
         t.screen = std::make_unique<app::TimingScreen>(*t.context);
+        t.screen->open(test::receptionOn());
         app::TimingScreen& screen = *t.screen;
         QTRY_VERIFY(screen.link().isRunning());
 
@@ -234,7 +228,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(gridCell(&screen, QStringLiteral("グリッドタイム"), 0, 1),
                                   QStringLiteral("0：58.30"), 20000);
         QCOMPARE(t.messages.messages.size(), 1);  // only the port error of the pull
-        QCOMPARE(t.session.stopReception, 0);
+        QVERIFY(screen.reception().isReceiving());
     }
 
     // A slow disk (every flush 1 s longer): the finish is written at once
@@ -311,7 +305,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(t.messages.messages.size(), 1, 5000);
         QVERIFY2(t.messages.messages.first().contains(QStringLiteral("Racefile.dat")),
                  qPrintable(t.messages.messages.first()));
-        QCOMPARE(t.session.stopReception, 1);
+        QVERIFY(!screen.reception().isReceiving());
         QCOMPARE(child<QPushButton>(&screen, QStringLiteral("受信ボタン"))->text(),
                  QStringLiteral("受信開始"));
         QTRY_VERIFY(!screen.link().isRunning());
@@ -328,7 +322,7 @@ private slots:
         QVERIFY(t.open({QStringLiteral("--silent"), QStringLiteral("1")}));
         auto* frame6 = child<QGroupBox>(t.screen.get(), QStringLiteral("Frame6"));
         QTRY_COMPARE(frame6->title(), QStringLiteral("計時器が応答しません。"));
-        QCOMPARE(t.session.stopReception, 0);  // still polling
+        QVERIFY(t.screen->reception().isReceiving());  // still polling
         QVERIFY(t.messages.messages.isEmpty());
     }
 
@@ -393,7 +387,7 @@ private slots:
         QVERIFY(!acknowledged());
         QTRY_VERIFY_WITH_TIMEOUT(acknowledged(), 10000);
         QVERIFY(!flush->pending());
-        QCOMPARE(t.session.stopReception, 0);
+        QVERIFY(t.screen->reception().isReceiving());
         QVERIFY(t.messages.messages.isEmpty());
     }
 

@@ -22,6 +22,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableView>
+#include <QBuffer>
 #include <QTest>
 #include <memory>
 
@@ -76,10 +77,8 @@ void type(QWidget* screen, const QString& name, const QString& text) {
 // Opens the screen for timing with reception off. The port named on the
 // command line does not exist, so loading reports it.
 std::unique_ptr<app::TimingScreen> openForTiming(Event& e) {
-    e.session.timingScreenMode = 0;
-    e.session.receptionSwitch = 0;
-    e.session.stopReception = 1;
     auto screen = std::make_unique<app::TimingScreen>(e.context, e.sheets);
+    screen->open({});
     screen->resize(1100, 700);
     screen->show();
     const QStringList shown = e.messages.take();
@@ -288,14 +287,12 @@ private slots:
 
     void portThatCannotBeOpenedLeavesCorrectionsUsable() {
         Event e(1, 2);
-        e.session.timingScreenMode = 0;
-        e.session.receptionSwitch = -1;  // the settings screen asked for reception
-        e.session.stopReception = 0;
         app::TimingScreen screen(e.context);
+        screen.open(test::receptionOn());  // the settings screen asked for reception
         const QStringList shown = e.messages.take();
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown.first().contains(kNoPort));
-        QCOMPARE(e.session.stopReception, 1);
+        QVERIFY(!screen.reception().isReceiving());
         QCOMPARE(child<QPushButton>(&screen, QStringLiteral("受信ボタン"))->text(),
                  QStringLiteral("受信開始"));
         QCOMPARE(child<QGroupBox>(&screen, QStringLiteral("Frame6"))->title(),
@@ -305,7 +302,7 @@ private slots:
         // Starting again tries the port again and stays off.
         click(&screen, QStringLiteral("受信ボタン"));
         QCOMPARE(e.messages.take().size(), 1);
-        QCOMPARE(e.session.stopReception, 1);
+        QVERIFY(!screen.reception().isReceiving());
         QCOMPARE(child<QPushButton>(&screen, QStringLiteral("受信ボタン"))->text(),
                  QStringLiteral("受信開始"));
     }
@@ -314,11 +311,8 @@ private slots:
         Event e(2, 5);
         e.race(2, "100.00 ", 0, "055.00 ", 0);
         e.race(3, "100.00 ", 99);
-        // What the menus do: set the mode, show the screen with a request
-        // for the correction-only mode.
-        e.session.timingScreenMode = 1;
-        e.session.receptionOff = 1;
-        e.session.stopReception = 1;
+        // What the menus do: show the screen with a request for the
+        // correction-only mode.
         app::TimingScreen screen(e.context);
         app::OpenRequest request;
         request.timingCorrectionOnly = true;
@@ -336,8 +330,8 @@ private slots:
         }
         QCOMPARE(cell(&screen, 2, 2), QStringLiteral("0：55.00"));  // the grid is filled
         QCOMPARE(cell(&screen, 3, 2), QStringLiteral("*"));
-        QCOMPARE(e.session.stopReception, 1);
-        QCOMPARE(e.session.receptionOff, 1);
+        QVERIFY(!screen.reception().isReceiving());
+        QVERIFY(!screen.link().hasDevice());
         click(&screen, QStringLiteral("選択ボタン_2"));
         QCOMPARE(e.navigator.lastShown(), app::ScreenId::Run2Menu);
     }
@@ -350,13 +344,18 @@ private slots:
         auto* lampOff = child<QLabel>(screen.get(), QStringLiteral("Image1_0"));
         auto* lampOn = child<QLabel>(screen.get(), QStringLiteral("Image1_1"));
         auto* back = child<QPushButton>(screen.get(), QStringLiteral("選択ボタン_2"));
-        // Reception on (as the link would run it): the lamp flips each tick.
-        e.session.stopReception = 0;
+        // Reception on, on a line where the first poll waits for its echo:
+        // the lamp flips each tick.
+        QBuffer line;
+        line.open(QIODevice::ReadWrite);
+        screen->link().setReplyTimeout(60000);
+        screen->reception().setDevice(&line);
+        screen->reception().start();
         QTRY_VERIFY(lampOff->isHidden());
         QVERIFY(!back->isEnabled());
         const bool first = lampOn->isHidden();
         QTRY_COMPARE(lampOn->isHidden(), !first);
-        e.session.stopReception = 1;
+        screen->reception().stop();
         QTRY_VERIFY(!lampOff->isHidden());
         QVERIFY(lampOn->isHidden());
         QVERIFY(back->isEnabled());

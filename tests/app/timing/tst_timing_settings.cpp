@@ -41,30 +41,27 @@ private slots:
         QSettings(QStringLiteral("ginrei"), QStringLiteral("ginrei")).clear();
     }
 
-    void executeSetsReceptionAndShowsTheTimingScreen_data() {
+    void executeOpensTheTimingScreenWithTheReceptionChosen_data() {
         QTest::addColumn<bool>("ticked");
-        QTest::addColumn<int>("receptionSwitch");
-        QTest::addColumn<int>("stopReception");
-        QTest::addColumn<int>("receptionOff");
-        QTest::newRow("受信開始") << true << -1 << 0 << 0;
-        QTest::newRow("受信しない") << false << 0 << 1 << 1;
+        QTest::newRow("受信開始") << true;
+        QTest::newRow("受信しない") << false;
     }
-    void executeSetsReceptionAndShowsTheTimingScreen() {
+    void executeOpensTheTimingScreenWithTheReceptionChosen() {
         QFETCH(bool, ticked);
         Fixture f;
-        f.session.receptionOff = ticked ? 0 : 1;
         auto sheets = std::make_shared<app::TimeSheetChoices>();
         app::TimingSettingsScreen screen(f.context, sheets);
         screen.show();
         auto* check = child<QCheckBox>(&screen, QStringLiteral("受信チェック"));
-        QCOMPARE(check->isChecked(), ticked);  // shown from receptionOff
+        QVERIFY(check->isChecked());
+        if (!ticked)
+            click(&screen, QStringLiteral("受信チェック"));
         click(&screen, QStringLiteral("個票オプション_0"));
         QVERIFY(sheets->automatic);  // at once, before 実行
         click(&screen, QStringLiteral("設定ボタン_0"));
-        QTEST(f.session.receptionSwitch, "receptionSwitch");
-        QTEST(f.session.stopReception, "stopReception");
-        QTEST(f.session.receptionOff, "receptionOff");
         QCOMPARE(f.navigator.lastShown(), app::ScreenId::Timing);
+        QCOMPARE(f.navigator.requests.last().startReception, ticked);
+        QVERIFY(!f.navigator.requests.last().timingCorrectionOnly);
     }
 
     void backReturnsToTheMenuOfThePhase() {
@@ -80,7 +77,6 @@ private slots:
             app::TimingSettingsScreen screen(f.context);
             click(&screen, QStringLiteral("設定ボタン_1"));
             QCOMPARE(f.navigator.lastShown(), c.menu);
-            QCOMPARE(f.session.receptionSwitch, 0);
         }
     }
 

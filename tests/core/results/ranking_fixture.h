@@ -47,12 +47,13 @@ protected:
     }
 
     std::vector<int> classBibs(int c) const {
-        const auto& t = session.ranking.classRankTable[c];
-        return {t.begin() + 1, t.begin() + 1 + session.ranking.classRankCount[c]};
+        const auto& t = ranking.classRankTable[c];
+        return {t.begin() + 1, t.begin() + 1 + ranking.classRankCount[c]};
     }
 
     ginrei::test::TempFolder tmp;
     Session session;
+    RankingState ranking;  // what the last refresh handed back
     ginrei::test::FailOnMessage messenger;
 };
 

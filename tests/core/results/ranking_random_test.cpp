@@ -191,8 +191,8 @@ protected:
                  const char* what) {
         const bool runTwo = session.menuMode == Phase::Run2;
         RankingGrids grids;
-        refreshRanking(session, messenger, &grids);
-        rankOverall(session, messenger);
+        refreshRanking(session, messenger, ranking, &grids);
+        rankOverall(session, messenger, ranking);
 
         int record = 0;
         const int lists = classes ? classCount : 1;
@@ -203,7 +203,7 @@ protected:
                     members.push_back(&e);
             }
             const auto order = referenceOrder(runTwo, members);
-            ASSERT_EQ(session.ranking.classRankCount[c], static_cast<int>(order.size()))
+            ASSERT_EQ(ranking.classRankCount[c], static_cast<int>(order.size()))
                 << what << " class " << c;
 
             std::vector<std::pair<int, int>> expectedRows;  // (bib, rank)
@@ -212,7 +212,7 @@ protected:
                 const auto e = session.folder.loadRankEntry(List::ClassRanking, ++record);
                 ASSERT_EQ(e.entryClass, c) << what << " record " << record;
                 ASSERT_EQ(e.entryBib, order[k]->bib) << what << " record " << record;
-                ASSERT_EQ(session.ranking.classRankTable[c][k + 1], order[k]->bib);
+                ASSERT_EQ(ranking.classRankTable[c][k + 1], order[k]->bib);
 
                 const Entrant& x = *order[k];
                 const bool shown = runTwo ? (x.s1 == 0 && x.s2 == 0) : (x.s1 == 0 || x.s1 == 99);
@@ -232,12 +232,12 @@ protected:
         std::vector<const Entrant*> everybody;
         for (const Entrant& e : field) everybody.push_back(&e);
         const auto overall = referenceOrder(runTwo, everybody);
-        ASSERT_EQ(session.ranking.overallCount, static_cast<int>(overall.size())) << what;
+        ASSERT_EQ(ranking.overallCount, static_cast<int>(overall.size())) << what;
         for (size_t k = 0; k < overall.size(); ++k) {
             const auto e = session.folder.loadRankEntry(List::Total, static_cast<int>(k) + 1);
             ASSERT_EQ(e.entryClass, 1) << what;
             ASSERT_EQ(e.entryBib, overall[k]->bib) << what << " overall position " << k + 1;
-            ASSERT_EQ(session.ranking.overallOrder[k + 1], overall[k]->bib) << what;
+            ASSERT_EQ(ranking.overallOrder[k + 1], overall[k]->bib) << what;
         }
     }
 };

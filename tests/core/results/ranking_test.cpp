@@ -104,7 +104,7 @@ TEST_F(RefreshRanking, TiedRunOneTimesShareTheGridRank) {
     race(12, "059.87 ");
     race(30, "059.87 ");
     RankingGrids grids;
-    refreshRanking(session, messenger, &grids);
+    refreshRanking(session, messenger, ranking, &grids);
 
     EXPECT_EQ(list(List::ClassRanking, 3), (Entries{{1, 30}, {1, 12}, {1, 5}}));
     EXPECT_EQ(classBibs(1), (std::vector<int>{30, 12, 5}));
@@ -129,7 +129,7 @@ TEST_F(RefreshRanking, CompetitorsWithoutTimeEndInDescendingBibs) {
     race(9, "       ");     // not finished yet
     race(11, "100.00 ");
     RankingGrids grids;
-    refreshRanking(session, messenger, &grids);
+    refreshRanking(session, messenger, ranking, &grids);
 
     EXPECT_EQ(list(List::ClassRanking, 5), (Entries{{1, 11}, {1, 3}, {1, 9}, {1, 7}, {1, 8}}));
     // The DS and DF are not shown; the unfinished shows an empty time.
@@ -145,7 +145,7 @@ TEST_F(RefreshRanking, UnfinishedCompetitorsShareTheRankOfTheFirst) {
     for (int bib = 1; bib <= 4; ++bib) enter(bib);
     race(2, "059.00 ");
     RankingGrids grids;
-    refreshRanking(session, messenger, &grids);
+    refreshRanking(session, messenger, ranking, &grids);
     std::vector<std::pair<int, int>> shown;
     for (const auto& r : grids.classRows[1]) shown.emplace_back(r.bib, r.rank);
     EXPECT_EQ(shown, (Entries{{2, 1}, {4, 2}, {3, 2}, {1, 2}}));
@@ -161,7 +161,7 @@ TEST_F(RefreshRanking, RunTwoOrdersByTotalAndShowsOnlyCompetitorsWithoutMarks) {
 
     session.menuMode = Phase::Run2;
     RankingGrids grids;
-    refreshRanking(session, messenger, &grids);
+    refreshRanking(session, messenger, ranking, &grids);
     // 3 and 4 both key 888950 and tie at 62: descending bibs. The DF in
     // run 1 keys 960002 + 888888.
     EXPECT_EQ(list(List::ClassRanking, 5), (Entries{{1, 1}, {1, 5}, {1, 4}, {1, 3}, {1, 2}}));
@@ -173,7 +173,7 @@ TEST_F(RefreshRanking, RunTwoOrdersByTotalAndShowsOnlyCompetitorsWithoutMarks) {
 
     // In run 1 the competitor cut after run 1 is shown with its time.
     session.menuMode = Phase::Run1;
-    refreshRanking(session, messenger, &grids);
+    refreshRanking(session, messenger, ranking, &grids);
     shown.clear();
     for (const auto& r : grids.classRows[1]) shown.push_back(r.bib);
     EXPECT_EQ(shown, (std::vector<int>{1, 4, 3, 5}));
@@ -190,7 +190,7 @@ TEST_F(RefreshRanking, GridsAreLeftAloneWhenRankingForPrint) {
     grids.classRows[1].push_back({});
     grids.classRows[1].back().bib = 77;
     session.rankForPrint = 1;
-    refreshRanking(session, messenger, &grids);
+    refreshRanking(session, messenger, ranking, &grids);
     ASSERT_EQ(grids.classRows[1].size(), 1u);
     EXPECT_EQ(grids.classRows[1][0].bib, 77);
     EXPECT_EQ(list(List::ClassRanking, 1), (Entries{{1, 1}}));
@@ -208,10 +208,10 @@ TEST_F(RefreshRanking, ClassesSplitTheListAndLeaveOutUnknownClasses) {
     for (int bib = 1; bib <= 6; ++bib) race(bib, bib % 2 ? "105.00 " : "101.00 ");
     race(5, "100.00 ");
     RankingGrids grids;
-    refreshRanking(session, messenger, &grids);
+    refreshRanking(session, messenger, ranking, &grids);
 
-    EXPECT_EQ(session.ranking.classRankCount[1], 2);
-    EXPECT_EQ(session.ranking.classRankCount[2], 2);
+    EXPECT_EQ(ranking.classRankCount[1], 2);
+    EXPECT_EQ(ranking.classRankCount[2], 2);
     EXPECT_EQ(list(List::ClassRanking, 4), (Entries{{1, 6}, {1, 2}, {2, 5}, {2, 1}}));
     EXPECT_EQ(grids.classRows[1].size(), 2u);
     EXPECT_EQ(grids.classRows[2].size(), 2u);
@@ -224,9 +224,9 @@ TEST_F(RefreshRanking, WithoutClassesEverybodyIsInClassOne) {
     session.menuMode = Phase::Run1;
     session.classes.classCount = 1;
     const auto check = [&](const char* what) {
-        refreshRanking(session, messenger, nullptr);
+        refreshRanking(session, messenger, ranking, nullptr);
         EXPECT_EQ(list(List::ClassRanking, 3), (Entries{{1, 3}, {1, 2}, {1, 1}})) << what;
-        EXPECT_EQ(session.ranking.classRankCount[1], 3) << what;
+        EXPECT_EQ(ranking.classRankCount[1], 3) << what;
     };
     enter(1, 0);
     enter(2, 4);
@@ -249,7 +249,7 @@ TEST_F(RefreshRanking, RewritesFromRecordOneWithoutShortening) {
     enter(1);
     race(1, "101.00 ");
     race(2, "100.00 ");
-    refreshRanking(session, messenger, nullptr);
+    refreshRanking(session, messenger, ranking, nullptr);
     const QByteArray now = tmp.read(QStringLiteral("Soppou.dat"));
     ASSERT_EQ(now.size(), old.size());
     EXPECT_EQ(now.left(8), ginrei::test::le16(1) + ginrei::test::le16(2) + ginrei::test::le16(1) +
@@ -263,13 +263,13 @@ TEST_F(RefreshRanking, ReadsTheDataFilesAtEachCall) {
     enter(2);
     race(1, "101.00 ");
     race(2, "102.00 ");
-    refreshRanking(session, messenger, nullptr);
+    refreshRanking(session, messenger, ranking, nullptr);
     EXPECT_EQ(classBibs(1), (std::vector<int>{1, 2}));
     race(2, "100.00 ");  // a correction
-    refreshRanking(session, messenger, nullptr);
+    refreshRanking(session, messenger, ranking, nullptr);
     EXPECT_EQ(classBibs(1), (std::vector<int>{2, 1}));
     session.folder.saveStartSlot(1, QString());  // bib 1 leaves the start list
-    refreshRanking(session, messenger, nullptr);
+    refreshRanking(session, messenger, ranking, nullptr);
     EXPECT_EQ(classBibs(1), (std::vector<int>{2}));
 }
 
@@ -284,11 +284,11 @@ TEST_F(RankOverall, RanksTheWholeFieldIntoTotalDat) {
     race(1, "100.00 ", 0, "101.00 ");
     race(2, "100.50 ", 0, "100.50 ");  // the same total as bib 1
     race(3, "059.00 ", 0, "100.00 ");
-    rankOverall(session, messenger);
+    rankOverall(session, messenger, ranking);
     EXPECT_EQ(list(List::Total, 3), (Entries{{1, 3}, {1, 2}, {1, 1}}));
-    EXPECT_EQ(session.ranking.overallCount, 3);
-    EXPECT_EQ(session.ranking.overallOrder[1], 3);
-    EXPECT_EQ(session.ranking.overallOrder[3], 1);
+    EXPECT_EQ(ranking.overallCount, 3);
+    EXPECT_EQ(ranking.overallOrder[1], 3);
+    EXPECT_EQ(ranking.overallOrder[3], 1);
 }
 
 TEST_F(RankOverall, BothRankingsRankToTheHundredth) {
@@ -297,9 +297,9 @@ TEST_F(RankOverall, BothRankingsRankToTheHundredth) {
     enter(2);
     race(1, "05.129 ");  // hand-edited texts with three decimals: both 5.13
     race(2, "05.125 ");
-    rankOverall(session, messenger);
+    rankOverall(session, messenger, ranking);
     EXPECT_EQ(list(List::Total, 2), (Entries{{1, 2}, {1, 1}}));
-    refreshRanking(session, messenger, nullptr);
+    refreshRanking(session, messenger, ranking, nullptr);
     EXPECT_EQ(list(List::ClassRanking, 2), (Entries{{1, 2}, {1, 1}}));
 }
 
@@ -318,7 +318,7 @@ TEST_F(RankOverall, TotalsEqualToTheHundredthTieEverywhere) {
     ASSERT_NE(40.00f + 60.01f, 40.02f + 59.99f);  // the float sums differ
 
     RankingGrids grids;
-    refreshRanking(session, messenger, &grids);
+    refreshRanking(session, messenger, ranking, &grids);
     EXPECT_EQ(list(List::ClassRanking, 3), (Entries{{1, 8}, {1, 3}, {1, 5}}));
     const auto& rows = grids.classRows[1];
     ASSERT_EQ(rows.size(), 3u);
@@ -327,7 +327,7 @@ TEST_F(RankOverall, TotalsEqualToTheHundredthTieEverywhere) {
     EXPECT_EQ(rows[2].rank, 3);
     EXPECT_EQ(rows[1].time, QStringLiteral("1：40.01"));
 
-    rankOverall(session, messenger);
+    rankOverall(session, messenger, ranking);
     EXPECT_EQ(list(List::Total, 3), (Entries{{1, 8}, {1, 3}, {1, 5}}));
 
     ReportRanks report;
@@ -344,7 +344,7 @@ TEST_F(RankOverall, ThoseWaitingForRunTwoGoByTheirExactRunOneTime) {
     enter(2);
     race(1, "102.03 ");
     race(2, "102.01 ");
-    rankOverall(session, messenger);
+    rankOverall(session, messenger, ranking);
     EXPECT_EQ(list(List::Total, 2), (Entries{{1, 2}, {1, 1}}));
 }
 
@@ -360,10 +360,10 @@ TEST_F(ClassTiePass, ReordersEqualTimesAndStopsAtBibZero) {
     const auto rec = [](int c, int b) { return ginrei::test::le16(c) + ginrei::test::le16(b); };
     // Class 1: 4, 5 tied; class 2: 9, then a damaged entry with bib 0.
     tmp.write(QStringLiteral("Soppou.dat"), rec(1, 4) + rec(1, 5) + rec(2, 9) + rec(2, 0));
-    session.ranking.classRankCount[1] = 2;
-    session.ranking.classRankCount[2] = 2;
+    ranking.classRankCount[1] = 2;
+    ranking.classRankCount[2] = 2;
     ginrei::test::RecordingMessenger recorder;
-    classTiePass(session, recorder);
+    classTiePass(session, recorder, ranking);
     EXPECT_EQ(recorder.take(), QStringList{QStringLiteral("ｾﾞｯｹﾝ番号が不正です。")});
     EXPECT_EQ(list(List::ClassRanking, 4), (Entries{{1, 5}, {1, 4}, {2, 9}, {2, 0}}));
     EXPECT_EQ(classBibs(1), (std::vector<int>{5, 4}));

@@ -585,8 +585,6 @@ TEST(SessionStartup, ProcessWideValuesStartAsTheTableSays) {
     s.resetToStartup();
     EXPECT_EQ(s.menuMode, Phase::Registration);
     EXPECT_EQ(s.eventRuns, 0);
-    EXPECT_EQ(s.stopReception, 1);
-    EXPECT_NE(s.receptionSwitch, 0);  // true
     EXPECT_FALSE(s.workbookOpen);
     EXPECT_EQ(s.classFinishCounts[2][3], 0);
     EXPECT_EQ(s.printFontName, QString::fromUtf8("ＭＳ\u3000明朝"));

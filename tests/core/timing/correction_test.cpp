@@ -115,7 +115,6 @@ TEST_F(CorrectionTest, StoreWritesTheFieldsOfTheRunAndKeepsTheOther) {
     EXPECT_TRUE(s.stored);
     EXPECT_EQ(s.run, 2);
     EXPECT_EQ(s.cellText, QStringLiteral("DF"));
-    EXPECT_EQ(session.receive.lastRun, 2);
     EXPECT_EQ(raceBytes(3), QByteArray("100.00 000.5  0   2 9 "));
 }
 
@@ -167,7 +166,6 @@ TEST_F(CorrectionTest, GridOnLoadingAndReReadingInRunTwo) {
     EXPECT_EQ(reread[0].run2, QStringLiteral("0：50.00"));
     EXPECT_EQ(reread[1].run2, QStringLiteral("-"));
     EXPECT_EQ(reread[2].run2, QStringLiteral("*"));
-    EXPECT_FLOAT_EQ(session.receive.run1Seconds, 62.0f);  // the last bib read
 }
 
 }  // namespace

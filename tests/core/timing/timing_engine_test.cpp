@@ -20,6 +20,7 @@ TEST_F(TimingFixture, Run1FinishStoresTimeShowsArrivalAndAppendsFinishOrder) {
     engine.handleFrame(event('S', 7));
     engine.handleFrame(event('S', 42));
     view.rankingShown = 0;
+    view.events.clear();
 
     engine.handleFrame(finish('1', 42, "1", "23.45"));
 
@@ -27,16 +28,12 @@ TEST_F(TimingFixture, Run1FinishStoresTimeShowsArrivalAndAppendsFinishOrder) {
     EXPECT_EQ(record("tyakujyun1", 1, 4), QByteArray("42 0"));
     EXPECT_EQ(session.finishCountRun1, 1);
     EXPECT_EQ(session.classFinishCounts[1][2], 1);
-    EXPECT_EQ(view.cells[std::make_pair(42, 1)], QStringLiteral("1：23.45"));
-    EXPECT_EQ(view.arrival, QStringLiteral("42 1 23.45 山田　太郎"));
+    // The finish is reported once stored, with its run time; the ranking
+    // is refreshed after it, once: nothing changes before the next poll.
+    EXPECT_EQ(view.events, (QStringList{QStringLiteral("finished 42/1 8345 山田　太郎"),
+                                        QStringLiteral("ranking")}));
     EXPECT_EQ(course(), QStringList{QStringLiteral("7")});
     EXPECT_EQ(view.rankingShown, 1);  // once the time and its finish order are stored
-    const ReceiveState& r = session.receive;
-    EXPECT_EQ(r.lastRun, 1);
-    EXPECT_EQ(r.lastFinishBib, 42);
-    EXPECT_EQ(r.eventBib, 42);
-    EXPECT_FLOAT_EQ(r.run1Seconds, 83.45f);
-    EXPECT_FLOAT_EQ(r.run2Seconds, 58.1f);
     EXPECT_EQ(d.printed, std::vector<int>{42});
     EXPECT_EQ(d.unannounced, std::vector<int>{42});
     EXPECT_EQ(d.finishCount, 1);
@@ -57,7 +54,8 @@ TEST_F(TimingFixture, SingleRunFinishLeavesRun2StatusAlone) {
     engine.handleFrame(finish('1', 42, "2", "03.45"));
     EXPECT_EQ(record("Racefile.dat", 42, 22).left(16), QByteArray("203.45        0 "));
     EXPECT_EQ(record("Racefile.dat", 42, 22).mid(18, 2), QByteArray("  "));
-    EXPECT_FLOAT_EQ(session.receive.run1Seconds, 123.45f);
+    EXPECT_EQ(view.cells[std::make_pair(42, 1)], QStringLiteral("203.45"));
+    EXPECT_TRUE(view.events.first().startsWith(QStringLiteral("finished 42/1 12345 ")));
 }
 
 TEST_F(TimingFixture, FramesThatChangeNothing) {
@@ -108,7 +106,8 @@ TEST_F(TimingFixture, StartJoinsTheCourseAndFillsTheStartDisplay) {
     engine.setStartDisplay(&d);
     engine.handleFrame(event('S', 12));
     EXPECT_EQ(course(), QStringList{QStringLiteral("12")});
-    EXPECT_EQ(view.cells[std::make_pair(12, 1)], QStringLiteral("ｽﾀｰﾄ"));
+    EXPECT_EQ(view.events,
+              (QStringList{QStringLiteral("started 12/1"), QStringLiteral("ranking")}));
     EXPECT_EQ(view.rankingShown, 1);
     EXPECT_TRUE(d.starters.empty());  // reception box not ticked
 
@@ -128,7 +127,7 @@ TEST_F(TimingFixture, Run2FinishOfACompetitorNotAdmittedIsRefusedWithAWarning) {
     engine.handleFrame(finish('2', 8, "0", "50.00"));
     EXPECT_EQ(messenger.take(), QStringList{QStringLiteral("２本目の出場ができない選手です。")});
     EXPECT_EQ(engine.lastOutcome(), FrameOutcome::NotAdmittedToRunTwo);
-    EXPECT_EQ(view.cells[std::make_pair(8, 2)], QStringLiteral("----"));
+    EXPECT_EQ(view.events, QStringList{QStringLiteral("refused 8/2")});
     EXPECT_EQ(tmp.read(QStringLiteral("Racefile.dat")), before);
     EXPECT_EQ(session.finishCountRun2, 0);
 }
@@ -140,14 +139,12 @@ TEST_F(TimingFixture, Run2StartAndFinishOfACompetitorOutInRun1) {
     const QByteArray before = tmp.read(QStringLiteral("Racefile.dat"));
     engine.handleFrame(event('S', 5));
     EXPECT_EQ(messenger.take(), QStringList{kRetired});
-    EXPECT_EQ(view.cells[std::make_pair(5, 2)], QStringLiteral("----"));
-    EXPECT_EQ(view.rankingShown, 0);
+    EXPECT_EQ(view.events, QStringList{QStringLiteral("refused 5/2")});  // no ranking refresh
 
-    view.cells.clear();
+    view.events.clear();
     engine.handleFrame(finish('2', 5, "0", "50.00"));
     EXPECT_EQ(messenger.take(), QStringList{kRetired});
-    EXPECT_EQ(view.cells[std::make_pair(5, 2)], QStringLiteral("----"));
-    EXPECT_EQ(view.rankingShown, 0);
+    EXPECT_EQ(view.events, QStringList{QStringLiteral("refused 5/2")});
     EXPECT_EQ(tmp.read(QStringLiteral("Racefile.dat")), before);
     EXPECT_EQ(session.finishCountRun2, 0);
 }
@@ -158,16 +155,15 @@ TEST_F(TimingFixture, Run2FinishStoresTimeAndKeepsStatus) {
     race(3, "058.00 ", 0, "", 1);  // a DS from an earlier correction stays
     session.finishCountRun2 = 4;   // four finishers already in tyakujyun2
     engine.handleFrame(event('S', 3));
-    EXPECT_EQ(view.cells[std::make_pair(3, 2)], QStringLiteral("ｽﾀｰﾄ"));
+    EXPECT_EQ(view.cells[std::make_pair(3, 2)], QStringLiteral("start"));
     engine.handleFrame(finish('2', 3, "1", "01.20"));
     EXPECT_EQ(record("Racefile.dat", 3, 22), QByteArray("058.00 101.20 0   1   "));
     EXPECT_EQ(record("tyakujyun2", 5, 4), QByteArray("3  0"));
     EXPECT_EQ(session.finishCountRun2, 5);
     EXPECT_EQ(session.classFinishCounts[2][1], 1);
-    EXPECT_EQ(view.cells[std::make_pair(3, 2)], QStringLiteral("1：01.20"));
-    EXPECT_FLOAT_EQ(session.receive.run1Seconds, 58.0f);
-    EXPECT_FLOAT_EQ(session.receive.run2Seconds, 61.2f);
-    EXPECT_EQ(session.receive.lastRun, 2);
+    EXPECT_EQ(view.cells[std::make_pair(3, 2)], QStringLiteral("101.20"));
+    EXPECT_TRUE(view.events.contains(QStringLiteral("finished 3/2 6120 選手3")))
+        << view.events.join(u'|').toStdString();
     EXPECT_TRUE(course().isEmpty());
 }
 
@@ -192,7 +188,7 @@ TEST_F(TimingFixture, DidNotFinishKeepsAnEarlierTime) {
         view.rankingShown = 0;
         engine.handleFrame(event('D', 9));
         EXPECT_EQ(record("Racefile.dat", 9, 22), c.stored) << c.menuMode;
-        EXPECT_EQ(view.cells[std::make_pair(9, c.column)], QStringLiteral("DF"));
+        EXPECT_EQ(view.cells[std::make_pair(9, c.column)], QStringLiteral("status 2"));
         EXPECT_EQ(course(), QStringList{QStringLiteral("10")});
         EXPECT_EQ(view.rankingShown, 1);
         engine.removeFromCourse(10);
@@ -248,17 +244,15 @@ TEST_F(TimingFixture, AStoreFailureIsReportedWithItsFrameAndNotTakenForSuccess) 
 namespace ginrei::timing::test {
 namespace {
 
-// A view that looks at the files whenever the ranking is shown.
-class FileWatchingView : public RecordingView {
+// A listener that looks at the files whenever the ranking is shown.
+class FileWatchingView : public RecordingListener {
 public:
     std::function<void()> onRanking;
-    void showRanking(const results::RankingGrids& g) override {
-        RecordingView::showRanking(g);
+    void rankingChanged(const results::RankingGrids* g) override {
+        RecordingListener::rankingChanged(g);
         if (onRanking)
             onRanking();
     }
-    void showSecondFinish(const SecondFinish& f) override { seconds.push_back(f); }
-    std::vector<SecondFinish> seconds;
 };
 
 class FinishOrderFixture : public TimingFixture {
@@ -302,7 +296,7 @@ TEST_F(FinishOrderFixture, ASecondFinishIsShownWithBothTimesAndCanBeUndone) {
 
     watched.keepEarlierTime(f);
     EXPECT_EQ(record("Racefile.dat", 5, 22), QByteArray("101.00        3   0   "));
-    EXPECT_EQ(watching.cells[std::make_pair(5, 1)], QStringLiteral("DQ"));
+    EXPECT_EQ(watching.cells[std::make_pair(5, 1)], QStringLiteral("status 3"));
 
     // A first finish is no second one.
     enter(6);

@@ -14,22 +14,54 @@
 
 namespace ginrei::timing::test {
 
-// Records what the engine shows on the timing screen.
-class RecordingView : public TimingView {
+// Records the engine's events: the last one for each bib and run in
+// `cells` (a start, a refusal, a stored time text, a status), and every
+// event in order in `events`.
+class RecordingListener : public TimingListener {
 public:
-    void setTimeCell(int bib, int column, const QString& text) override {
-        cells[{bib, column}] = text;
+    void started(int bib, int run) override {
+        note(bib, run, QStringLiteral("start"), QStringLiteral("started %1/%2").arg(bib).arg(run));
     }
-    void showArrival(int bib, const QString& minute, const QString& seconds,
-                     const QString& name) override {
-        arrival = QStringLiteral("%1 %2 %3 %4").arg(bib).arg(minute, seconds, name);
+    void refused(int bib, int run, FrameOutcome) override {
+        note(bib, run, QStringLiteral("refused"),
+             QStringLiteral("refused %1/%2").arg(bib).arg(run));
     }
-    void showRanking(const results::RankingGrids&) override { ++rankingShown; }
-    void showLinkCondition(LinkCondition, const QString&) override {}
+    void finished(const Finish& f) override {
+        note(f.bib, f.run, f.timeText,
+             QStringLiteral("finished %1/%2 %3 %4")
+                 .arg(f.bib)
+                 .arg(f.run)
+                 .arg(f.hundredths)
+                 .arg(f.name));
+    }
+    void statusSet(int bib, int run, int status) override {
+        note(bib, run, QStringLiteral("status %1").arg(status),
+             QStringLiteral("status %1/%2 %3").arg(bib).arg(run).arg(status));
+    }
+    void timeSet(int bib, int run, const QString& timeText) override {
+        note(bib, run, timeText, QStringLiteral("time %1/%2 %3").arg(bib).arg(run).arg(timeText));
+    }
+    void secondFinish(const SecondFinish& f) override {
+        seconds.push_back(f);
+        events << QStringLiteral("second %1/%2").arg(f.bib).arg(f.run);
+    }
+    bool wantsRankingGrids() const override { return true; }
+    void rankingChanged(const results::RankingGrids* grids) override {
+        if (grids)
+            ++rankingShown;
+        events << QStringLiteral("ranking");
+    }
 
     std::map<std::pair<int, int>, QString> cells;
-    QString arrival;
-    int rankingShown = 0;
+    QStringList events;
+    std::vector<SecondFinish> seconds;
+    int rankingShown = 0;  // rankings refreshed with their grids
+
+private:
+    void note(int bib, int run, const QString& cell, const QString& event) {
+        cells[{bib, run}] = cell;
+        events << event;
+    }
 };
 
 class RecordingDisplays : public TimeSheetPrinter, public StartDisplay, public FinishDisplay {
@@ -89,7 +121,7 @@ protected:
     ginrei::test::TempFolder tmp;
     Session session;
     ginrei::test::RecordingMessenger messenger;
-    RecordingView view;
+    RecordingListener view;
     TimingEngine engine{session, messenger, &view};
 };
 

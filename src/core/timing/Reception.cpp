@@ -1,0 +1,166 @@
+#include "core/timing/Reception.h"
+
+#include <QPointer>
+#include <utility>
+
+namespace ginrei::timing {
+
+void Reception::HeldMessages::inform(const QString& text) {
+    if (holding_)
+        held_ << text;
+    else
+        target_.inform(text);
+}
+
+QStringList Reception::HeldMessages::release() {
+    holding_ = false;
+    return std::exchange(held_, {});
+}
+
+Reception::Reception(Session& session, Messenger& messenger, Flushing flushing, QObject* parent)
+    : QObject(parent),
+      session_(session),
+      messenger_(messenger),
+      heldMessages_(messenger),
+      engine_(session, heldMessages_) {
+    if (flushing == Flushing::Deferred) {
+        // Every flush of the folder goes to the flush thread while this
+        // reception exists, corrections included; a frame's flushes end
+        // before the link polls the timer again.
+        flush_ = std::make_unique<store::DeferredFlush>();
+        session_.folder.setDeferredFlush(flush_.get());
+        connect(flush_.get(), &store::DeferredFlush::allFlushed, this, &Reception::flushesEnded);
+    }
+    link_.setFrameHandler([this](const DecodedFrame& frame) { applyFrame(frame); });
+    connect(&link_, &TimerLink::conditionChanged, this, &Reception::conditionChanged);
+    connect(&link_, &TimerLink::frameDropped, this, &Reception::journalRejected);
+    connect(&link_, &TimerLink::frameAlarm, this,
+            [this](const FrameAlarm& alarm) { journalRejected(alarm.raw, alarm.reason); });
+}
+
+Reception::~Reception() {
+    // The owner may be half gone: nothing is reported from here on.
+    listener_ = &noListener_;
+    disconnect(&link_, nullptr, this, nullptr);
+    link_.setFrameHandler({});
+    link_.closePort();
+    if (flush_) {
+        disconnect(flush_.get(), nullptr, this, nullptr);
+        // Flushes from now on are done in place again; those handed over
+        // end before flush_ is gone.
+        if (session_.folder.deferredFlush() == flush_.get())
+            session_.folder.setDeferredFlush(nullptr);
+    }
+}
+
+void Reception::setListener(TimingListener* listener) {
+    listener_ = listener ? listener : &noListener_;
+    engine_.setListener(listener);
+}
+
+bool Reception::openPort(const QString& portName, QString* error) {
+    return link_.openPort(portName, error);
+}
+
+void Reception::applyFrame(const DecodedFrame& frame) {
+    // The engine finishes with the frame first; its messages are shown
+    // afterwards, one at a time, while the link waits. The owner may be
+    // closed while a box is open: then nothing of this reception is
+    // touched again.
+    heldMessages_.hold();
+    const bool stored = engine_.applyFrame(frame);
+    const QStringList messages = heldMessages_.release();
+    const QPointer<Reception> alive(this);
+    Messenger& messenger = messenger_;  // outlives the reception
+    for (const QString& text : messages) {
+        messenger.inform(text);
+        if (!alive)
+            return;
+    }
+    if (!stored) {
+        // The engine has said what could not be stored.
+        stopOnFailure(StopCause::StoreFailed);
+        return;
+    }
+    listener_->frameHandled(frame, engine_.lastOutcome());
+    if (!alive)
+        return;
+    // The time and its finish-order record are written; their flush runs
+    // on the flush thread. The timer is polled again only once it has
+    // ended, and the event loop turns meanwhile.
+    if (flush_ && flush_->pending()) {
+        link_.holdPoll();
+        waitingForDisk_ = true;
+        listener_->waitingForDisk(true);
+    }
+}
+
+// A frame not applied (an alarm, an unknown channel) is journalled all the
+// same: the journal keeps every frame the timer sent.
+void Reception::journalRejected(const QByteArray& raw, FrameRejection reason) {
+    heldMessages_.hold();
+    const bool journalled = engine_.journalRejectedFrame(raw, reason);
+    const QStringList messages = heldMessages_.release();
+    const QPointer<Reception> alive(this);
+    Messenger& messenger = messenger_;  // outlives the reception
+    for (const QString& text : messages) {
+        messenger.inform(text);
+        if (!alive)
+            return;
+    }
+    if (!journalled) {
+        // The engine has said why the journal cannot be written.
+        stopOnFailure(StopCause::StoreFailed);
+        return;
+    }
+    // The entry goes to the disk on the flush thread; the timer is polled
+    // past the frame only once it is there, as for a stored time.
+    if (flush_ && flush_->pending()) {
+        link_.holdPoll();
+        waitingForDisk_ = true;
+        listener_->waitingForDisk(true);
+    }
+}
+
+void Reception::conditionChanged(LinkCondition condition, const QString& detail) {
+    const bool inExchange = link_.isRunning();
+    const QPointer<Reception> alive(this);
+    listener_->linkConditionChanged(condition, detail);
+    if (!alive || condition != LinkCondition::PortError || !inExchange)
+        return;
+    // The port failed while the link was polling (an adapter pulled out):
+    // reception is off now, and the user must know it. The message is the
+    // last thing done: the owner may be closed while it is shown.
+    stopOnFailure(StopCause::PortFailed);
+    if (alive && !detail.isEmpty())
+        messenger_.inform(detail);
+}
+
+void Reception::flushesEnded(const QStringList& failures) {
+    const QPointer<Reception> alive(this);
+    if (std::exchange(waitingForDisk_, false)) {
+        listener_->waitingForDisk(false);
+        if (!alive)
+            return;
+    }
+    // A time that may not be on the disk is never acknowledged by the next
+    // poll: the stop comes before the release.
+    if (!failures.isEmpty()) {
+        stopOnFailure(StopCause::StoreFailed);
+        if (!alive)
+            return;
+    }
+    link_.releasePoll();
+    if (!failures.isEmpty())
+        messenger_.inform(failures.join(u'\n'));  // the last thing done here
+}
+
+bool Reception::stopOnFailure(StopCause cause) {
+    if (!isReceiving())
+        return false;
+    link_.stop();
+    listener_->receptionStopped(cause);
+    return true;
+}
+
+}  // namespace ginrei::timing
