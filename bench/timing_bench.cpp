@@ -70,7 +70,6 @@ struct Field : test::FullField {
           }) {
         for (int k = 1; k <= 10; ++k) session.classes.classEntrants[k] = 100;
         session.eventRuns = 2;
-        session.rankForPrint = 0;
     }
 };
 

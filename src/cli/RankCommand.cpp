@@ -107,7 +107,6 @@ int runRank(const QStringList& args) {
             }
         } else {
             results::RankingGrids grids;
-            session.rankForPrint = grid ? 0 : 1;
             results::refreshRanking(session, messenger, ranking, grid ? &grids : nullptr);
             for (int c = 1; c <= 10; ++c) {
                 if (grid) {

@@ -203,7 +203,6 @@ int runReceive(const QStringList& args) {
         return 2;
     }
     session.menuMode = *phase;
-    session.rankForPrint = 0;
 
     // The port the program would open on this PC, unless --port says.
     const QString portName = shell::PcSettings::effectiveTimerPort(portOverride);

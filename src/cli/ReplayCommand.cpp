@@ -199,7 +199,6 @@ int runReplay(const QStringList& args) {
         if (session.progress.timeDataCleared == 1 || run == 2)
             initialiseRaceData(session, run == 2 ? 2 : 1);
         store::countFinishers(session);
-        session.rankForPrint = 0;
 
         timing::TimingEngine engine(session, messenger);
         engine.setJournalling(false);  // the frames come from a journal

@@ -33,7 +33,6 @@ void Session::resetToStartup() {
     competitorCount = currentRegNo = 0;
     classes = {};
     settings = {};
-    rankForPrint = 0;
 }
 
 }  // namespace ginrei

@@ -67,9 +67,6 @@ struct Session {
 
     // The event settings buffer (Kihon.dat record 1).
     store::EventSettings settings;
-
-    // Menus and navigation.
-    int rankForPrint = 0;
 };
 
 }  // namespace ginrei

@@ -124,7 +124,6 @@ void correctByHand(const QString& folder, int phase, int bib, const char* minute
     store::buildClassTable(s);
     s.eventRuns = 2;
     s.menuMode = phaseFromNumber(phase).value();
-    s.rankForPrint = 0;
     RecordingMessenger messenger;
     ASSERT_TRUE(timing::storeCorrection(s, messenger, bib, QString::fromLatin1(minutes),
                                         QString::fromLatin1(seconds), status, {})

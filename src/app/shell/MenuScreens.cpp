@@ -59,14 +59,6 @@ void MenuScreen::onClick(int index, F action) {
     connect(buttons_.value(index), &QPushButton::clicked, this, action);
 }
 
-template <class F>
-void MenuScreen::onClickUnranked(int index, F action) {
-    onClick(index, [this, action] {
-        context_.session.rankForPrint = 0;
-        action();
-    });
-}
-
 bool MenuScreen::allowed(const std::function<bool()>& check) {
     bool open = false;
     runGuarded(context_.messenger, [&] { open = check(); });
@@ -101,7 +93,6 @@ void MenuScreen::openPrintOptions(ReportKind kind, bool keepMenu) {
 }
 
 void MenuScreen::openRankedPrint(ReportKind kind) {
-    context_.session.rankForPrint = 1;
     OpenRequest request;
     request.report = kind;
     request.rankFirst = true;
@@ -206,16 +197,16 @@ PreRaceMenu::PreRaceMenu(AppContext& context, QWidget* parent)
     button(2)->setEnabled(context_.session.pointsOrScore == 0);
 
     // Every press starts from a ranking that is not for print.
-    onClickUnranked(0, [this] { context_.navigator.push(ScreenId::EventConditions); });
-    onClickUnranked(1, [this] { openRegistrationChangeMode(); });
-    onClickUnranked(2, [this] { openPrintOptions(ReportKind::PointsList, true); });
-    onClickUnranked(4, [this] {
+    onClick(0, [this] { context_.navigator.push(ScreenId::EventConditions); });
+    onClick(1, [this] { openRegistrationChangeMode(); });
+    onClick(2, [this] { openPrintOptions(ReportKind::PointsList, true); });
+    onClick(4, [this] {
         if (!runGuarded(context_.messenger, [this] { store::buildClassTable(context_.session); })) {
             return;
         }
         context_.navigator.show(ScreenId::StartList);
     });
-    onClickUnranked(5, [this] {
+    onClick(5, [this] {
         if (!allowed([this] {
                 return shell::requireStartList(context_.session, context_.messenger,
                                                shell::startListRefusalPrint());
@@ -223,7 +214,7 @@ PreRaceMenu::PreRaceMenu(AppContext& context, QWidget* parent)
             return;
         openRankedPrint(ReportKind::StartList);
     });
-    onClickUnranked(6, [this] {
+    onClick(6, [this] {
         context_.navigator.show(menuScreen(preRaceReturnMenu(context_.session.menuMode)));
     });
 }
@@ -259,20 +250,17 @@ Run1Menu::Run1Menu(AppContext& context, QWidget* parent)
                   {6, QStringLiteral("２本目ｽﾀｰﾄﾘｽﾄ")},
                   {7, QStringLiteral("戻る")}},
                  parent) {
-    onClickUnranked(1, [this] { openRegistrationChangeMode(); });
-    onClickUnranked(2, [this] { openTimingSettings(); });
-    onClickUnranked(3, [this] { openTimingCorrection(false); });
-    onClickUnranked(5, [this] {
+    onClick(1, [this] { openRegistrationChangeMode(); });
+    onClick(2, [this] { openTimingSettings(); });
+    onClick(3, [this] { openTimingCorrection(false); });
+    onClick(5, [this] {
         if (!allowed(
                 [this] { return shell::allowRun1Results(context_.session, context_.messenger); }))
             return;
         openRankedPrint(ReportKind::Run1Results);
     });
-    onClickUnranked(6, [this] {
-        context_.session.rankForPrint = 1;
-        context_.navigator.show(ScreenId::SecondRunOrder);
-    });
-    onClickUnranked(7, [this] { context_.navigator.show(ScreenId::Menu2); });
+    onClick(6, [this] { context_.navigator.show(ScreenId::SecondRunOrder); });
+    onClick(7, [this] { context_.navigator.show(ScreenId::Menu2); });
 }
 
 // --- 競技処理メニュー22画面 ---------------------------------------------------------

@@ -31,10 +31,6 @@ protected:
     // Calls `action` when button `index` is clicked.
     template <class F>
     void onClick(int index, F action);
-    // The same, but the press first sets the ranking back to one that is
-    // not for print.
-    template <class F>
-    void onClickUnranked(int index, F action);
 
     // Runs a check that may refuse (and says why); a store failure while
     // checking is shown and counts as a refusal.

@@ -484,8 +484,6 @@ void TimingScreen::load() {
     } else if (session_.eventRuns == 2 && session_.menuMode == Phase::Run2) {
         runLabel_->setText(QStringLiteral("２本目"));
     }
-
-    session_.rankForPrint = 0;
 }
 
 void TimingScreen::setUpTimeGrid() {

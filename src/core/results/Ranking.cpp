@@ -262,7 +262,7 @@ int ReportRanks::next(double seconds) {
 void refreshRanking(Session& session, Messenger& messenger, RankingState& ranking,
                     RankingGrids* grids) {
     RaceField field(session.folder);
-    const bool showGrids = grids != nullptr && session.rankForPrint == 0;
+    const bool showGrids = grids != nullptr;
     if (classesInUse(session) || showGrids)
         field.readCompetitors(session.folder);
 

@@ -33,7 +33,8 @@ struct RankingGrids {
 // The class ranking of the phase in session.menuMode (runOf: run 1 ranks
 // run 1, run 2 the total of both runs): reads the start slots, competitors and race
 // records, writes Soppou.dat from record 1, runs the tie pass and, when
-// session.rankForPrint is 0 and `grids` is given, fills the grid rows.
+// `grids` is given (the timing screen's ranking grids; a ranking made for
+// a print passes none), fills the grid rows.
 // The class table of that ranking goes into `ranking`.
 void refreshRanking(Session& session, Messenger& messenger, RankingState& ranking,
                     RankingGrids* grids);

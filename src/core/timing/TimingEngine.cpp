@@ -385,7 +385,7 @@ void TimingEngine::showStarter(int bib) {
 }
 
 void TimingEngine::refreshRanking() {
-    const bool fillGrids = listener_->wantsRankingGrids() && session_.rankForPrint == 0;
+    const bool fillGrids = listener_->wantsRankingGrids();
     if (fillGrids)
         grids_ = results::RankingGrids{};
     results::refreshRanking(session_, messenger_, ranking_, fillGrids ? &grids_ : nullptr);

@@ -77,7 +77,7 @@ public:
     void showStarter(int bib);
 
     // The class ranking, with the grids given to a listener that wants
-    // them while rankForPrint is 0.
+    // them.
     void refreshRanking();
 
     // The class ranking of the last refresh.

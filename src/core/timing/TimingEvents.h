@@ -85,8 +85,7 @@ public:
     // Whether rankingChanged should carry the class ranking grids.
     virtual bool wantsRankingGrids() const { return false; }
     // The class ranking was refreshed. `grids` holds the rows of every
-    // class when wantsRankingGrids() and the ranking is not being made for
-    // a print (rankForPrint 0); null otherwise.
+    // class when wantsRankingGrids(); null otherwise.
     virtual void rankingChanged(const results::RankingGrids* grids) { (void)grids; }
 
     // A frame handed to the engine has been dealt with (not sent when it

@@ -62,7 +62,6 @@ void ShellMenusTest::buttons_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("screen");
     QTest::addColumn<int>("modeAfter");
-    QTest::addColumn<int>("rankForPrint");  // 7 = left as it was
     QTest::addColumn<QStringList>("opened");
 
     const QString menu1 = QStringLiteral("処理メニュー画面");
@@ -98,104 +97,104 @@ void ShellMenusTest::buttons_data() {
     };
 
     // 処理メニュー画面
-    QTest::newRow("1: 競技前処理") << ScreenId::Menu1 << 0 << fresh << "メニューボタン_0"
-                                   << QString() << preRace << 1 << 7 << none;
+    QTest::newRow("1: 競技前処理")
+        << ScreenId::Menu1 << 0 << fresh << "メニューボタン_0" << QString() << preRace << 1 << none;
     QTest::newRow("1: 競技処理 refused")
-        << ScreenId::Menu1 << 0 << fresh << "メニューボタン_1" << noList << menu1 << 0 << 7 << none;
+        << ScreenId::Menu1 << 0 << fresh << "メニューボタン_1" << noList << menu1 << 0 << none;
     QTest::newRow("1: 競技処理") << ScreenId::Menu1 << 0 << listed << "メニューボタン_1"
-                                 << QString() << single << 2 << 7 << none;
+                                 << QString() << single << 2 << none;
     QTest::newRow("1: 戻る") << ScreenId::Menu1 << 1 << listed << "メニューボタン_2" << QString()
-                             << start << 1 << 7 << none;
+                             << start << 1 << none;
     // 処理メニュー2画面
-    QTest::newRow("2: 競技前処理") << ScreenId::Menu2 << 0 << fresh << "メニューボタン_0"
-                                   << QString() << preRace << 3 << 7 << none;
-    QTest::newRow("2: １本目 refused") << ScreenId::Menu2 << 0 << fresh << "メニューボタン_1"
-                                       << noList1 << menu2 << 0 << 7 << none;
+    QTest::newRow("2: 競技前処理")
+        << ScreenId::Menu2 << 0 << fresh << "メニューボタン_0" << QString() << preRace << 3 << none;
+    QTest::newRow("2: １本目 refused")
+        << ScreenId::Menu2 << 0 << fresh << "メニューボタン_1" << noList1 << menu2 << 0 << none;
     QTest::newRow("2: １本目") << ScreenId::Menu2 << 0 << listed << "メニューボタン_1" << QString()
-                               << run1 << 4 << 7 << none;
-    QTest::newRow("2: ２本目 refused") << ScreenId::Menu2 << 0 << listed << "メニューボタン_2"
-                                       << noList2 << menu2 << 0 << 7 << none;
-    QTest::newRow("2: ２本目 forced") << ScreenId::Menu2 << 0 << forced << "メニューボタン_2"
-                                      << monitor << run2 << 5 << 7 << none;
+                               << run1 << 4 << none;
+    QTest::newRow("2: ２本目 refused")
+        << ScreenId::Menu2 << 0 << listed << "メニューボタン_2" << noList2 << menu2 << 0 << none;
+    QTest::newRow("2: ２本目 forced")
+        << ScreenId::Menu2 << 0 << forced << "メニューボタン_2" << monitor << run2 << 5 << none;
     QTest::newRow("2: ２本目") << ScreenId::Menu2 << 0 << made << "メニューボタン_2" << QString()
-                               << run2 << 5 << 7 << none;
+                               << run2 << 5 << none;
     QTest::newRow("2: 戻る") << ScreenId::Menu2 << 3 << made << "メニューボタン_3" << QString()
-                             << start << 3 << 7 << none;
+                             << start << 3 << none;
     // 競技前処理メニュー画面
     QTest::newRow("pre: 開催条件設定")
         << ScreenId::PreRaceMenu << 1 << fresh << "前処理ボタン_0" << QString()
-        << "開催条件登録画面" << 1 << 0 << opened(u"開催条件登録画面");
+        << "開催条件登録画面" << 1 << opened(u"開催条件登録画面");
     QTest::newRow("pre: 選手データ修正") << ScreenId::PreRaceMenu << 3 << fresh << "前処理ボタン_1"
-                                         << QString() << "選手登録画面" << 3 << 0 << change;
+                                         << QString() << "選手登録画面" << 3 << change;
     QTest::newRow("pre: ﾎﾟｲﾝﾄリスト印刷") << ScreenId::PreRaceMenu << 1 << fresh << "前処理ボタン_2"
-                                          << QString() << print << 1 << 0 << opened(print);
+                                          << QString() << print << 1 << opened(print);
     QTest::newRow("pre: スタート順登録")
         << ScreenId::PreRaceMenu << 1 << fresh << "前処理ボタン_4" << QString()
-        << "スタートリスト画面" << 1 << 0 << opened(u"スタートリスト画面");
+        << "スタートリスト画面" << 1 << opened(u"スタートリスト画面");
     QTest::newRow("pre: ｽﾀｰﾄﾘｽﾄ印刷 refused")
-        << ScreenId::PreRaceMenu << 1 << fresh << "前処理ボタン_5" << noPrint << preRace << 1 << 0
+        << ScreenId::PreRaceMenu << 1 << fresh << "前処理ボタン_5" << noPrint << preRace << 1
         << none;
     QTest::newRow("pre: ｽﾀｰﾄﾘｽﾄ印刷") << ScreenId::PreRaceMenu << 3 << listed << "前処理ボタン_5"
-                                      << QString() << print << 3 << 1 << opened(print);
+                                      << QString() << print << 3 << opened(print);
     QTest::newRow("pre: 戻る two runs") << ScreenId::PreRaceMenu << 3 << fresh << "前処理ボタン_6"
-                                        << QString() << menu2 << 3 << 0 << none;
+                                        << QString() << menu2 << 3 << none;
     QTest::newRow("pre: 戻る one run") << ScreenId::PreRaceMenu << 1 << fresh << "前処理ボタン_6"
-                                       << QString() << menu1 << 1 << 0 << none;
+                                       << QString() << menu1 << 1 << none;
     QTest::newRow("pre: 戻る other mode") << ScreenId::PreRaceMenu << 5 << fresh << "前処理ボタン_6"
-                                          << QString() << menu1 << 5 << 0 << none;
+                                          << QString() << menu1 << 5 << none;
     // 競技処理メニュー画面
     QTest::newRow("single: 選手データ修正")
         << ScreenId::CompetitionMenu << 2 << listed << "競技処理ボタン_1" << QString()
-        << "選手登録画面" << 2 << 7 << change;
+        << "選手登録画面" << 2 << change;
     QTest::newRow("single: 時計処理")
         << ScreenId::CompetitionMenu << 2 << listed << "競技処理ボタン_2" << QString()
-        << "計時関連設定画面" << 2 << 7 << opened(u"計時関連設定画面");
+        << "計時関連設定画面" << 2 << opened(u"計時関連設定画面");
     QTest::newRow("single: タイムデータ修正")
         << ScreenId::CompetitionMenu << 2 << listed << "競技処理ボタン_3" << QString()
-        << "計時処理画面2" << 2 << 7 << correction(true);
+        << "計時処理画面2" << 2 << correction(true);
     QTest::newRow("single: ﾍﾟﾅﾙﾃｨｰﾎﾟｲﾝﾄ")
         << ScreenId::CompetitionMenu << 2 << listed << "競技処理ボタン_4" << QString()
-        << "ペナルティー設定画面" << 2 << 7 << opened(u"ペナルティー設定画面");
+        << "ペナルティー設定画面" << 2 << opened(u"ペナルティー設定画面");
     QTest::newRow("single: 競技結果印刷")
         << ScreenId::CompetitionMenu << 2 << listed << "競技処理ボタン_5" << QString() << print << 2
-        << 1 << opened(print);
+        << opened(print);
     QTest::newRow("single: 戻る") << ScreenId::CompetitionMenu << 2 << listed << "競技処理ボタン_8"
-                                  << QString() << menu1 << 2 << 7 << none;
+                                  << QString() << menu1 << 2 << none;
     // 競技処理メニュー21画面
     QTest::newRow("run1: 選手データ修正") << ScreenId::Run1Menu << 4 << listed << "競技処理ボタン_1"
-                                          << QString() << "選手登録画面" << 4 << 0 << change;
+                                          << QString() << "選手登録画面" << 4 << change;
     QTest::newRow("run1: 計時処理")
         << ScreenId::Run1Menu << 4 << listed << "競技処理ボタン_2" << QString()
-        << "計時関連設定画面" << 4 << 0 << opened(u"計時関連設定画面");
+        << "計時関連設定画面" << 4 << opened(u"計時関連設定画面");
     QTest::newRow("run1: タイムデータ修正")
         << ScreenId::Run1Menu << 4 << listed << "競技処理ボタン_3" << QString() << "計時処理画面2"
-        << 4 << 0 << correction(false);
+        << 4 << correction(false);
     QTest::newRow("run1: １本目結果印刷") << ScreenId::Run1Menu << 4 << listed << "競技処理ボタン_5"
-                                          << QString() << print << 4 << 1 << opened(print);
+                                          << QString() << print << 4 << opened(print);
     QTest::newRow("run1: ２本目ｽﾀｰﾄﾘｽﾄ")
         << ScreenId::Run1Menu << 4 << listed << "競技処理ボタン_6" << QString()
-        << "二本目スタート順設定画面" << 4 << 1 << opened(u"二本目スタート順設定画面");
+        << "二本目スタート順設定画面" << 4 << opened(u"二本目スタート順設定画面");
     QTest::newRow("run1: 戻る") << ScreenId::Run1Menu << 4 << listed << "競技処理ボタン_7"
-                                << QString() << menu2 << 4 << 0 << none;
+                                << QString() << menu2 << 4 << none;
     // 競技処理メニュー22画面
     QTest::newRow("run2: 選手データ修正") << ScreenId::Run2Menu << 5 << made << "競技処理ボタン_1"
-                                          << QString() << "選手登録画面" << 5 << 7 << change;
+                                          << QString() << "選手登録画面" << 5 << change;
     QTest::newRow("run2: 計時処理")
         << ScreenId::Run2Menu << 5 << made << "競技処理ボタン_2" << QString() << "計時関連設定画面"
-        << 5 << 7 << opened(u"計時関連設定画面");
+        << 5 << opened(u"計時関連設定画面");
     QTest::newRow("run2: タイムデータ修正")
         << ScreenId::Run2Menu << 5 << made << "競技処理ボタン_3" << QString() << "計時処理画面2"
-        << 5 << 7 << correction(false);
+        << 5 << correction(false);
     QTest::newRow("run2: ﾍﾟﾅﾙﾃｨｰﾎﾟｲﾝﾄ")
         << ScreenId::Run2Menu << 5 << made << "競技処理ボタン_4" << QString()
-        << "ペナルティー設定画面" << 5 << 7 << opened(u"ペナルティー設定画面");
+        << "ペナルティー設定画面" << 5 << opened(u"ペナルティー設定画面");
     QTest::newRow("run2: 競技結果印刷 forced")
-        << ScreenId::Run2Menu << 5 << forced << "競技処理ボタン_5" << monitorPrint << run2 << 5 << 7
+        << ScreenId::Run2Menu << 5 << forced << "競技処理ボタン_5" << monitorPrint << run2 << 5
         << none;
     QTest::newRow("run2: 競技結果印刷") << ScreenId::Run2Menu << 5 << made << "競技処理ボタン_5"
-                                        << QString() << print << 5 << 1 << opened(print);
+                                        << QString() << print << 5 << opened(print);
     QTest::newRow("run2: 戻る") << ScreenId::Run2Menu << 5 << made << "競技処理ボタン_8"
-                                << QString() << menu2 << 5 << 7 << none;
+                                << QString() << menu2 << 5 << none;
 }
 
 void ShellMenusTest::buttons() {
@@ -206,7 +205,6 @@ void ShellMenusTest::buttons() {
     QFETCH(QString, message);
     QFETCH(QString, screen);
     QFETCH(int, modeAfter);
-    QFETCH(int, rankForPrint);
     QFETCH(QStringList, opened);
 
     ShellHarness h;
@@ -214,7 +212,6 @@ void ShellMenusTest::buttons() {
     h.event.write(QStringLiteral("sintyoku.dat"), flags);
     h.openFolder();
     h.session.menuMode = phaseFromNumber(modeBefore).value();
-    h.session.rankForPrint = 7;
     QVERIFY(h.show(menu));
     const auto before = h.snapshot();
 
@@ -223,7 +220,6 @@ void ShellMenusTest::buttons() {
     QCOMPARE(h.currentName(), screen);
     QCOMPARE(h.messenger.take(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(phaseNumber(h.session.menuMode), modeAfter);
-    QCOMPARE(h.session.rankForPrint, rankForPrint);
     QCOMPARE(h.log, opened);
     // No menu button writes anything.
     QCOMPARE(h.snapshot(), before);

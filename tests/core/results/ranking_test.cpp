@@ -182,18 +182,13 @@ TEST_F(RefreshRanking, RunTwoOrdersByTotalAndShowsOnlyCompetitorsWithoutMarks) {
     EXPECT_EQ(grids.classRows[1][2].time, QStringLiteral("1：02.00"));
 }
 
-TEST_F(RefreshRanking, GridsAreLeftAloneWhenRankingForPrint) {
+TEST_F(RefreshRanking, ARankingForAPrintWritesTheListWithoutGrids) {
     session.menuMode = Phase::Run1;
     enter(1);
     race(1, "100.00 ");
-    RankingGrids grids;
-    grids.classRows[1].push_back({});
-    grids.classRows[1].back().bib = 77;
-    session.rankForPrint = 1;
-    refreshRanking(session, messenger, ranking, &grids);
-    ASSERT_EQ(grids.classRows[1].size(), 1u);
-    EXPECT_EQ(grids.classRows[1][0].bib, 77);
+    refreshRanking(session, messenger, ranking, nullptr);
     EXPECT_EQ(list(List::ClassRanking, 1), (Entries{{1, 1}}));
+    EXPECT_EQ(ranking.classRankCount[1], 1);
 }
 
 TEST_F(RefreshRanking, ClassesSplitTheListAndLeaveOutUnknownClasses) {

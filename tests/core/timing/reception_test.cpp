@@ -78,7 +78,6 @@ protected:
         store::openEventFolder(session, dir.path());
         session.classes.classCount = 1;
         session.menuMode = Phase::OneRun;
-        session.rankForPrint = 0;
         ginrei::test::enterCompetitor(session.folder, 42, QStringLiteral("1"));
         reception.setListener(&recorder);
         reception.setDevice(&line);

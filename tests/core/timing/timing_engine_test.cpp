@@ -209,10 +209,10 @@ TEST_F(TimingFixture, AFinishTakesEveryEntryOfItsBibOffTheCourse) {
     EXPECT_EQ(course().size(), 2);
 }
 
-TEST_F(TimingFixture, RankingGridsOnlyWhileNotRankingForPrint) {
+TEST_F(TimingFixture, RankingGridsOnlyForAViewThatShowsThem) {
     session.menuMode = Phase::Run1;
     enter(1);
-    session.rankForPrint = 1;
+    view.wantsGrids = false;
     engine.handleFrame(finish('1', 1, "0", "50.00"));
     EXPECT_EQ(view.rankingShown, 0);
     // Soppou.dat is written all the same.

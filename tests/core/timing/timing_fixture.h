@@ -45,7 +45,7 @@ public:
         seconds.push_back(f);
         events << QStringLiteral("second %1/%2").arg(f.bib).arg(f.run);
     }
-    bool wantsRankingGrids() const override { return true; }
+    bool wantsRankingGrids() const override { return wantsGrids; }
     void rankingChanged(const results::RankingGrids* grids) override {
         if (grids)
             ++rankingShown;
@@ -55,7 +55,8 @@ public:
     std::map<std::pair<int, int>, QString> cells;
     QStringList events;
     std::vector<SecondFinish> seconds;
-    int rankingShown = 0;  // rankings refreshed with their grids
+    int rankingShown = 0;    // rankings refreshed with their grids
+    bool wantsGrids = true;  // a view that shows the ranking grids
 
 private:
     void note(int bib, int run, const QString& cell, const QString& event) {
@@ -86,7 +87,6 @@ protected:
     void SetUp() override {
         store::openEventFolder(session, tmp.path());
         session.classes.classCount = 1;
-        session.rankForPrint = 0;
     }
     void TearDown() override { store::closeEventFolder(session); }
 
