@@ -90,7 +90,7 @@ CorrectionLookup lookupCorrection(const Session& session, Messenger& messenger, 
 // The result of storing a correction.
 struct StoredCorrection {
     bool stored = false;
-    int run = 1;      // the time grid column: 1 run 1 or single run, 2 run 2
+    int run = 1;      // the run changed: 1 run 1 or single run, 2 run 2
     QString minutes;  // the boxes after normalising
     QString seconds;
     TimeCell cell;  // what the time cell of the run holds now
