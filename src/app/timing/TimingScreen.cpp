@@ -536,11 +536,15 @@ void TimingScreen::fillLoadedTimeGrid() {
 void TimingScreen::showTimeGridRows(const std::vector<timing::TimeGridRow>& rows) {
     const bool twoRuns = timeModel_->columnCount() == 4;
     for (const timing::TimeGridRow& row : rows) {
+        // A bib outside the start list shows a dash line for a name; the
+        // name column is what a click on the row takes as the competitor.
+        const QString name = row.inStartList ? row.name : QStringLiteral("---------");
+        const QString run1 = timeCellText(row.run1);
         if (twoRuns) {
             timeModel_->setRow(row.bib - 1,
-                               {QString::number(row.bib), row.run1, row.run2, row.name});
+                               {QString::number(row.bib), run1, timeCellText(row.run2), name});
         } else {
-            timeModel_->setRow(row.bib - 1, {QString::number(row.bib), row.run1, row.name});
+            timeModel_->setRow(row.bib - 1, {QString::number(row.bib), run1, name});
         }
     }
 }

@@ -36,6 +36,15 @@ namespace ginrei::app {
 
 class TextGridModel;
 
+// What a time cell of the timing screen's grid shows: the run time as M：SS.hh
+// (the minutes digit, a full-width colon, the five characters of the
+// seconds), DS / DF / DQ, "-" for run 2 of a competitor out after run 1,
+// "*" for one not admitted to run 2, "---" outside the start list, "ｽﾀｰﾄ"
+// and "----" for what the timer reported. Every cell of the grid is
+// written through it, whether it comes from the stored records, a
+// correction or the reception.
+QString timeCellText(const timing::TimeCell& cell);
+
 // 計時処理画面2: the screen on which a run is timed and corrected. It owns
 // the reception of the timer; what reception reports (starts, finishes,
 // marks, the ranking, the state of the link) it renders into the time
@@ -108,7 +117,7 @@ private:
     void fillLoadedTimeGrid();
     // Time grid cell of row `bib`, column `run` (1 run 1 or the single
     // run, 2 run 2).
-    void setTimeCell(int bib, int run, const QString& text);
+    void setTimeCell(int bib, int run, const timing::TimeCell& cell);
     void showRanking(const results::RankingGrids& grids);
     void showLinkCondition(timing::LinkCondition condition, const QString& detail);
     // Writes each row at its bib's line of the time grid.

@@ -132,7 +132,7 @@ void TimingScreen::storeClicked() {
         secondsBox_->setText(stored.seconds);
         if (!stored.stored)
             return;
-        setTimeCell(bib, stored.run, stored.cellText);
+        setTimeCell(bib, stored.run, stored.cell);
     } catch (const store::StoreError& e) {
         showStoreError(e.message());
         return;
@@ -192,43 +192,71 @@ void TimingScreen::refreshRanking() {
     }
 }
 
+QString timeCellText(const timing::TimeCell& cell) {
+    using Kind = timing::TimeCell::Kind;
+    switch (cell.kind) {
+        case Kind::Empty:
+            return QString();
+        case Kind::Time: {
+            // The minutes digit (a blank field shows a blank), the colon,
+            // the seconds. Characters past the seventh are not part of the
+            // time the record holds, so they are not shown either.
+            const QChar minutes = cell.timeText.isEmpty() ? QChar(u' ') : cell.timeText.front();
+            return minutes + QStringLiteral("：") + cell.timeText.mid(1, 5);
+        }
+        case Kind::NoTime:
+            return QStringLiteral(" ");
+        case Kind::Status:
+            return results::statusMark(cell.status);
+        case Kind::OutAfterRunOne:
+            return QStringLiteral("-");
+        case Kind::NotAdmitted:
+            return QStringLiteral("*");
+        case Kind::OutsideStartList:
+            return QStringLiteral("---");
+        case Kind::Started:
+            return QStringLiteral("ｽﾀｰﾄ");
+        case Kind::Refused:
+            return QStringLiteral("----");
+    }
+    return QString();
+}
+
 // Column `run` of the grid holds the times of that run (column 0 the bib).
-void TimingScreen::setTimeCell(int bib, int run, const QString& text) {
+void TimingScreen::setTimeCell(int bib, int run, const timing::TimeCell& cell) {
     if (bib < 1 || bib > 999 || run < 1)
         return;
     // A single-run grid has one time column; its name column is not a time.
     if (run >= timeModel_->columnCount() - 1)
         return;
-    timeModel_->setCell(bib - 1, run, text);
+    timeModel_->setCell(bib - 1, run, timeCellText(cell));
 }
 
 void TimingScreen::started(int bib, int run) {
-    setTimeCell(bib, run, QStringLiteral("ｽﾀｰﾄ"));
+    setTimeCell(bib, run, timing::TimeCell::of(timing::TimeCell::Kind::Started));
 }
 
 void TimingScreen::refused(int bib, int run, timing::FrameOutcome why) {
     (void)why;  // the messenger has said why
-    setTimeCell(bib, run, QStringLiteral("----"));
+    setTimeCell(bib, run, timing::TimeCell::of(timing::TimeCell::Kind::Refused));
 }
 
 // The time cell and the arrival labels: the minutes digit and SS.hh of the
 // time text as stored, read side by side.
 void TimingScreen::finished(const timing::Finish& finish) {
-    const QString minute = finish.timeText.left(1);
-    const QString seconds = finish.timeText.mid(1);
-    setTimeCell(finish.bib, finish.run, minute + QStringLiteral("：") + seconds);
+    setTimeCell(finish.bib, finish.run, timing::TimeCell::time(finish.timeText));
     arrivalBib_->setText(QString::number(finish.bib));
-    arrivalTime_[0]->setText(minute);
-    arrivalTime_[1]->setText(seconds);
+    arrivalTime_[0]->setText(finish.timeText.left(1));
+    arrivalTime_[1]->setText(finish.timeText.mid(1));
     arrivalName_->setText(finish.name);
 }
 
 void TimingScreen::statusSet(int bib, int run, int status) {
-    setTimeCell(bib, run, results::statusMark(status));
+    setTimeCell(bib, run, timing::TimeCell::statusCode(status));
 }
 
 void TimingScreen::timeSet(int bib, int run, const QString& timeText) {
-    setTimeCell(bib, run, results::showTimeText(timeText));
+    setTimeCell(bib, run, timing::TimeCell::time(timeText));
 }
 
 void TimingScreen::rankingChanged(const results::RankingGrids* grids) {

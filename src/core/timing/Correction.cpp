@@ -18,8 +18,7 @@ namespace {
 
 constexpr int MaxBib = EventFolder::MaxBib;
 
-const QString kDash = QStringLiteral("-");
-const QString kNotAdmitted = QStringLiteral("*");
+using Kind = TimeCell::Kind;
 
 bool isOutStatus(int status) {
     return status >= 1 && status <= 3;
@@ -56,23 +55,23 @@ std::vector<TimeGridRow> loadTimeGrid(const Session& session) {
         TimeGridRow row;
         row.bib = b;
         if (field.regNo(b) != 0) {
+            row.inStartList = true;
             row.name = nameOf(field, b);
             if (run2) {
                 const RaceRecord r = field.raceRecord(b);
-                row.run1 = results::showTimeText(r.run1Time);
+                row.run1 = TimeCell::time(r.run1Time);
                 const int s1 = r.status1();
                 if (isOutStatus(s1)) {
-                    row.run1 = results::statusMark(s1);
-                    row.run2 = kDash;
+                    row.run1 = TimeCell::statusCode(s1);
+                    row.run2 = TimeCell::of(Kind::OutAfterRunOne);
                 }
                 if (s1 == store::StatusNotAdmitted)
-                    row.run2 = kNotAdmitted;
+                    row.run2 = TimeCell::of(Kind::NotAdmitted);
             }
         } else {
-            row.run1 = QStringLiteral("---");
-            row.name = QStringLiteral("---------");
+            row.run1 = TimeCell::of(Kind::OutsideStartList);
             if (twoRuns)
-                row.run2 = QStringLiteral("---");
+                row.run2 = TimeCell::of(Kind::OutsideStartList);
         }
         rows.push_back(std::move(row));
     }
@@ -90,26 +89,25 @@ std::vector<TimeGridRow> rereadTimeGrid(Session& session) {
         const RaceRecord r = field.raceRecord(b);
         TimeGridRow row;
         row.bib = b;
+        row.inStartList = true;
         row.name = nameOf(field, b);
-        // A record whose minutes character is blank has no time: one blank
-        // rather than a lone colon.
-        row.run1 = r.run1Time.left(1).trimmed().isEmpty() ? QStringLiteral(" ")
-                                                          : results::showTimeText(r.run1Time);
+        row.run1 = r.run1Time.left(1).trimmed().isEmpty() ? TimeCell::of(Kind::NoTime)
+                                                          : TimeCell::time(r.run1Time);
         const int s1 = r.status1();
         const int s2 = r.status2();
         if (isOutStatus(s1)) {
-            row.run1 = results::statusMark(s1);
+            row.run1 = TimeCell::statusCode(s1);
             if (twoRuns)
-                row.run2 = kDash;
+                row.run2 = TimeCell::of(Kind::OutAfterRunOne);
         }
         if (twoRunPhase) {
             if (isOutStatus(s2)) {
-                row.run2 = results::statusMark(s2);
+                row.run2 = TimeCell::statusCode(s2);
             } else if (s1 == 0) {
-                row.run2 = results::showTimeText(r.run2Time);
+                row.run2 = TimeCell::time(r.run2Time);
             }
             if (s1 == store::StatusNotAdmitted)
-                row.run2 = kNotAdmitted;
+                row.run2 = TimeCell::of(Kind::NotAdmitted);
         }
         rows.push_back(std::move(row));
     }
@@ -227,9 +225,10 @@ StoredCorrection storeCorrection(Session& session, Messenger& messenger, int bib
         race.run1Gate = narrowDigits(gateText);
     }
     result.run = run2 ? 2 : 1;
-    result.cellText = isOutStatus(chosenStatus)
-                          ? results::statusMark(chosenStatus)
-                          : typed.minutes + QStringLiteral("：") + typed.seconds;
+    // The cell shows the time as typed (after normalising), or the status
+    // that overrides it.
+    result.cell = isOutStatus(chosenStatus) ? TimeCell::statusCode(chosenStatus)
+                                            : TimeCell::time(typed.minutes + typed.seconds);
     // Every change by hand goes into the timing journal, with the old and
     // new value, before the record is written: a journal that cannot be
     // written refuses the correction like a failed store.

@@ -10,22 +10,51 @@ namespace ginrei::timing {
 
 // The operations behind the timing screen's time grid and its manual
 // corrections. They read and write the event folder of the session and
-// return the texts the screen shows; they throw store::StoreError when a
-// file cannot be read or written.
+// return what each cell of the grid holds, as typed values the screen
+// renders; they throw store::StoreError when a file cannot be read or
+// written.
 
-// The texts of one row of the time grid. Row b is bib b.
+// What one time cell of the grid holds.
+struct TimeCell {
+    enum class Kind {
+        Empty,             // nothing
+        Time,              // a run time: `timeText`
+        NoTime,            // the record's minutes character is blank: no time taken
+        Status,            // a DS, DF or DQ: `status` 1, 2 or 3
+        OutAfterRunOne,    // run 2 of a competitor with DS, DF or DQ in run 1
+        NotAdmitted,       // run 2 of a competitor not admitted to it (status 99)
+        OutsideStartList,  // the bib names no competitor
+        Started,           // the timer reported the start (reception)
+        Refused,           // the timer's start or finish could not be taken (reception)
+    };
+    Kind kind = Kind::Empty;
+    // Kind Time: the minutes digit, then the seconds as SS.hh; as stored in
+    // the race record, as received or as typed. Only its first six
+    // characters are the time.
+    QString timeText;
+    int status = 0;  // Kind Status
+
+    static TimeCell time(const QString& text) { return {Kind::Time, text, 0}; }
+    static TimeCell statusCode(int code) { return {Kind::Status, QString(), code}; }
+    static TimeCell of(Kind kind) { return {kind, QString(), 0}; }
+    friend bool operator==(const TimeCell&, const TimeCell&) = default;
+};
+
+// One row of the time grid. Row b is bib b.
 struct TimeGridRow {
     int bib = 0;
-    QString name;
-    QString run1;  // the run-1 (or single-run) cell
-    QString run2;  // the run-2 cell (two-run events only)
+    bool inStartList = false;
+    QString name;   // nameKanji, trimmed; empty outside the start list
+    TimeCell run1;  // the run-1 (or single-run) cell
+    TimeCell run2;  // the run-2 cell (two-run events only)
 };
 
 // The grid as the screen shows it when it opens, for bibs 1 to 999: names
 // of the bibs in the start list; in run 2 (phase Run2) also their run-1
-// result and the marks "-" / "*" of those who cannot start run 2; "---" and
-// "---------" for bibs outside the start list. In a single run and in run 1
-// the time cells stay empty until the grid is re-read.
+// result and the marks of those who cannot start run 2; OutsideStartList
+// cells for bibs outside the start list (run 2 only in two-run events). In
+// a single run and in run 1 the time cells stay empty until the grid is
+// re-read.
 std::vector<TimeGridRow> loadTimeGrid(const Session& session);
 
 // The grid re-read from the stored race records (menu 読込): one row for
@@ -61,10 +90,10 @@ CorrectionLookup lookupCorrection(const Session& session, Messenger& messenger, 
 // The result of storing a correction.
 struct StoredCorrection {
     bool stored = false;
-    int run = 1;      // the time grid column: 1 run 1 or single run, 2 run 2
+    int run = 1;      // the run changed: 1 run 1 or single run, 2 run 2
     QString minutes;  // the boxes after normalising
     QString seconds;
-    QString cellText;  // what the time cell shows now
+    TimeCell cell;  // what the time cell of the run holds now
 };
 
 // Stores a typed correction for `bib` in the run of menuMode: the

@@ -376,10 +376,10 @@ void TimingEngine::showStarter(int bib) {
     const store::CompetitorRecord c = session_.folder.loadCompetitor(slot.regNumber());
     StarterInfo info;
     info.bib = bib;
-    info.nameKana = c.nameKana.left(14).trimmed();
-    info.nameKanji = c.nameKanji.left(14).trimmed();
+    info.nameKana = c.nameKana;
+    info.nameKanji = c.nameKanji;
     info.prefecture = c.prefecture;
-    info.affiliation = c.affiliation.left(15);
+    info.affiliation = c.affiliation;
     info.affiliationKana = c.affiliationKana;
     startDisplay_->showStarter(info);
 }

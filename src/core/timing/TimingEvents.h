@@ -117,13 +117,15 @@ public:
     virtual void printTimeSheet(int bib) = 0;
 };
 
-// What the start announcer display shows of the competitor who started.
+// The competitor who started, for the start announcer display: the fields
+// of the competitor record whole, as stored (blank-padded to their widths);
+// how much of each the display shows is the display's choice.
 struct StarterInfo {
     int bib = 0;
-    QString nameKana;   // first 14 characters, trimmed
-    QString nameKanji;  // first 14 characters, trimmed
+    QString nameKana;
+    QString nameKanji;
     QString prefecture;
-    QString affiliation;  // first 15 characters
+    QString affiliation;
     QString affiliationKana;
 };
 
@@ -133,6 +135,9 @@ public:
     virtual ~StartDisplay() = default;
     // Whether the display's reception box is ticked.
     virtual bool receptionTicked() const = 0;
+    // The display shows the first 14 characters of each name, trimmed, and
+    // the first 15 of the affiliation: cut from the stored fields before
+    // trimming, so that leading blanks count as they do on the other lists.
     virtual void showStarter(const StarterInfo& starter) = 0;
 };
 

@@ -231,6 +231,27 @@ private slots:
         QCOMPARE(child<QLineEdit>(screen.get(), box)->text(), kept);
     }
 
+    // Cells the grid tests below do not reach through the screen: what the
+    // reception sets, and the time texts of damaged or blank records.
+    void timeCellTexts_data() {
+        using timing::TimeCell;
+        using Kind = TimeCell::Kind;
+        QTest::addColumn<TimeCell>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("started") << TimeCell::of(Kind::Started) << QStringLiteral("ｽﾀｰﾄ");
+        QTest::newRow("refused") << TimeCell::of(Kind::Refused) << QStringLiteral("----");
+        QTest::newRow("stored time")
+            << TimeCell::time(QStringLiteral("058.30 ")) << QStringLiteral("0：58.30");
+        QTest::newRow("blank time field")
+            << TimeCell::time(QStringLiteral("       ")) << QStringLiteral(" ：     ");
+        QTest::newRow("status code unknown") << TimeCell::statusCode(99) << QString();
+    }
+    void timeCellTexts() {
+        QFETCH(timing::TimeCell, value);
+        QFETCH(QString, shown);
+        QCOMPARE(app::timeCellText(value), shown);
+    }
+
     void correctionTypedAsSecondsOnly() {
         Event e(1, 2);
         auto screen = openForTiming(e);

@@ -8,8 +8,18 @@
 
 #include <gtest/gtest.h>
 
+namespace ginrei::timing {
+// Failed comparisons of cells name the kind and the values.
+void PrintTo(const TimeCell& cell, std::ostream* out) {
+    *out << "kind " << static_cast<int>(cell.kind) << " time \"" << cell.timeText.toStdString()
+         << "\" status " << cell.status;
+}
+}  // namespace ginrei::timing
+
 using namespace ginrei;
 using timing::CorrectionLookup;
+using timing::TimeCell;
+using Kind = TimeCell::Kind;
 
 namespace {
 
@@ -114,7 +124,7 @@ TEST_F(CorrectionTest, StoreWritesTheFieldsOfTheRunAndKeepsTheOther) {
                                            2, QStringLiteral("９"));  // typed full-width
     EXPECT_TRUE(s.stored);
     EXPECT_EQ(s.run, 2);
-    EXPECT_EQ(s.cellText, QStringLiteral("DF"));
+    EXPECT_EQ(s.cell, TimeCell::statusCode(2));
     EXPECT_EQ(raceBytes(3), QByteArray("100.00 000.5  0   2 9 "));
 }
 
@@ -125,17 +135,20 @@ TEST_F(CorrectionTest, TypedTimesThatTheTimeTextCannotHold) {
         QString minutes, seconds;
         bool stored;
         QByteArray run1Time;
+        TimeCell cell;
     } cases[] = {
         // Typed with the input method on: full-width digits and point.
-        {QStringLiteral("１"), QStringLiteral("０２．５"), true, "102.5  "},
+        {QStringLiteral("１"), QStringLiteral("０２．５"), true, "102.5  ",
+         TimeCell::time(QStringLiteral("102.5"))},
         // Twelve minutes would read back as 1 minute 203.45 seconds.
-        {QStringLiteral("12"), QStringLiteral("03.45"), false, "102.5  "},
-        {QStringLiteral("x"), QStringLiteral("03.45"), false, "102.5  "},
+        {QStringLiteral("12"), QStringLiteral("03.45"), false, "102.5  ", TimeCell()},
+        {QStringLiteral("x"), QStringLiteral("03.45"), false, "102.5  ", TimeCell()},
     };
     for (const auto& c : cases) {
         const auto s =
             timing::storeCorrection(session, messages, 1, c.minutes, c.seconds, 0, QString());
         EXPECT_EQ(s.stored, c.stored) << c.minutes.toStdString();
+        EXPECT_EQ(s.cell, c.cell) << c.minutes.toStdString();
         EXPECT_EQ(messages.take().size(), c.stored ? 0 : 1);
         EXPECT_EQ(raceBytes(1).left(7), c.run1Time);
     }
@@ -148,24 +161,29 @@ TEST_F(CorrectionTest, GridOnLoadingAndReReadingInRunTwo) {
     session.menuMode = Phase::Run2;
     const auto loaded = timing::loadTimeGrid(session);
     ASSERT_EQ(loaded.size(), 999u);
-    struct Row {
-        QString run1, run2, name;
-    };
-    const Row onLoad[] = {
-        {QStringLiteral("1：00.00"), QString(), QStringLiteral("山田太郎")},
-        {QStringLiteral("DS"), QStringLiteral("-"), QStringLiteral("佐藤花子")},
-        {QStringLiteral("1：02.00"), QStringLiteral("*"), QStringLiteral("鈴木一郎")},
-        {QStringLiteral("---"), QStringLiteral("---"), QStringLiteral("---------")}};
+    const timing::TimeGridRow onLoad[] = {
+        {1, true, QStringLiteral("山田太郎"), TimeCell::time(QStringLiteral("100.00 ")), {}},
+        {2, true, QStringLiteral("佐藤花子"), TimeCell::statusCode(1),
+         TimeCell::of(Kind::OutAfterRunOne)},
+        {3, true, QStringLiteral("鈴木一郎"), TimeCell::time(QStringLiteral("102.00 ")),
+         TimeCell::of(Kind::NotAdmitted)},
+        {4, false, QString(), TimeCell::of(Kind::OutsideStartList),
+         TimeCell::of(Kind::OutsideStartList)}};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(loaded[i].run1, onLoad[i].run1) << i;
-        EXPECT_EQ(loaded[i].run2, onLoad[i].run2) << i;
-        EXPECT_EQ(loaded[i].name.trimmed(), onLoad[i].name) << i;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(loaded[i].bib, onLoad[i].bib);
+        EXPECT_EQ(loaded[i].inStartList, onLoad[i].inStartList);
+        EXPECT_EQ(loaded[i].name, onLoad[i].name);
+        EXPECT_EQ(loaded[i].run1, onLoad[i].run1);
+        EXPECT_EQ(loaded[i].run2, onLoad[i].run2);
     }
     const auto reread = timing::rereadTimeGrid(session);
     ASSERT_EQ(reread.size(), 3u);  // bibs outside the start list are left out
-    EXPECT_EQ(reread[0].run2, QStringLiteral("0：50.00"));
-    EXPECT_EQ(reread[1].run2, QStringLiteral("-"));
-    EXPECT_EQ(reread[2].run2, QStringLiteral("*"));
+    EXPECT_EQ(reread[0].run1, TimeCell::time(QStringLiteral("100.00 ")));
+    EXPECT_EQ(reread[1].run1, TimeCell::statusCode(1));
+    EXPECT_EQ(reread[0].run2, TimeCell::time(QStringLiteral("050.00 ")));
+    EXPECT_EQ(reread[1].run2, TimeCell::of(Kind::OutAfterRunOne));
+    EXPECT_EQ(reread[2].run2, TimeCell::of(Kind::NotAdmitted));
 }
 
 }  // namespace

@@ -101,7 +101,10 @@ TEST_F(TimingFixture, FramesThatChangeNothing) {
 
 TEST_F(TimingFixture, StartJoinsTheCourseAndFillsTheStartDisplay) {
     session.menuMode = Phase::Run1;
-    enter(12, 1, QStringLiteral("鈴木一郎"));
+    // Seventeen half-width characters: the display, not the engine, decides
+    // how many it shows.
+    const QString name = QStringLiteral("ﾔﾏﾀﾞ ﾀﾛｳｼﾞﾛｳｻﾌﾞﾛｳ");
+    enter(12, 1, name);
     RecordingDisplays d;
     engine.setStartDisplay(&d);
     engine.handleFrame(event('S', 12));
@@ -115,7 +118,7 @@ TEST_F(TimingFixture, StartJoinsTheCourseAndFillsTheStartDisplay) {
     engine.handleFrame(event('S', 12));
     ASSERT_EQ(d.starters.size(), 1u);
     EXPECT_EQ(d.starters[0].bib, 12);
-    EXPECT_EQ(d.starters[0].nameKanji, QStringLiteral("鈴木一郎"));
+    EXPECT_EQ(d.starters[0].nameKanji.trimmed(), name);
     EXPECT_EQ(course(), (QStringList{QStringLiteral("12"), QStringLiteral("12")}));
 }
 
