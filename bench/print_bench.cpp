@@ -25,13 +25,12 @@ void StartListToPdf(benchmark::State& state) {
         e.club = QStringLiteral("北海道スキー連盟%1クラブ").arg(bib % 60);
         return e;
     });
-    field.session.printFontName = QStringLiteral("ＭＳ 明朝");
-    field.session.printFontSize = 10;
     field.session.prefectureMode = 1;
     field.session.eventRuns = 2;
     field.session.settings.eventName = QStringLiteral("第５回ぎんれいカップ大回転大会");
     reports::ReportState report;
     report.noClassSplit = 1;
+    report.font = {QStringLiteral("ＭＳ 明朝"), 10};
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("start.pdf"));
     int pages = 0;
@@ -77,8 +76,6 @@ void FinalResultsToPdf(benchmark::State& state) {
         e.race.run2Status = QStringLiteral("0 ");
         return e;
     });
-    field.session.printFontName = QStringLiteral("ＭＳ 明朝");
-    field.session.printFontSize = 10;
     field.session.prefectureMode = 1;
     field.session.eventRuns = 2;
     field.session.settings.eventName = QStringLiteral("第５回ぎんれいカップ大回転大会");
@@ -88,6 +85,7 @@ void FinalResultsToPdf(benchmark::State& state) {
     field.session.folder.saveEventSettings(stored);
     reports::ReportState report;
     report.noClassSplit = 1;
+    report.font = {QStringLiteral("ＭＳ 明朝"), 10};
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("results.pdf"));
     int pages = 0;

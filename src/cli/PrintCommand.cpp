@@ -171,9 +171,6 @@ bool setUpSession(Session& session, const PrintArgs& a, Messenger& messenger) {
     if (shell::openCompetition(session, a.folder, messenger) == shell::CompetitionEntry::Stay)
         return false;
     session.menuMode = *a.phase;
-    session.printFontName =
-        a.font == u"gothic" ? reports::gothicFontName() : reports::minchoFontName();
-    session.printFontSize = a.size;
     return true;
 }
 
@@ -268,6 +265,7 @@ int printReport(Session& session, reports::ReportState& state, const PrintArgs& 
         request.flashClass = a.classNo;
         request.wholeField = a.overall;
         request.places = a.places;
+        request.font = state.font;
         delivered =
             reports::printFlashReport(*page, session, messenger, request, handCorrected).delivered;
     } else {
@@ -313,6 +311,8 @@ int runPrint(int argc, char** argv) {
     state.currentClass = a.classNo;
     state.noClassSplit = a.overall ? 1 : 0;
     state.omitHeader = a.noHeader ? 1 : 0;
+    state.font.name = a.font == u"gothic" ? reports::gothicFontName() : reports::minchoFontName();
+    state.font.size = a.size;
     StderrMessenger messenger;
     try {
         if (!setUpSession(session, a, messenger))

@@ -26,10 +26,7 @@ void Session::resetToStartup() {
     };
     forerunnerLabels[1] = labels;
     forerunnerLabels[2] = labels;
-    printFontName = QStringLiteral("ＭＳ　明朝");
-    printFontSize = 9;
     classFinishCounts = {};
-    workbookOpen = false;
     competitorCount = currentRegNo = 0;
     classes = {};
     settings = {};

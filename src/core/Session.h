@@ -54,11 +54,8 @@ struct Session {
     std::array<QString, 5> disciplineNames;
     // forerunnerLabels[run][k], run 1..2, k 1..10.
     std::array<std::array<QString, 11>, 3> forerunnerLabels;
-    QString printFontName;
-    int printFontSize = 9;
     // classFinishCounts[run][class], run 1..2, class 0..10.
     std::array<std::array<int, 11>, 3> classFinishCounts{};
-    bool workbookOpen = false;
 
     // Competitors and classes.
     int competitorCount = 0;

@@ -27,8 +27,7 @@ protected:
         session.prefectureMode = 1;
         session.activeClassMode = 0;
         session.menuMode = Phase::PreRaceOneRun;
-        session.printFontName = QStringLiteral("ＭＳ 明朝");
-        session.printFontSize = 10;
+        state.font = {QStringLiteral("ＭＳ 明朝"), 10};
     }
     void TearDown() override { store::closeEventFolder(session); }
 

@@ -12,6 +12,7 @@ class FlashReport : public ReportFixture {
 protected:
     reports::FlashPrint print(int places) {
         request.places = places;
+        request.font = state.font;
         return reports::printFlashReport(page, session, messenger, request, hand);
     }
     // The texts at x below the column header, page after page.

@@ -38,7 +38,7 @@ protected:
     QStringList column(int x) const {
         QStringList out;
         for (const PageOp& op : page.texts())
-            if (op.x == x && op.y > 3100 && op.y <= 13350 && op.font.name == session.printFontName)
+            if (op.x == x && op.y > 3100 && op.y <= 13350 && op.font.name == state.font.name)
                 out << op.text;
         return out;
     }
@@ -311,7 +311,7 @@ TEST_F(ResultsReport, HandCorrectedTimesAreMarkedAndTheListEndsWithTheLegend) {
 TEST_F(ResultsReport, AMarkedTimeStaysInItsColumnInALargeFont) {
     session.eventRuns = 2;
     session.menuMode = Phase::Run2;
-    session.printFontSize = 14;
+    state.font.size = 14;
     enterField(1);
     saveRace(session.folder, 1, "100.00 ", 0, "101.00 ", 0);
     hand.run1 = {1};

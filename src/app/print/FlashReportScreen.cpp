@@ -34,8 +34,9 @@ int placesValue(const QString& text) {
 
 }  // namespace
 
-FlashReportScreen::FlashReportScreen(AppContext& context, QWidget* parent)
+FlashReportScreen::FlashReportScreen(AppContext& context, QWidget* parent, reports::ListFont font)
     : QWidget(parent, Qt::Window), context_(context) {
+    request_.font = std::move(font);
     setObjectName(QStringLiteral("速報印刷画面"));
     setWindowTitle(QStringLiteral("速報印刷"));
     setAttribute(Qt::WA_DeleteOnClose);

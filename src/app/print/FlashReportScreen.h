@@ -19,7 +19,9 @@ namespace ginrei::app {
 class FlashReportScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit FlashReportScreen(AppContext& context, QWidget* parent = nullptr);
+    // `font` is the list font the print options screen left chosen.
+    explicit FlashReportScreen(AppContext& context, QWidget* parent = nullptr,
+                               reports::ListFont font = {});
 
 private:
     void placesEdited();

@@ -119,7 +119,7 @@ void PrintOptionsScreen::buildControls() {
         fontRow->addWidget(fonts_[i]);
         connect(fonts_[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
-                session_.printFontName =
+                choices_.report.font.name =
                     i == 0 ? reports::minchoFontName() : reports::gothicFontName();
         });
     }
@@ -135,7 +135,7 @@ void PrintOptionsScreen::buildControls() {
         sizeRow->addWidget(sizes_[i]);
         connect(sizes_[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
-                session_.printFontSize = i + 9;
+                choices_.report.font.size = i + 9;
         });
     }
     left->addLayout(sizeRow);
@@ -252,9 +252,9 @@ void PrintOptionsScreen::loadScreen() {
         classButtons_[i]->setVisible(shown);
     }
     choices_.report.currentClass = 1;
-    session_.printFontSize = 9;
+    choices_.report.font.size = 9;
     sizes_[1]->setChecked(true);
-    session_.printFontName = reports::minchoFontName();
+    choices_.report.font.name = reports::minchoFontName();
     fonts_[0]->setChecked(true);
     const Phase mode = session_.menuMode;
     excel_->setEnabled(isTimingPhase(mode) && session_.pointsOrScore != 0);

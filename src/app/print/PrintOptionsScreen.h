@@ -36,6 +36,8 @@ public:
 
     // The passing-record table screen the last start list opened, or null.
     PassingTableScreen* passingTable() const { return passing_; }
+    // The choices as the screen leaves them for the reports.
+    const PrintChoices& choices() const { return choices_; }
 
 private:
     void buildControls();

@@ -165,12 +165,14 @@ void registerSetupScreens(ScreenRegistry& registry,   // setup/
 void registerCompetitorScreens(ScreenRegistry& registry);  // competitors/
 void registerStartOrderScreens(ScreenRegistry& registry,   // startorder/
                                std::shared_ptr<PrintChoices> printChoices);
-void registerTimingScreens(ScreenRegistry& registry);  // timing/
-void registerPrintScreens(ScreenRegistry& registry,    // print/
+void registerTimingScreens(ScreenRegistry& registry,  // timing/
+                           std::shared_ptr<PrintChoices> printChoices);
+void registerPrintScreens(ScreenRegistry& registry,  // print/
                           std::shared_ptr<PrintChoices> printChoices);
 // The same, each with print choices of its own (tests of one subsystem).
 void registerSetupScreens(ScreenRegistry& registry);
 void registerStartOrderScreens(ScreenRegistry& registry);
+void registerTimingScreens(ScreenRegistry& registry);
 void registerPrintScreens(ScreenRegistry& registry);
 
 inline void registerAllScreens(ScreenRegistry& registry) {
@@ -179,7 +181,7 @@ inline void registerAllScreens(ScreenRegistry& registry) {
     registerSetupScreens(registry, printChoices);
     registerCompetitorScreens(registry);
     registerStartOrderScreens(registry, printChoices);
-    registerTimingScreens(registry);
+    registerTimingScreens(registry, printChoices);
     registerPrintScreens(registry, printChoices);
 }
 

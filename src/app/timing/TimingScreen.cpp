@@ -70,11 +70,12 @@ QLabel* makeLamp(QWidget* parent, const QString& name, const QString& colour) {
 }  // namespace
 
 TimingScreen::TimingScreen(AppContext& context, std::shared_ptr<TimeSheetChoices> sheets,
-                           QWidget* parent)
+                           QWidget* parent, std::shared_ptr<const PrintChoices> printChoices)
     : QWidget(parent),
       context_(context),
       session_(context.session),
       sheets_(std::move(sheets)),
+      printChoices_(std::move(printChoices)),
       reception_(context.session, context.messenger, timing::Reception::Flushing::Deferred) {
     reception_.setListener(this);
     setObjectName(QStringLiteral("計時処理画面2"));

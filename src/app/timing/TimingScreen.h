@@ -55,11 +55,13 @@ class TimingScreen : public QWidget,
                      public QuitGuard {
     Q_OBJECT
 public:
-    // `sheets` are the time sheet choices it shares with the settings screen.
+    // `sheets` are the time sheet choices it shares with the settings screen;
+    // `printChoices` those of the print options screen (the flash report
+    // prints in the list font chosen there).
     explicit TimingScreen(
         AppContext& context,
         std::shared_ptr<TimeSheetChoices> sheets = std::make_shared<TimeSheetChoices>(),
-        QWidget* parent = nullptr);
+        QWidget* parent = nullptr, std::shared_ptr<const PrintChoices> printChoices = nullptr);
     ~TimingScreen() override;
 
     // The correction-only mode the competition menus open: no reception
@@ -171,6 +173,7 @@ private:
     AppContext& context_;
     Session& session_;
     std::shared_ptr<TimeSheetChoices> sheets_;
+    std::shared_ptr<const PrintChoices> printChoices_;
     // The link, the engine and the flush thread: the stored times and the
     // finish order are flushed away from the interface thread, and the
     // timer is polled again once they are on the disk.

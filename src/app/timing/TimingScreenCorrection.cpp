@@ -3,6 +3,7 @@
 // the time grid and the ranking grids.
 
 #include "app/print/FlashReportScreen.h"
+#include "app/print/PrintChoices.h"
 #include "app/timing/TimingScreen.h"
 
 #include "core/results/TimeValues.h"
@@ -164,7 +165,8 @@ void TimingScreen::timeSheetClicked() {
 }
 
 void TimingScreen::flashReportClicked() {
-    auto* flash = new FlashReportScreen(context_, this);
+    auto* flash = new FlashReportScreen(
+        context_, this, printChoices_ ? printChoices_->report.font : reports::ListFont{});
     flash->show();
 }
 

@@ -112,7 +112,7 @@ FlashPrint FlashLayout::run() {
         const store::StartSlotRecord slot = s_.folder.loadStartSlot(bib);
         const store::CompetitorRecord c =
             slot.isEmpty() ? store::CompetitorRecord{} : s_.folder.loadCompetitor(slot.regNumber());
-        page_.setFont({gothicFontName(), s_.printFontSize, false});
+        page_.setFont({gothicFontName(), r_.font.size, false});
         page_.text(900, y, padRight(rank, 3));
         page_.text(1700, y, padRight(bib, 3));
         page_.text(2200, y, leftPart(c.nameKanji, 14));
@@ -166,7 +166,7 @@ void FlashLayout::legend() {
     if (!pageOpen_)
         beginPage();
     rows_ += rows_ + 2 <= pageRows() ? 2 : 1;
-    page_.setFont({gothicFontName(), s_.printFontSize, false});
+    page_.setFont({gothicFontName(), r_.font.size, false});
     page_.text(1700, rowY(), handLegend());
 }
 
@@ -185,7 +185,7 @@ void FlashLayout::columnHeader() {
     const int w = page_.pageWidth();
     page_.setFont({gothicFontName(), 26, true});
     page_.centred(500, s_.settings.eventName.left(24).trimmed());
-    page_.setFont({gothicFontName(), s_.printFontSize, false});
+    page_.setFont({gothicFontName(), r_.font.size, false});
     page_.line(0, 1500, 1000, 1500);
     page_.line(w - 1000, 1500, w, 1500);
     page_.line(0, 1800, w, 1800);
@@ -240,7 +240,7 @@ void FlashLayout::titleBlock() {
         if (!classSex.isEmpty())
             subtitle = classSex + QStringLiteral("子") + name;
     }
-    page_.setFont({s_.printFontName, s_.printFontSize, false});
+    page_.setFont({r_.font.name, r_.font.size, false});
     page_.text(4600, 2500, subtitle);
     if (oneClass())
         page_.text(9000, 2500,

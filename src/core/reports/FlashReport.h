@@ -4,6 +4,7 @@
 #include "core/Session.h"
 #include "core/reports/HandMarks.h"
 #include "core/reports/Page.h"
+#include "core/reports/ReportState.h"
 
 namespace ginrei::reports {
 
@@ -13,6 +14,7 @@ struct FlashRequest {
     int flashClass = 1;       // class 1..10; set to 1 when the whole field is printed
     bool wholeField = false;  // "ｸﾗｽ分けしない。"
     int places = 40;          // the last rank printed; tied rows at that rank all print
+    ListFont font;            // the body font (as the print options screen left it)
 };
 
 struct FlashPrint {

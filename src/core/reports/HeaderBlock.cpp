@@ -43,7 +43,7 @@ private:
 };
 
 void HeaderBlockLayout::print() {
-    const PageFont body{s_.printFontName, s_.printFontSize, false};
+    const PageFont body{state_.font.name, state_.font.size, false};
     page_.setFont(style_.headingFont);
     page_.text(style_.juryHeadingX, 3160, QStringLiteral("ジュリー"));
     page_.text(style_.technicalHeadingX, 3160, QStringLiteral("テクニカルデーター"));

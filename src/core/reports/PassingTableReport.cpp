@@ -35,7 +35,7 @@ private:
     void entry(int n, int bib);
     QString runLabel() const;
     QString subtitle() const;
-    void font(int size) { page_.setFont({s_.printFontName, size, false}); }
+    void font(int size) { page_.setFont({state_.font.name, size, false}); }
 
     Page& page_;
     const Session& s_;

@@ -4,9 +4,17 @@
 #include "core/store/EventFolder.h"
 #include "core/store/RaceRecords.h"
 
+#include <QString>
 #include <array>
 
 namespace ginrei::reports {
+
+// The font the lists print their body in (文字体 and サイズ of the print
+// options screen); headings keep their own fonts.
+struct ListFont {
+    QString name = QStringLiteral("ＭＳ　明朝");
+    int size = 9;
+};
 
 // The choices of the print options screen that the reports read. One
 // instance outlives the screen, so a report started later (from the
@@ -16,6 +24,7 @@ struct ReportState {
     int currentClass = 1;  // class 1..10 a class report is made for
     int noClassSplit = 0;  // 1: the report covers the whole field at once
     int omitHeader = 0;    // 1: page 1 carries no header block
+    ListFont font;         // the body font of every list
 
     // classConditions[k][run]: the race conditions of class k (1..10) in
     // run 1 or 2, as last read from jikan / jikan2 or typed in the grid.

@@ -83,7 +83,7 @@ private:
     void title();
     void competitorColumns(int y, const Entry& e);
 
-    PageFont bodyFont() const { return {s_.printFontName, s_.printFontSize, false}; }
+    PageFont bodyFont() const { return {state_.font.name, state_.font.size, false}; }
     bool oneClass() const {
         return s_.activeClassMode != 0 && s_.settings.classOption != 0 && state_.noClassSplit == 0;
     }
@@ -397,7 +397,7 @@ void ResultsLayout::ensurePage(bool inFinisherList) {
         style.runs = mode_ == Phase::Run2   ? HeaderRuns::BothRuns
                      : mode_ == Phase::Run1 ? HeaderRuns::RunOne
                                             : HeaderRuns::Single;
-        style.headingFont = {gothicFontName(), s_.printFontSize, false};
+        style.headingFont = {gothicFontName(), state_.font.size, false};
         style.juryHeadingX = 900;
         style.technicalHeadingX = 5600;
         style.weatherChars = 10;
@@ -434,7 +434,7 @@ void ResultsLayout::pageHeader() {
     const int w = page_.pageWidth();
     page_.setFont({gothicFontName(), 22, true});
     page_.centred(470, s_.settings.eventName.left(24).trimmed());
-    page_.setFont({gothicFontName(), s_.printFontSize, false});
+    page_.setFont({gothicFontName(), state_.font.size, false});
     page_.line(0, 1800, w, 1800);
     page_.line(0, 1500, 1000, 1500);
     page_.line(w - 1000, 1500, w, 1500);

@@ -34,7 +34,7 @@ private:
     void printRow(const Row& row);
     void pageHeading();
     void headerBlock();
-    PageFont bodyFont() const { return {s_.printFontName, s_.printFontSize, false}; }
+    PageFont bodyFont() const { return {state_.font.name, state_.font.size, false}; }
     bool classesInUse() const { return s_.activeClassMode != 0; }
     bool oneClass() const { return classesInUse() && state_.noClassSplit == 0; }
 
@@ -160,7 +160,7 @@ void StartListLayout::pageHeading() {
 
     const int y0 = headerOnPage_ ? 9800 : 2500;
     const int y1 = y0 + 230;
-    page_.setFont({gothicFontName(), s_.printFontSize, false});
+    page_.setFont({gothicFontName(), state_.font.size, false});
     page_.text(1300, y0, QStringLiteral("ゼッケン"));
     page_.text(1600, y1, QStringLiteral("ＮＯ"));
     page_.text(2200, y0, QStringLiteral("競　技　者"));

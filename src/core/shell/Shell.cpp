@@ -16,7 +16,6 @@ store::FolderLock::Result lockDataFolder(Session& session, const QString& folder
 void leaveDataFolder(Session& session) {
     store::closeEventFolder(session);
     session.folderLock.release();
-    session.workbookOpen = false;
 }
 
 void loadStartValues(Session& session) {

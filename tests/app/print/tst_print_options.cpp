@@ -27,14 +27,14 @@ class PrintOptionsTest : public QObject {
 private slots:
     void loadsTheClassesAndTheDefaultChoices() {
         ScreenFixture f;
-        f.session.printFontSize = 9;
         Screen s(f, 1);
         QVERIFY(s.get<QRadioButton>(QStringLiteral("クラス選択ボタン_1"))->isVisible());
         QCOMPARE(s.get<QRadioButton>(QStringLiteral("クラス選択ボタン_1"))->text(),
                  QStringLiteral("Ｂクラス"));
         QVERIFY(!s.get<QRadioButton>(QStringLiteral("クラス選択ボタン_2"))->isVisible());
-        QCOMPARE(f.session.printFontSize, 10);
-        QCOMPARE(f.session.printFontName, QStringLiteral("ＭＳ 明朝"));
+        const reports::ListFont& font = s.screen()->choices().report.font;
+        QCOMPARE(font.size, 10);
+        QCOMPARE(font.name, QStringLiteral("ＭＳ 明朝"));
         QCOMPARE(s.get<QComboBox>(QStringLiteral("部数"))->currentText(), QStringLiteral("1"));
         QVERIFY(!s.get<QPushButton>(QStringLiteral("時間ボタン"))->isVisible());
         QVERIFY(!s.get<QCheckBox>(QStringLiteral("エクセルチェック"))->isEnabled());
@@ -42,8 +42,8 @@ private slots:
         QCOMPARE(s.get<QLabel>(QStringLiteral("印刷種類"))->text(), QStringLiteral("ｽﾀｰﾄﾘｽﾄ印刷"));
         test::click(s.widget.get(), QStringLiteral("文字体_1"));
         test::click(s.widget.get(), QStringLiteral("サイズ_2"));
-        QCOMPARE(f.session.printFontName, QStringLiteral("ＭＳ ゴシック"));
-        QCOMPARE(f.session.printFontSize, 11);
+        QCOMPARE(font.name, QStringLiteral("ＭＳ ゴシック"));
+        QCOMPARE(font.size, 11);
         // The printer list always offers the PDF.
         s.choosePrinter(app::pdfPrinterName());
         QCOMPARE(s.get<QLabel>(QStringLiteral("Label1"))->text(), QStringLiteral("PDF"));

@@ -401,12 +401,10 @@ void ShellStartTest::initialisationClearsOnlyWhatIsTicked() {
 void ShellStartTest::backLeavesTheFolderClosedAndAnotherCanBeChosen() {
     ShellHarness h;
     h.openFolder();
-    h.session.workbookOpen = true;
     h.show(ScreenId::Start);
     QVERIFY(h.click(QStringLiteral("JOBボタン_9")));
     QCOMPARE(h.currentName(), QStringLiteral("ホルダー設定画面"));
     QVERIFY(!h.session.folder.isOpen());
-    QVERIFY(!h.session.workbookOpen);
 
     TempFolder other;
     h.find<QLineEdit>(QStringLiteral("Text1"))->setText(other.path());

@@ -2,6 +2,7 @@
 // clearing, deletion and insertion, the master replacement), the name
 // lists and the place lists.
 
+#include "core/reports/ReportState.h"
 #include "core/store/EventFolder.h"
 #include "core/store/Platform.h"
 #include "core/store/SessionStore.h"
@@ -585,10 +586,10 @@ TEST(SessionStartup, ProcessWideValuesStartAsTheTableSays) {
     s.resetToStartup();
     EXPECT_EQ(s.menuMode, Phase::Registration);
     EXPECT_EQ(s.eventRuns, 0);
-    EXPECT_FALSE(s.workbookOpen);
     EXPECT_EQ(s.classFinishCounts[2][3], 0);
-    EXPECT_EQ(s.printFontName, QString::fromUtf8("ＭＳ\u3000明朝"));
-    EXPECT_EQ(s.printFontSize, 9);
+    // The lists print in 9-point Mincho until the print options say otherwise.
+    EXPECT_EQ(reports::ReportState().font.name, QString::fromUtf8("ＭＳ\u3000明朝"));
+    EXPECT_EQ(reports::ReportState().font.size, 9);
     EXPECT_EQ(s.genderNames, (std::array<QString, 3>{QStringLiteral("男子"), QStringLiteral("女子"),
                                                      QString::fromUtf8("\u3000\u3000")}));
     EXPECT_EQ(s.disciplineNames,
