@@ -27,7 +27,7 @@ void Session::resetToStartup() {
     forerunnerLabels[1] = labels;
     forerunnerLabels[2] = labels;
     classFinishCounts = {};
-    competitorCount = currentRegNo = 0;
+    competitorCount = 0;
     classes = {};
     settings = {};
 }

@@ -59,7 +59,6 @@ struct Session {
 
     // Competitors and classes.
     int competitorCount = 0;
-    int currentRegNo = 0;
     ClassTable classes;
 
     // The event settings buffer (Kihon.dat record 1).

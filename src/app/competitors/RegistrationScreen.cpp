@@ -385,7 +385,7 @@ void RegistrationScreen::setRegistrationMode() {
     jumpBox_->hide();
     jumpButton_->hide();
     guarded([&] { store::countCompetitors(session_); });
-    session_.currentRegNo = session_.competitorCount + 1;
+    currentRegNo_ = session_.competitorCount + 1;
     showCompetitor();
     updateButtons();
     boxes_[kTypingOrder[0]]->setFocus();
@@ -401,9 +401,9 @@ void RegistrationScreen::setChangeMode(int regNo) {
     grid_->show();
     guarded([&] { store::countCompetitors(session_); });
     // 変更ﾓｰﾄﾞ starts at the last competitor; the menus start at 1.
-    session_.currentRegNo = regNo > 0 ? regNo : std::max(session_.competitorCount, 1);
+    currentRegNo_ = regNo > 0 ? regNo : std::max(session_.competitorCount, 1);
     showCompetitor();
-    jumpBox_->setText(QString::number(session_.currentRegNo));
+    jumpBox_->setText(QString::number(currentRegNo_));
     updateButtons();
 }
 
@@ -415,16 +415,16 @@ void RegistrationScreen::enterChangeMode() {
 // --- showing ----------------------------------------------------------------
 
 void RegistrationScreen::showCompetitor() {
-    if (session_.currentRegNo == 0) {
+    if (currentRegNo_ == 0) {
         context_.messenger.inform(QStringLiteral("クラス登録をしてください。"));
         return;
     }
     CompetitorForm form;
-    if (!guarded([&] { form = competitors::loadCompetitorForm(session_); }))
+    if (!guarded([&] { form = competitors::loadCompetitorForm(session_, currentRegNo_); }))
         return;
     showForm(form);
     updateCaption();
-    regNoLabel_->setText(QString::number(session_.currentRegNo));
+    regNoLabel_->setText(QString::number(currentRegNo_));
 }
 
 void RegistrationScreen::showForm(const CompetitorForm& form) {
@@ -446,12 +446,11 @@ CompetitorForm RegistrationScreen::readForm() const {
 void RegistrationScreen::updateCaption() {
     const int total = mode_ == RegistrationMode::Registration ? session_.competitorCount + 1
                                                               : session_.competitorCount;
-    setWindowTitle(QStringLiteral("選手登録画面%1/%2").arg(session_.currentRegNo).arg(total));
+    setWindowTitle(QStringLiteral("選手登録画面%1/%2").arg(currentRegNo_).arg(total));
 }
 
 void RegistrationScreen::updateButtons() {
-    const auto s =
-        competitors::navigationState(mode_, session_.currentRegNo, session_.competitorCount);
+    const auto s = competitors::navigationState(mode_, currentRegNo_, session_.competitorCount);
     commands_[0]->setEnabled(s.previous);
     commands_[1]->setEnabled(s.next);
     commands_[3]->setEnabled(s.remove);
@@ -519,7 +518,7 @@ void RegistrationScreen::save() {
     const CompetitorForm form = readForm();
     competitors::SaveOutcome outcome = competitors::SaveOutcome::Saved;
     try {
-        outcome = competitors::saveCompetitorForm(session_, mode_, form);
+        outcome = competitors::saveCompetitorForm(session_, mode_, form, currentRegNo_);
     } catch (const store::EncodingError& e) {
         context_.messenger.inform(e.message());
         focusBoxHolding(boxes_, e.codePoint());
@@ -542,17 +541,16 @@ void RegistrationScreen::save() {
 }
 
 void RegistrationScreen::movePrevious() {
-    session_.currentRegNo = std::max(session_.currentRegNo - 1, 1);
+    currentRegNo_ = std::max(currentRegNo_ - 1, 1);
     showCompetitor();
-    jumpBox_->setText(QString::number(session_.currentRegNo));
+    jumpBox_->setText(QString::number(currentRegNo_));
     updateButtons();
 }
 
 void RegistrationScreen::moveNext() {
-    session_.currentRegNo =
-        std::min(session_.currentRegNo + 1, std::max(session_.competitorCount, 1));
+    currentRegNo_ = std::min(currentRegNo_ + 1, std::max(session_.competitorCount, 1));
     showCompetitor();
-    jumpBox_->setText(QString::number(session_.currentRegNo));
+    jumpBox_->setText(QString::number(currentRegNo_));
     updateButtons();
 }
 
@@ -563,7 +561,7 @@ void RegistrationScreen::jump() {
         jumpBox_->setText(QString::number(session_.competitorCount));
         return;
     }
-    session_.currentRegNo = check.regNo;
+    currentRegNo_ = check.regNo;
     showCompetitor();
     updateButtons();
 }
@@ -577,7 +575,7 @@ void RegistrationScreen::gridClicked(int row) {
         setChangeMode(row);
         return;
     }
-    session_.currentRegNo = row;
+    currentRegNo_ = row;
     showCompetitor();
     jumpBox_->setText(QString::number(row));
     updateButtons();
@@ -589,7 +587,7 @@ void RegistrationScreen::deleteCompetitor() {
     // A competitor with a bib leaves the start list too: the official says
     // so knowingly, since a time stored under that bib then has nobody.
     std::vector<int> bibs;
-    if (!guarded([&] { bibs = competitors::bibsOf(session_, session_.currentRegNo); }))
+    if (!guarded([&] { bibs = competitors::bibsOf(session_, currentRegNo_); }))
         return;
     if (!bibs.empty()) {
         QStringList numbers;
@@ -598,14 +596,14 @@ void RegistrationScreen::deleteCompetitor() {
             QStringLiteral(
                 "登録番号%1の選手はゼッケン%2でスタートリストに登録されています。\n"
                 "削除するとゼッケン%2は空きになります。削除しますか？")
-                .arg(session_.currentRegNo)
+                .arg(currentRegNo_)
                 .arg(numbers.join(QStringLiteral("、")));
         if (!context_.messenger.askYesNo(question))
             return;
     }
-    guarded([&] { competitors::deleteCurrentCompetitor(session_); });
+    guarded([&] { competitors::deleteCurrentCompetitor(session_, currentRegNo_); });
     showCompetitor();
-    jumpBox_->setText(QString::number(session_.currentRegNo));
+    jumpBox_->setText(QString::number(currentRegNo_));
     fillGrid();
     updateButtons();
 }
@@ -615,14 +613,14 @@ void RegistrationScreen::insertCompetitor() {
         return;
     modeLabel_->setText(kChangeModeText);
     competitors::InsertOutcome outcome = competitors::InsertOutcome::Inserted;
-    if (!guarded([&] { outcome = competitors::insertCompetitorBefore(session_); }))
+    if (!guarded([&] { outcome = competitors::insertCompetitorBefore(session_, currentRegNo_); }))
         return;
     if (outcome == competitors::InsertOutcome::Full) {
         context_.messenger.inform(QStringLiteral("選手は999人までです。挿入できません。"));
         return;
     }
     showCompetitor();
-    jumpBox_->setText(QString::number(session_.currentRegNo));
+    jumpBox_->setText(QString::number(currentRegNo_));
     fillGrid();
     updateButtons();
     boxes_[kTypingOrder[0]]->setFocus();
@@ -630,18 +628,18 @@ void RegistrationScreen::insertCompetitor() {
 
 void RegistrationScreen::assignClasses() {
     competitors::BulkOutcome outcome = competitors::BulkOutcome::Completed;
-    const bool ok = guarded([&] { outcome = competitors::assignClassesByRange(session_); });
+    const bool ok =
+        guarded([&] { outcome = competitors::assignClassesByRange(session_, currentRegNo_); });
     if (ok && outcome == competitors::BulkOutcome::StoppedAtZero) {
         context_.messenger.inform(QStringLiteral("クラス登録をしてください。"));
     }
     // Back to the competitor the screen stood on (never number 0).
     if (mode_ == RegistrationMode::Registration) {
-        session_.currentRegNo = session_.competitorCount + 1;
+        currentRegNo_ = session_.competitorCount + 1;
     } else {
         const auto check = competitors::checkJump(jumpBox_->text(), session_.competitorCount);
-        session_.currentRegNo =
-            check.accepted ? check.regNo : std::max(session_.competitorCount, 1);
-        jumpBox_->setText(QString::number(session_.currentRegNo));
+        currentRegNo_ = check.accepted ? check.regNo : std::max(session_.competitorCount, 1);
+        jumpBox_->setText(QString::number(currentRegNo_));
     }
     showCompetitor();
     fillGrid();

@@ -44,6 +44,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The registration number the form shows (0: none).
+    int currentRegNo_ = 0;
     void buildControls();
     void setRegistrationMode();
     void setChangeMode(int regNo);

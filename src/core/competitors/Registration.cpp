@@ -107,8 +107,8 @@ void applyForm(const CompetitorForm& form, CompetitorRecord& record) {
     }
 }
 
-CompetitorForm loadCompetitorForm(const Session& session) {
-    return formFromRecord(session.folder.loadCompetitor(session.currentRegNo));
+CompetitorForm loadCompetitorForm(const Session& session, int regNo) {
+    return formFromRecord(session.folder.loadCompetitor(regNo));
 }
 
 QString className(const Session& session, int classNo) {
@@ -117,23 +117,23 @@ QString className(const Session& session, int classNo) {
     return session.folder.loadClass(classNo).className.trimmed();
 }
 
-SaveOutcome saveCompetitorForm(Session& session, RegistrationMode mode,
-                               const CompetitorForm& form) {
+SaveOutcome saveCompetitorForm(Session& session, RegistrationMode mode, const CompetitorForm& form,
+                               int& currentRegNo) {
     if (form.boxes[CompetitorForm::NameBox].trimmed().isEmpty())
         return SaveOutcome::NameMissing;
     if (mode == RegistrationMode::Registration) {
         // Always a new number, whatever the screen showed last.
         store::countCompetitors(session);
-        session.currentRegNo = session.competitorCount + 1;
+        currentRegNo = session.competitorCount + 1;
     }
     // The stored record is the base: the fields the form does not show
     // keep what the file holds.
-    store::CompetitorRecord record = session.folder.loadCompetitor(session.currentRegNo);
+    store::CompetitorRecord record = session.folder.loadCompetitor(currentRegNo);
     applyForm(form, record);
-    session.folder.saveCompetitor(session.currentRegNo, record);
+    session.folder.saveCompetitor(currentRegNo, record);
     store::countCompetitors(session);  // a change on an empty master adds record 1
     if (mode == RegistrationMode::Registration)
-        session.currentRegNo = session.competitorCount + 1;
+        currentRegNo = session.competitorCount + 1;
     return SaveOutcome::Saved;
 }
 
@@ -186,10 +186,10 @@ QByteArray wholeMaster(Session& session) {
 
 }  // namespace
 
-void deleteCurrentCompetitor(Session& session) {
+void deleteCurrentCompetitor(Session& session, int& currentRegNo) {
     store::countCompetitors(session);
     const int before = session.competitorCount;
-    const int regNo = session.currentRegNo;
+    const int regNo = currentRegNo;
     if (before <= 1 || regNo < 1 || regNo > before)
         return;
     QByteArray master = wholeMaster(session);
@@ -199,12 +199,12 @@ void deleteCurrentCompetitor(Session& session) {
                                      renumberedStartList(session, regNo + 1, -1, regNo));
     store::countCompetitors(session);
     if (regNo >= before)
-        session.currentRegNo = session.competitorCount;
+        currentRegNo = session.competitorCount;
 }
 
-InsertOutcome insertCompetitorBefore(Session& session) {
+InsertOutcome insertCompetitorBefore(Session& session, int currentRegNo) {
     store::countCompetitors(session);
-    const int regNo = session.currentRegNo;
+    const int regNo = currentRegNo;
     if (regNo < 1 || regNo > session.competitorCount)
         return InsertOutcome::Inserted;
     if (session.competitorCount >= store::EventFolder::MaxBib)
@@ -238,7 +238,7 @@ NavigationState navigationState(RegistrationMode mode, int regNo, int competitor
     return s;
 }
 
-BulkOutcome assignClassesByRange(Session& session) {
+BulkOutcome assignClassesByRange(Session& session, int& currentRegNo) {
     for (int i = 1; i <= 10; ++i) {
         const store::BibClassRecord range = session.folder.loadBibClass(i);
         if (range.className.trimmed().isEmpty())
@@ -246,11 +246,11 @@ BulkOutcome assignClassesByRange(Session& session) {
         for (int r = range.firstRegNo; r <= range.lastRegNo && r <= store::EventFolder::MaxBib;
              ++r) {
             if (r <= 0) {
-                session.currentRegNo = 0;
+                currentRegNo = 0;
                 store::countCompetitors(session);
                 return BulkOutcome::StoppedAtZero;
             }
-            session.currentRegNo = r;
+            currentRegNo = r;
             store::CompetitorRecord record = session.folder.loadCompetitor(r);
             applyForm(formFromRecord(record), record);
             record.classNo = store::numberText(i);

@@ -47,9 +47,8 @@ CompetitorForm formFromRecord(const store::CompetitorRecord& record);
 // spareText is left as the record held it.
 void applyForm(const CompetitorForm& form, store::CompetitorRecord& record);
 
-// showCompetitor without the screen: loads currentRegNo into the working
-// competitor and returns its form.
-CompetitorForm loadCompetitorForm(const Session& session);
+// showCompetitor without the screen: the form of competitor `regNo`.
+CompetitorForm loadCompetitorForm(const Session& session, int regNo);
 
 // The class name shown beside the class box: kurasu.dat's className of
 // class k, trimmed, or empty when k is outside 1..10.
@@ -60,14 +59,16 @@ enum class SaveOutcome {
     NameMissing,  // "名前が未入力です。": nothing written
 };
 
-// 登録 / 更新. A name of blanks counts as missing. In registration mode the
+// 登録 / 更新. `currentRegNo` is the number the screen shows (it owns it).
+// A name of blanks counts as missing. In registration mode the
 // competitor always goes to a new number (competitorCount+1, counted from
 // the file), never over an existing one; then competitorCount and
 // currentRegNo move on to the next new number and the working competitor
 // holds that (empty) record. In change mode it is written as currentRegNo.
 // Throws StoreError (EncodingError for a character cp932 cannot hold);
 // nothing is written then.
-SaveOutcome saveCompetitorForm(Session& session, RegistrationMode mode, const CompetitorForm& form);
+SaveOutcome saveCompetitorForm(Session& session, RegistrationMode mode, const CompetitorForm& form,
+                               int& currentRegNo);
 
 // The bibs whose start slot names registration number `regNo`, lowest
 // first: what a deletion takes out of the start list.
@@ -79,7 +80,7 @@ std::vector<int> bibsOf(const Session& session, int regNo);
 // list change in one crash-safe step. When the last of several was deleted,
 // currentRegNo moves back by one. A master of a single competitor is left
 // as it is.
-void deleteCurrentCompetitor(Session& session);
+void deleteCurrentCompetitor(Session& session, int& currentRegNo);
 
 enum class InsertOutcome {
     Inserted,
@@ -92,7 +93,7 @@ enum class InsertOutcome {
 // competitor. The empty competitor is written at once, so that leaving
 // without saving leaves an empty slot rather than a second copy of the
 // competitor that moved up. The working competitor is the cleared one.
-InsertOutcome insertCompetitorBefore(Session& session);
+InsertOutcome insertCompetitorBefore(Session& session, int currentRegNo);
 
 // Jumping to a typed registration number.
 struct JumpCheck {
@@ -122,6 +123,6 @@ enum class BulkOutcome {
 // not registration numbers and are left out. currentRegNo is the last
 // number processed. competitorCount is recounted, since a range beyond
 // the last competitor adds records that carry only the class.
-BulkOutcome assignClassesByRange(Session& session);
+BulkOutcome assignClassesByRange(Session& session, int& currentRegNo);
 
 }  // namespace ginrei::competitors

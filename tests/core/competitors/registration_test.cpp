@@ -97,34 +97,36 @@ TEST(RegistrationSave, RegistrationModeNeverOverwritesAnExistingCompetitor) {
     OpenFolder f;
     f.addCompetitor(QStringLiteral("一郎"));
     f.addCompetitor(QStringLiteral("二郎"));
-    f.session.currentRegNo = 1;  // as if the screen still showed competitor 1
+    int regNo = 1;  // as if the screen still showed competitor 1
     CompetitorForm form;
     form.boxes[6] = QStringLiteral("三郎");
-    ASSERT_EQ(competitors::saveCompetitorForm(f.session, RegistrationMode::Registration, form),
-              competitors::SaveOutcome::Saved);
+    ASSERT_EQ(
+        competitors::saveCompetitorForm(f.session, RegistrationMode::Registration, form, regNo),
+        competitors::SaveOutcome::Saved);
     EXPECT_EQ(f.session.folder.loadCompetitor(1).nameKanji.trimmed(), QStringLiteral("一郎"));
     EXPECT_EQ(f.session.folder.loadCompetitor(3).nameKanji.trimmed(), QStringLiteral("三郎"));
     EXPECT_EQ(f.session.competitorCount, 3);
-    EXPECT_EQ(f.session.currentRegNo, 4);
+    EXPECT_EQ(regNo, 4);
 }
 
 TEST(RegistrationSave, ChangeModeOnAnEmptyMasterCountsTheNewRecord) {
     OpenFolder f;
-    f.session.currentRegNo = 1;
+    int regNo = 1;
     CompetitorForm form;
     form.boxes[6] = QStringLiteral("一郎");
-    competitors::saveCompetitorForm(f.session, RegistrationMode::Change, form);
+    competitors::saveCompetitorForm(f.session, RegistrationMode::Change, form, regNo);
     EXPECT_EQ(f.session.competitorCount, 1);
-    EXPECT_EQ(f.session.currentRegNo, 1);
+    EXPECT_EQ(regNo, 1);
 }
 
 TEST(RegistrationSave, BlankNameIsMissingAndWritesNothing) {
     OpenFolder f;
-    f.session.currentRegNo = 1;
+    int regNo = 1;
     CompetitorForm form;
     form.boxes[6] = QStringLiteral(" 　 ");
-    EXPECT_EQ(competitors::saveCompetitorForm(f.session, RegistrationMode::Registration, form),
-              competitors::SaveOutcome::NameMissing);
+    EXPECT_EQ(
+        competitors::saveCompetitorForm(f.session, RegistrationMode::Registration, form, regNo),
+        competitors::SaveOutcome::NameMissing);
     EXPECT_EQ(f.session.folder.countCompetitors(), 0);
 }
 
@@ -132,10 +134,10 @@ TEST(RegistrationSave, UnencodableCharacterWritesNothing) {
     OpenFolder f;
     f.addCompetitor(QStringLiteral("一郎"));
     const QByteArray before = f.dir.read(QStringLiteral("Master.dat"));
-    f.session.currentRegNo = 1;
+    int regNo = 1;
     CompetitorForm form;
     form.boxes[6] = QStringLiteral("😀");
-    EXPECT_THROW(competitors::saveCompetitorForm(f.session, RegistrationMode::Change, form),
+    EXPECT_THROW(competitors::saveCompetitorForm(f.session, RegistrationMode::Change, form, regNo),
                  store::EncodingError);
     EXPECT_EQ(f.dir.read(QStringLiteral("Master.dat")), before);
 }
@@ -185,8 +187,8 @@ TEST(RegistrationNavigation, ButtonsFollowModeAndPosition) {
 TEST(RegistrationInsert, LeavesAnEmptySlotNotASecondCopy) {
     OpenFolder f;
     for (const char* n : {"一郎", "二郎", "三郎"}) f.addCompetitor(QString::fromUtf8(n));
-    f.session.currentRegNo = 2;
-    competitors::insertCompetitorBefore(f.session);
+    int regNo = 2;
+    competitors::insertCompetitorBefore(f.session, regNo);
     EXPECT_EQ(f.session.competitorCount, 4);
     EXPECT_TRUE(f.session.folder.loadCompetitor(2).isEmptySlot());
     EXPECT_EQ(f.session.folder.loadCompetitor(3).nameKanji.trimmed(), QStringLiteral("二郎"));
@@ -196,13 +198,15 @@ TEST(RegistrationInsert, LeavesAnEmptySlotNotASecondCopy) {
 
 TEST(RegistrationBulk, RangeBeyondTheFieldAddsClassOnlyRecordsUpTo999) {
     OpenFolder f;
+    int regNo = 0;
     f.addCompetitor(QStringLiteral("一郎"));
     store::BibClassRecord range;
     range.className = QStringLiteral("A");
     range.firstRegNo = 998;
     range.lastRegNo = 1002;
     f.session.folder.saveBibClass(1, range);
-    EXPECT_EQ(competitors::assignClassesByRange(f.session), competitors::BulkOutcome::Completed);
+    EXPECT_EQ(competitors::assignClassesByRange(f.session, regNo),
+              competitors::BulkOutcome::Completed);
     EXPECT_EQ(f.session.competitorCount, 999);
     EXPECT_EQ(f.session.folder.loadCompetitor(999).classNo.trimmed(), QStringLiteral("1"));
     EXPECT_TRUE(f.session.folder.loadCompetitor(999).isEmptySlot());

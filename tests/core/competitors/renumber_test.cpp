@@ -56,8 +56,9 @@ struct Crash {};
 TEST(Renumbering, InsertKeepsEveryBibWithItsCompetitor) {
     StartedField f;
     const auto before = f.namesByBib();
-    f.session.currentRegNo = 2;
-    EXPECT_EQ(competitors::insertCompetitorBefore(f.session), competitors::InsertOutcome::Inserted);
+    int regNo = 2;
+    EXPECT_EQ(competitors::insertCompetitorBefore(f.session, regNo),
+              competitors::InsertOutcome::Inserted);
     EXPECT_EQ(f.session.competitorCount, 5);
     EXPECT_TRUE(f.session.folder.loadCompetitor(2).isEmptySlot());
     EXPECT_EQ(f.namesByBib(), before);
@@ -70,8 +71,8 @@ TEST(Renumbering, InsertKeepsEveryBibWithItsCompetitor) {
 TEST(Renumbering, DeleteEmptiesTheDeletedCompetitorsBibOnly) {
     StartedField f;
     EXPECT_EQ(competitors::bibsOf(f.session, 2), std::vector<int>{12});
-    f.session.currentRegNo = 2;
-    competitors::deleteCurrentCompetitor(f.session);
+    int regNo = 2;
+    competitors::deleteCurrentCompetitor(f.session, regNo);
     EXPECT_EQ(f.session.competitorCount, 3);
     const std::map<int, QString> expected = {{11, name(1)}, {13, name(3)}, {14, name(4)}};
     EXPECT_EQ(f.namesByBib(), expected);
@@ -89,8 +90,9 @@ TEST(Renumbering, InsertIsRefusedAtNineHundredNinetyNine) {
     store::clearCompetitor(c);
     c.nameKanji = QStringLiteral("x");
     for (int n = 1; n <= 999; ++n) session.folder.saveCompetitor(n, c);
-    session.currentRegNo = 5;
-    EXPECT_EQ(competitors::insertCompetitorBefore(session), competitors::InsertOutcome::Full);
+    int regNo = 5;
+    EXPECT_EQ(competitors::insertCompetitorBefore(session, regNo),
+              competitors::InsertOutcome::Full);
     store::countCompetitors(session);
     EXPECT_EQ(session.competitorCount, 999);
 }
@@ -115,8 +117,8 @@ TEST(Renumbering, CrashAtAnyRenameLeavesMasterAndStartListInAgreement) {
                 QFile::remove(to);
                 return QFile::rename(from, to);
             });
-        f.session.currentRegNo = 1;
-        EXPECT_THROW(competitors::deleteCurrentCompetitor(f.session), Crash);
+        int regNo = 1;
+        EXPECT_THROW(competitors::deleteCurrentCompetitor(f.session, regNo), Crash);
         store::platform::setReplaceHookForTesting({});
         f.session.folder.closeFolderFiles();
 
@@ -150,8 +152,8 @@ TEST(Renumbering, RefusedMasterRenameChangesNothing) {
             QFile::remove(to);
             return QFile::rename(from, to);
         });
-    f.session.currentRegNo = 2;
-    EXPECT_THROW(competitors::insertCompetitorBefore(f.session), store::StoreError);
+    int regNo = 2;
+    EXPECT_THROW(competitors::insertCompetitorBefore(f.session, regNo), store::StoreError);
     store::platform::setReplaceHookForTesting({});
     store::countCompetitors(f.session);
     EXPECT_EQ(f.session.competitorCount, 4);
