@@ -63,58 +63,48 @@ bool Reception::openPort(const QString& portName, QString* error) {
 }
 
 void Reception::applyFrame(const DecodedFrame& frame) {
-    // The engine finishes with the frame first; its messages are shown
-    // afterwards, one at a time, while the link waits. The owner may be
-    // closed while a box is open: then nothing of this reception is
-    // touched again.
-    heldMessages_.hold();
-    const bool stored = engine_.applyFrame(frame);
-    const QStringList messages = heldMessages_.release();
     const QPointer<Reception> alive(this);
-    Messenger& messenger = messenger_;  // outlives the reception
-    for (const QString& text : messages) {
-        messenger.inform(text);
-        if (!alive)
-            return;
-    }
-    if (!stored) {
-        // The engine has said what could not be stored.
-        stopOnFailure(StopCause::StoreFailed);
+    if (!runWithHeldMessages([&] { return engine_.applyFrame(frame); }))
         return;
-    }
     listener_->frameHandled(frame, engine_.lastOutcome());
-    if (!alive)
-        return;
-    // The time and its finish-order record are written; their flush runs
-    // on the flush thread. The timer is polled again only once it has
-    // ended, and the event loop turns meanwhile.
-    if (flush_ && flush_->pending()) {
-        link_.holdPoll();
-        waitingForDisk_ = true;
-        listener_->waitingForDisk(true);
-    }
+    if (alive)
+        holdPollWhileFlushing();
 }
 
 // A frame not applied (an alarm, an unknown channel) is journalled all the
-// same: the journal keeps every frame the timer sent.
+// same: the journal keeps every frame the timer sent, and the timer is
+// polled past it only once its entry is on the disk, as for a stored time.
 void Reception::journalRejected(const QByteArray& raw, FrameRejection reason) {
+    if (runWithHeldMessages([&] { return engine_.journalRejectedFrame(raw, reason); }))
+        holdPollWhileFlushing();
+}
+
+// The engine finishes with the frame first; its messages are shown
+// afterwards, one at a time, while the link waits. The owner may be closed
+// while a box is open: then nothing of this reception is touched again and
+// the answer is false. A frame that could not be stored or journalled (the
+// engine has said why) stops reception, and the answer is false too.
+bool Reception::runWithHeldMessages(const std::function<bool()>& work) {
     heldMessages_.hold();
-    const bool journalled = engine_.journalRejectedFrame(raw, reason);
+    const bool done = work();
     const QStringList messages = heldMessages_.release();
     const QPointer<Reception> alive(this);
     Messenger& messenger = messenger_;  // outlives the reception
     for (const QString& text : messages) {
         messenger.inform(text);
         if (!alive)
-            return;
+            return false;
     }
-    if (!journalled) {
-        // The engine has said why the journal cannot be written.
+    if (!done) {
         stopOnFailure(StopCause::StoreFailed);
-        return;
+        return false;
     }
-    // The entry goes to the disk on the flush thread; the timer is polled
-    // past the frame only once it is there, as for a stored time.
+    return true;
+}
+
+// What the frame wrote is flushed on the flush thread; the timer is polled
+// again only once that has ended, and the event loop turns meanwhile.
+void Reception::holdPollWhileFlushing() {
     if (flush_ && flush_->pending()) {
         link_.holdPoll();
         waitingForDisk_ = true;

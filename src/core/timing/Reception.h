@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -90,6 +91,8 @@ private:
 
     void applyFrame(const DecodedFrame& frame);
     void journalRejected(const QByteArray& raw, FrameRejection reason);
+    bool runWithHeldMessages(const std::function<bool()>& work);
+    void holdPollWhileFlushing();
     void conditionChanged(LinkCondition condition, const QString& detail);
     void flushesEnded(const QStringList& failures);
     // Stops reception after a failure and tells the listener, once: false
