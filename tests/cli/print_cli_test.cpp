@@ -298,20 +298,29 @@ TEST(PrintCli, ResultsPrintRacePointsUnlessToldNotTo) {
     }
 }
 
+namespace {
+// The first three bibs of class 1 in the start list, given 1:00.00, 1:01.50
+// and 1:02.00 in that order; the bibs.
+QList<int> timeThreeOfClassOne(ginrei::Session& s) {
+    QList<int> bibs;
+    for (int bib = 1; bib <= 999 && bibs.size() < 3; ++bib) {
+        const auto slot = s.folder.loadStartSlot(bib);
+        if (!slot.isEmpty() && s.folder.loadCompetitor(slot.regNumber()).classNumber() == 1)
+            bibs << bib;
+    }
+    const char* times[] = {"100.00 ", "101.50 ", "102.00 "};
+    for (int i = 0; i < bibs.size(); ++i) ginrei::test::saveRace(s.folder, bibs[i], times[i], 0);
+    return bibs;
+}
+}  // namespace
+
 TEST(PrintCli, FlashPrintsTheLeadingPlacesOfTheClass) {
     DemoEvent demo;
     QList<int> bibs;
     {
         ginrei::Session s;
         ginrei::store::openEventFolder(s, demo.folder);
-        for (int bib = 1; bib <= 999 && bibs.size() < 3; ++bib) {
-            const auto slot = s.folder.loadStartSlot(bib);
-            if (!slot.isEmpty() && s.folder.loadCompetitor(slot.regNumber()).classNumber() == 1)
-                bibs << bib;
-        }
-        const char* times[] = {"100.00 ", "101.50 ", "102.00 "};
-        for (int i = 0; i < bibs.size(); ++i)
-            ginrei::test::saveRace(s.folder, bibs[i], times[i], 0);
+        bibs = timeThreeOfClassOne(s);
         ginrei::store::closeEventFolder(s);
     }
     ASSERT_EQ(bibs.size(), 3);
@@ -338,14 +347,7 @@ TEST(PrintCli, ResultsPdfMarksATimeTypedByHandAndEndsWithTheLegend) {
     {
         ginrei::Session s;
         ginrei::store::openEventFolder(s, demo.folder);
-        for (int bib = 1; bib <= 999 && bibs.size() < 3; ++bib) {
-            const auto slot = s.folder.loadStartSlot(bib);
-            if (!slot.isEmpty() && s.folder.loadCompetitor(slot.regNumber()).classNumber() == 1)
-                bibs << bib;
-        }
-        const char* times[] = {"100.00 ", "101.50 ", "102.00 "};
-        for (int i = 0; i < bibs.size(); ++i)
-            ginrei::test::saveRace(s.folder, bibs[i], times[i], 0);
+        bibs = timeThreeOfClassOne(s);
         // The second time typed over by hand on the timing screen, which
         // journals the change.
         s.eventRuns = 1;

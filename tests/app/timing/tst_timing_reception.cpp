@@ -90,6 +90,13 @@ struct IdleTimerScreen {
     std::unique_ptr<app::TimingScreen> screen;  // closed first, before the simulator
 };
 
+// Whether the simulated timer's log says its frame was acknowledged (the
+// poll that followed it arrived).
+bool simulatorDelivered(const QString& log) {
+    QFile f(log);
+    return f.open(QIODevice::ReadOnly) && f.readAll().contains("delivered");
+}
+
 }  // namespace
 
 class TimingReceptionTest : public QObject {
@@ -270,10 +277,7 @@ private slots:
         QCOMPARE(gridCell(&screen, QStringLiteral("グリッドタイム"), 0, 1),
                  QStringLiteral("0：58.30"));
         QCOMPARE(screen.link().state(), timing::TimerLink::State::Applying);
-        const auto acknowledged = [&] {
-            QFile f(log);
-            return f.open(QIODevice::ReadOnly) && f.readAll().contains("delivered");
-        };
+        const auto acknowledged = [&] { return simulatorDelivered(log); };
         QVERIFY(!acknowledged());
 
         QTRY_VERIFY_WITH_TIMEOUT(acknowledged(), 10000);
@@ -380,10 +384,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(list->count(), 1, 10000);
         QVERIFY(flush->pending());
         QCOMPARE(t.screen->link().state(), timing::TimerLink::State::Applying);
-        const auto acknowledged = [&] {
-            QFile f(log);
-            return f.open(QIODevice::ReadOnly) && f.readAll().contains("delivered");
-        };
+        const auto acknowledged = [&] { return simulatorDelivered(log); };
         QVERIFY(!acknowledged());
         QTRY_VERIFY_WITH_TIMEOUT(acknowledged(), 10000);
         QVERIFY(!flush->pending());
