@@ -6,6 +6,7 @@
 #include "core/Session.h"
 #include "core/shell/Shell.h"
 #include "core/results/Ranking.h"
+#include "core/results/TimeValues.h"
 #include "core/store/SessionStore.h"
 #include "core/store/StoreError.h"
 
@@ -115,7 +116,11 @@ int runRank(const QStringList& args) {
                                    .arg(c)
                                    .arg(r.rank)
                                    .arg(r.bib)
-                                   .arg(r.time, r.name, r.affiliation);
+                                   .arg(r.totalHundredths
+                                            ? results::formatSeconds(
+                                                  static_cast<double>(*r.totalHundredths) / 100)
+                                            : results::showTimeText(r.storedTime),
+                                        r.name, r.affiliation);
                     }
                     continue;
                 }

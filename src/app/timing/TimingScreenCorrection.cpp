@@ -22,6 +22,16 @@
 
 namespace ginrei::app {
 
+namespace {
+// The time column of a ranking grid: the run's stored time as the time grid
+// shows it, or in run 2 the total of both runs.
+QString rankingTimeText(const results::RankingGridRow& row) {
+    if (row.totalHundredths)
+        return results::formatSeconds(static_cast<double>(*row.totalHundredths) / 100);
+    return results::showTimeText(row.storedTime);
+}
+}  // namespace
+
 int TimingScreen::correctionNumber() const {
     const double n = store::leadingNumber(timing::narrowDigits(correctionNo_->text()));
     if (n > 99999 || n < -99999)
@@ -280,7 +290,7 @@ void TimingScreen::showRanking(const results::RankingGrids& grids) {
         for (size_t r = 0; r < rows.size(); ++r) {
             const results::RankingGridRow& row = rows[r];
             model->setRow(static_cast<int>(r), {QString::number(row.rank), QString::number(row.bib),
-                                                row.time, row.name, row.affiliation});
+                                                rankingTimeText(row), row.name, row.affiliation});
         }
     }
 }

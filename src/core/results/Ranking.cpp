@@ -151,8 +151,10 @@ void fillGrids(const Session& session, const RaceField& field, const ClassRankin
             (position == 1 || tie != previousTie[e.entryClass]) ? position : rows.back().rank;
         previousTie[e.entryClass] = tie;
         row.bib = e.bib;
-        row.time = runTwo ? formatSeconds(static_cast<double>(tie) / 100)
-                          : showTimeText(field.run1Time(e.bib));
+        if (runTwo)
+            row.totalHundredths = tie;
+        else
+            row.storedTime = field.run1Time(e.bib);
         const int reg = field.regNo(e.bib);
         row.name = field.nameKanji(reg);
         const QByteArrayView club = field.affiliationBytes(reg);

@@ -7,16 +7,22 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 namespace ginrei::results {
 
 // One shown row of a class ranking grid of the timing screen.
+// One row of a class's ranking grid. The time is given as data; each view
+// writes it its own way.
 struct RankingGridRow {
     int rank = 0;
     int bib = 0;
-    QString time;
+    QString storedTime;  // run 1 or a single run: the time as stored ("059.87 ")
+    // Run 2: the total of both runs in hundredths (the run-1 time is then
+    // not given).
+    std::optional<std::int64_t> totalHundredths;
     QString name;         // nameKanji without trailing blanks
     QString affiliation;  // without trailing blanks
 };

@@ -114,8 +114,9 @@ TEST_F(RefreshRanking, TiedRunOneTimesShareTheGridRank) {
     EXPECT_EQ(rows[1].rank, 1);
     EXPECT_EQ(rows[2].rank, 3);
     EXPECT_EQ(rows[0].bib, 30);
-    EXPECT_EQ(rows[1].time, QStringLiteral("0：59.87"));
-    EXPECT_EQ(rows[2].time, QStringLiteral("1：01.20"));
+    EXPECT_EQ(rows[1].storedTime, QStringLiteral("059.87 "));
+    EXPECT_EQ(rows[2].storedTime, QStringLiteral("101.20 "));
+    EXPECT_FALSE(rows[2].totalHundredths);
     EXPECT_EQ(rows[2].name, QStringLiteral("山田太郎"));
     EXPECT_EQ(rows[2].affiliation, QStringLiteral("札幌ｸﾗﾌﾞ"));
 }
@@ -137,7 +138,7 @@ TEST_F(RefreshRanking, CompetitorsWithoutTimeEndInDescendingBibs) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[2].bib, 9);
     EXPECT_EQ(rows[2].rank, 3);
-    EXPECT_EQ(rows[2].time, QStringLiteral(" ：     "));
+    EXPECT_EQ(rows[2].storedTime.trimmed(), QString());
 }
 
 TEST_F(RefreshRanking, UnfinishedCompetitorsShareTheRankOfTheFirst) {
@@ -168,8 +169,8 @@ TEST_F(RefreshRanking, RunTwoOrdersByTotalAndShowsOnlyCompetitorsWithoutMarks) {
     std::vector<int> shown;
     for (const auto& r : grids.classRows[1]) shown.push_back(r.bib);
     EXPECT_EQ(shown, (std::vector<int>{1, 5, 4}));
-    EXPECT_EQ(grids.classRows[1][0].time, QStringLiteral("2：01.00"));
-    EXPECT_EQ(grids.classRows[1][2].time, QStringLiteral("1：02.00"));
+    EXPECT_EQ(grids.classRows[1][0].totalHundredths, 12100);
+    EXPECT_EQ(grids.classRows[1][2].totalHundredths, 6200);
 
     // In run 1 the competitor cut after run 1 is shown with its time.
     session.menuMode = Phase::Run1;
@@ -179,7 +180,7 @@ TEST_F(RefreshRanking, RunTwoOrdersByTotalAndShowsOnlyCompetitorsWithoutMarks) {
     EXPECT_EQ(shown, (std::vector<int>{1, 4, 3, 5}));
     EXPECT_EQ(grids.classRows[1][1].rank, 2);
     EXPECT_EQ(grids.classRows[1][2].rank, 2);
-    EXPECT_EQ(grids.classRows[1][2].time, QStringLiteral("1：02.00"));
+    EXPECT_EQ(grids.classRows[1][2].storedTime, QStringLiteral("102.00 "));
 }
 
 TEST_F(RefreshRanking, ARankingForAPrintWritesTheListWithoutGrids) {
@@ -320,7 +321,7 @@ TEST_F(RankOverall, TotalsEqualToTheHundredthTieEverywhere) {
     EXPECT_EQ(rows[0].rank, 1);
     EXPECT_EQ(rows[1].rank, 1);
     EXPECT_EQ(rows[2].rank, 3);
-    EXPECT_EQ(rows[1].time, QStringLiteral("1：40.01"));
+    EXPECT_EQ(rows[1].totalHundredths, 10001);
 
     rankOverall(session, messenger, ranking);
     EXPECT_EQ(list(List::Total, 3), (Entries{{1, 8}, {1, 3}, {1, 5}}));
