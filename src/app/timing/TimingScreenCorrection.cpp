@@ -182,7 +182,6 @@ void TimingScreen::flashReportClicked() {
 
 void TimingScreen::setTimeSheetPrinter(timing::TimeSheetPrinter* printer) {
     printer_ = printer ? printer : &noPrinter_;
-    engine().setTimeSheetPrinter(printer);
 }
 
 void TimingScreen::rereadTimeGrid() {
