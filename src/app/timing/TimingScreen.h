@@ -162,6 +162,7 @@ private:
     void storeClicked();
     void timeSheetClicked();
     void flashReportClicked();
+    void replacementClicked();
     void rereadTimeGrid();
     void refreshRanking();
     int correctionNumber() const;
