@@ -332,6 +332,11 @@ QWidget* TimingScreen::buildControlSide() {
     f5->addWidget(frame1_, 1, 0, 1, 4);
     f5->addWidget(selectButtons_[0], 2, 0, 1, 2);
     f5->addWidget(selectButtons_[1], 2, 2, 1, 2);
+    // A missed time replaced from the backup timer or the hand times.
+    auto* replacementButton = new CommandButton(QStringLiteral("代替タイム計算"), frame5_);
+    replacementButton->setObjectName(QStringLiteral("代替タイムボタン"));
+    f5->addWidget(replacementButton, 3, 0, 1, 4);
+    connect(replacementButton, &QPushButton::clicked, this, &TimingScreen::replacementClicked);
     layout->addWidget(frame5_);
     connect(correctionNo_, &QLineEdit::textChanged, this, &TimingScreen::correctionNumberChanged);
     // Each box stops at what its field holds: a bib of three digits, the

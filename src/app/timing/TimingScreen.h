@@ -164,6 +164,7 @@ private:
     void storeClicked();
     void timeSheetClicked();
     void flashReportClicked();
+    void replacementClicked();
     void rereadTimeGrid();
     void refreshRanking();
     int correctionNumber() const;
