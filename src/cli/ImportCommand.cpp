@@ -103,6 +103,7 @@ int runImport(const QStringList& args) {
         return usage(parser.errorText());
     if (parser.isSet(helpOption)) {
         std::fputs(kImportHelp, stdout);
+        std::fputs(kTakeOverHelp, stdout);
         return 0;
     }
     const QStringList positional = parser.positionalArguments();

@@ -133,6 +133,9 @@ void ImportScreenTest::keyboardLoadSortStoreAndChangeMode() {
     QCOMPARE(s.get<QLineEdit>(QStringLiteral("Text1"))->text(),
              QDir::toNativeSeparators(f.dir.file(QStringLiteral("saj.txt"))));
     QVERIFY(s.get<QWidget>(QStringLiteral("枠M"))->isVisible());
+    // The whole screen fits a 1366x768 laptop with the list shown.
+    QVERIFY(s.widget->minimumSizeHint().width() <= 1366);
+    QVERIFY(s.widget->minimumSizeHint().height() <= 768 - 40);
     QCOMPARE(s.column(QStringLiteral("グリッドマスター"), 4),
              (QStringList{u8("甲山 一"), u8("乙川 二"), u8("丙谷 三"), u8("丁野 四")}));
     if (!qEnvironmentVariableIsEmpty("GINREI_SCREENSHOT_DIR")) {
