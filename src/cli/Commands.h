@@ -14,6 +14,7 @@ int runMakeDemo(const QStringList& args);
 int runRun2(const QStringList& args);
 int runReplay(const QStringList& args);
 int runJournal(const QStringList& args);
+int runImport(const QStringList& args);
 int runReplaceTime(const QStringList& args);
 int runCompare(const QStringList& args);
 // serve runs until the process is stopped.

@@ -35,6 +35,9 @@ const char kHelp[] =
     "                             print a report (ginrei-cli print --help)\n"
     "  serve FOLDER --port PORT   serve live results to browsers on the network\n"
     "                             (read-only; ginrei-cli serve --help)\n"
+    "  import FOLDER FILE --kind own|saj|saj-text [--sort KEY] [--replace]\n"
+    "                             replace the competitors with a list from a file\n"
+    "                             (ginrei-cli import --help)\n"
     "\n"
     "Commands that write take the folder's lock (ginrei.lock): one writer per\n"
     "event folder. --take-over takes it from a program on another machine.\n"
@@ -80,6 +83,8 @@ int main(int argc, char** argv) {
         return ginrei::cli::runCompare(args);
     if (command == QLatin1String("serve"))
         return ginrei::cli::runServe(args);
+    if (command == QLatin1String("import"))
+        return ginrei::cli::runImport(args);
     std::fprintf(stderr, "ginrei-cli: unknown command '%s' (see ginrei-cli --help)\n",
                  command.toLocal8Bit().constData());
     return 2;

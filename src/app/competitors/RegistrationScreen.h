@@ -34,7 +34,9 @@ public:
 
     // OpenableScreen: the change mode when the request asks for it.
     void open(const OpenRequest& request) override {
-        if (request.registrationChangeMode)
+        if (request.registrationChangeAtLast)
+            setChangeMode(-1);
+        else if (request.registrationChangeMode)
             enterChangeMode();
     }
 

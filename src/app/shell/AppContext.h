@@ -95,6 +95,7 @@ inline QString reportHeading(ReportKind kind) {
 // in OpenableScreen::open() before it is first shown.
 struct OpenRequest {
     bool registrationChangeMode = false;     // 選手登録画面 in change mode
+    bool registrationChangeAtLast = false;   // ... on the last competitor
     bool timingCorrectionOnly = false;       // 計時処理画面2 without reception
     bool startReception = false;             // ... polling the timer at once
     bool correctionWithdrawalFrame = false;  // ... with the withdrawal marks
