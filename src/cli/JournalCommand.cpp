@@ -18,13 +18,8 @@ const char kUsage[] =
     "Prints the timing journal of the event in FOLDER (journal/*.txt), one line\n"
     "per entry: date, time of day, run, bib, event, time, correction. Events:\n"
     "start, finish, DF, a frame not applied (with the reason and the characters\n"
-<<<<<<< HEAD
-    "received), and hand changes (field: old -> new). A damaged line is named on\n"
-    "stderr and skipped.\n";
-=======
     "received), hand changes (field: old -> new) and replacement times (where\n"
-    "they came from).\n";
->>>>>>> main
+    "they came from). A damaged line is named on stderr and skipped.\n";
 
 QString eventOf(const timing::JournalEntry& e, QString* time) {
     using Kind = timing::Journal::Kind;
