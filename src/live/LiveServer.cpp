@@ -383,26 +383,30 @@ bool LiveServer::start(const QHostAddress& address, quint16 port, QString* error
     return true;
 }
 
+namespace {
+
+// Runs `last` on `object` in its thread, then ends the thread, which
+// deletes the object (its finished signal).
+template <typename T, typename Last>
+void endThread(QThread*& thread, T*& object, Last last) {
+    T* o = object;
+    QMetaObject::invokeMethod(
+        o, [o, last] { last(o); }, Qt::BlockingQueuedConnection);
+    thread->quit();
+    thread->wait();
+    delete thread;
+    thread = nullptr;
+    object = nullptr;
+}
+
+}  // namespace
+
 void LiveServer::stop() {
     if (!thread_)
         return;
     // The reader first: it hands its snapshots to the worker.
-    LiveReader* reader = reader_;
-    QMetaObject::invokeMethod(
-        reader, [reader] { reader->stop(); }, Qt::BlockingQueuedConnection);
-    readerThread_->quit();
-    readerThread_->wait();
-    delete readerThread_;
-    readerThread_ = nullptr;
-    reader_ = nullptr;  // deleted by the thread's finished signal
-    LiveWorker* worker = worker_;
-    QMetaObject::invokeMethod(
-        worker, [worker] { worker->shutdown(); }, Qt::BlockingQueuedConnection);
-    thread_->quit();
-    thread_->wait();
-    delete thread_;
-    thread_ = nullptr;
-    worker_ = nullptr;  // deleted by the thread's finished signal
+    endThread(readerThread_, reader_, [](LiveReader* r) { r->stop(); });
+    endThread(thread_, worker_, [](LiveWorker* w) { w->shutdown(); });
     port_ = 0;
 }
 
