@@ -19,7 +19,7 @@ const char kUsage[] =
     "per entry: date, time of day, run, bib, event, time, correction. Events:\n"
     "start, finish, DF, a frame not applied (with the reason and the characters\n"
     "received), hand changes (field: old -> new) and replacement times (where\n"
-    "they came from).\n";
+    "they came from). A damaged line is named on stderr and skipped.\n";
 
 QString eventOf(const timing::JournalEntry& e, QString* time) {
     using Kind = timing::Journal::Kind;
@@ -81,10 +81,9 @@ int runJournal(const QStringList& args) {
                      QString::number(e.run), QString::number(e.bib), event, time, correction);
         std::fputs(line.toLocal8Bit().constData(), stdout);
     }
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "ginrei-cli journal: %s\n", error.toLocal8Bit().constData());
-        return 1;
-    }
+    // A damaged line is skipped and named; the entries around it are shown.
+    for (const QString& warning : error.split(u'\n', Qt::SkipEmptyParts))
+        std::fprintf(stderr, "ginrei-cli journal: %s\n", warning.toLocal8Bit().constData());
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "core/store/SessionStore.h"
 #include "core/store/StoreError.h"
 #include "core/timing/Reception.h"
+#include "core/timing/Reconcile.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -190,7 +191,7 @@ int runReceive(const QStringList& args) {
         StderrMessenger opening;
         if (shell::openCompetition(session, folderPath, opening) == shell::CompetitionEntry::Stay)
             return 2;
-        timing::reportFinishesWithoutOrder(session, opening);
+        timing::reconcileWithJournal(session, opening);
     } catch (const store::StoreError& e) {
         putErrLine(QStringLiteral("ginrei-cli receive: ") + e.message());
         return 2;

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace ginrei::cli {
@@ -31,7 +32,7 @@ void putErrLine(const QString& text) {
 }
 
 const char kUsage[] =
-    "usage: ginrei-cli replay FOLDER --journal FILE [--run 1|2] --into NEWFOLDER\n"
+    "usage: ginrei-cli replay FOLDER --journal FILE [--run 1|2] [--foreign] --into NEWFOLDER\n"
     "\n"
     "Copies the event in FOLDER into NEWFOLDER (which must be new or empty)\n"
     "without its race data, then rebuilds Racefile.dat, tyakujyun1, tyakujyun2\n"
@@ -39,7 +40,10 @@ const char kUsage[] =
     "applied as the timing screen applied it, every hand change of a time,\n"
     "status or gate in its place. Without --run the whole journal is replayed\n"
     "from empty race data; --run 1 replays run 1 only; --run 2 keeps FOLDER's\n"
-    "run-1 data and replays run 2.\n";
+    "run-1 data and replays run 2. A damaged journal line is named on stderr\n"
+    "and skipped. A journal that names another event than FOLDER's is refused\n"
+    "unless --foreign is given. NEWFOLDER appears only once the replay has\n"
+    "succeeded.\n";
 
 int usage(const char* problem) {
     std::fprintf(stderr, "ginrei-cli replay: %s\n", problem);
@@ -125,6 +129,7 @@ void initialiseRaceData(Session& session, int fromRun) {
 int runReplay(const QStringList& args) {
     QString folderPath, journalPath, intoPath;
     int run = 0;
+    bool foreign = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -135,6 +140,8 @@ int runReplay(const QStringList& args) {
             journalPath = args[++i];
         } else if (a == u"--into" && hasValue) {
             intoPath = args[++i];
+        } else if (a == u"--foreign") {
+            foreign = true;
         } else if (a == u"--run" && hasValue) {
             bool ok = false;
             run = args[++i].toInt(&ok);
@@ -153,42 +160,77 @@ int runReplay(const QStringList& args) {
     if (QFileInfo(folderPath).canonicalFilePath() == QFileInfo(intoPath).canonicalFilePath())
         return usage("NEWFOLDER must not be FOLDER");
 
-    QString error;
-    const std::vector<timing::JournalEntry> entries = timing::readJournalFile(journalPath, &error);
-    if (!error.isEmpty()) {
+    using store::platform::PathKind;
+    if (store::platform::pathKind(journalPath) == PathKind::Missing) {
+        putErrLine(QStringLiteral("ginrei-cli replay: %1: no such journal file").arg(journalPath));
+        return 2;
+    }
+    QString error, journalEvent;
+    const std::vector<timing::JournalEntry> entries =
+        timing::readJournalFile(journalPath, &error, &journalEvent);
+    if (entries.empty() && !error.isEmpty()) {
         putErrLine(QStringLiteral("ginrei-cli replay: ") + error);
+        return 2;
+    }
+    // A damaged line (half written on a full disk) was never applied: the
+    // replay goes on without it, and says so.
+    for (const QString& warning : error.split(u'\n', Qt::SkipEmptyParts))
+        putErrLine(QStringLiteral("ginrei-cli replay: ") + warning);
+    error.clear();
+
+    // Another event's journal would put its times on this event's bibs.
+    const QString folderEvent = timing::folderEventId(folderPath);
+    if (!journalEvent.isEmpty() && journalEvent != folderEvent && !foreign) {
+        putErrLine(QStringLiteral("ginrei-cli replay: %1 is the journal of event %2, but %3 is %4; "
+                                  "nothing is replayed (--foreign replays it all the same)")
+                       .arg(journalPath, journalEvent, folderPath,
+                            folderEvent.isEmpty() ? QStringLiteral("an event without an id")
+                                                  : QStringLiteral("event ") + folderEvent));
         return 2;
     }
 
     // The new folder must hold nothing: a replay never overwrites an event.
-    const store::platform::PathKind intoKind = store::platform::pathKind(intoPath);
-    if (intoKind == store::platform::PathKind::Missing) {
-        if (!QDir().mkpath(intoPath)) {
+    const PathKind intoKind = store::platform::pathKind(intoPath);
+    const QFileInfo into(intoPath);
+    if (intoKind == PathKind::Missing) {
+        if (!QDir().mkpath(into.absolutePath())) {
             putErrLine(QStringLiteral("ginrei-cli replay: cannot create %1").arg(intoPath));
             return 2;
         }
-    } else if (intoKind != store::platform::PathKind::Directory ||
+    } else if (intoKind != PathKind::Directory ||
                !QDir(intoPath).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
         putErrLine(
             QStringLiteral("ginrei-cli replay: %1 is not a new, empty folder").arg(intoPath));
         return 2;
     }
+    // The replay is built in a folder beside NEWFOLDER and renamed to it
+    // once complete: a replay that fails (or is stopped) part way leaves no
+    // half-replayed event that could be taken for a whole one. The
+    // temporary folder is removed on every way out.
+    QTemporaryDir building(into.absolutePath() + QStringLiteral("/.") + into.fileName() +
+                           QStringLiteral(".replay-XXXXXX"));
+    if (!building.isValid()) {
+        putErrLine(QStringLiteral("ginrei-cli replay: cannot create a folder beside %1 (%2)")
+                       .arg(intoPath, building.errorString()));
+        return 2;
+    }
+    const QString workPath = building.path();
 
     // The source is only read (its writer may go on meanwhile): the copy is
     // of the moment the replay starts.
-    if (!copyEvent(folderPath, intoPath, run == 2, &error)) {
+    if (!copyEvent(folderPath, workPath, run == 2, &error)) {
         putErrLine(QStringLiteral("ginrei-cli replay: ") + error);
         return 1;
     }
     store::FolderLock lock;
-    if (!lockForWriting(lock, intoPath, "replay", false))
+    if (!lockForWriting(lock, workPath, "replay", false))
         return 2;
 
     Session session;
     StderrMessenger messenger;
     int applied = 0, corrections = 0;
     try {
-        store::openEventFolder(session, intoPath);
+        store::openEventFolder(session, workPath);
         session.settings = session.folder.loadEventSettings();
         session.activeClassMode = session.settings.classOption;
         store::buildClassTable(session);
@@ -235,6 +277,13 @@ int runReplay(const QStringList& args) {
         store::closeEventFolder(session);
     } catch (const store::StoreError& e) {
         putErrLine(QStringLiteral("ginrei-cli replay: ") + e.message());
+        return 1;
+    }
+    lock.release();
+    if ((intoKind == PathKind::Directory && !QDir().rmdir(intoPath)) ||
+        !QDir().rename(workPath, intoPath)) {
+        putErrLine(QStringLiteral("ginrei-cli replay: cannot move the replayed event from %1 to %2")
+                       .arg(workPath, intoPath));
         return 1;
     }
     std::fprintf(stdout, "replayed %d frames and %d hand changes into %s\n", applied, corrections,

@@ -74,22 +74,15 @@ void LiveGate::incomingConnection(qintptr descriptor) {
     // same address: it is retired before the new one takes its place.
     if (Conn* stale = find(socket))
         retire(socket, *stale);
-    if (static_cast<int>(conns_.size()) >= limits_.maxConnections) {
-        // Answered once its request is in: closing on a request not yet
-        // read would reset the connection and lose the answer.
-        connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-            socket->readAll();
-            if (socket->state() != QAbstractSocket::ConnectedState)
-                return;
-            socket->write(closingAnswer(503));
-            socket->disconnectFromHost();
-        });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        QTimer::singleShot(2000, socket, [socket] { socket->abort(); });
+    const QHostAddress peer = socket->peerAddress();
+    if (static_cast<int>(conns_.size()) >= limits_.maxConnections ||
+        connectionsFrom(peer) >= limits_.maxConnectionsPerAddress) {
+        turnAway(socket);
         return;
     }
     Conn& c = conns_[socket];
     c.socket = socket;
+    c.peer = peer;
     c.lastActivity.start();
     // Connected before the parser connects its own: the gate sees each
     // chunk before the parser takes it.
@@ -103,6 +96,29 @@ void LiveGate::incomingConnection(qintptr descriptor) {
             conn->writeStalled.invalidate();
     });
     addPendingConnection(socket);
+}
+
+// Answers 503 once the request is in: closing on a request not yet read
+// would reset the connection and lose the answer.
+void LiveGate::turnAway(QTcpSocket* socket) {
+    connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+        socket->readAll();
+        if (socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        socket->write(closingAnswer(503));
+        socket->disconnectFromHost();
+    });
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(2000, socket, [socket] { socket->abort(); });
+}
+
+int LiveGate::connectionsFrom(const QHostAddress& peer) const {
+    int n = 0;
+    for (const auto& [socket, c] : conns_) {
+        if (c.peer.isEqual(peer, QHostAddress::ConvertV4MappedToIPv4))
+            ++n;
+    }
+    return n;
 }
 
 LiveGate::Conn* LiveGate::find(QTcpSocket* socket) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
 #include <atomic>
@@ -21,6 +22,9 @@ struct LiveLimits {
     int keepAliveMs = 15'000;          // an idle connection between requests
     qint64 maxPendingBytes = 1 << 20;  // unsent bytes before a stream is dropped
     int maxConnections = 512;
+    // Connections from one address: a client that opens many (a script, a
+    // browser gone wrong) cannot take every place from the others.
+    int maxConnectionsPerAddress = 64;
     int pollMs = 300;          // how often the folder's files are looked at
     int heartbeatMs = 15'000;  // comment lines that keep streams open
 };
@@ -31,8 +35,8 @@ struct LiveLimits {
 //   - the request line: a GET or HEAD of a path over HTTP/1.0 or 1.1, else
 //     405 (another method, before any body is taken in) or 400, and closed;
 //   - the size of a request head (431) and the time to send it (408);
-//   - the number of connections (503), idle keep-alive connections, and a
-//     reader that stops taking its answer;
+//   - the number of connections, in all and from one address (503), idle
+//     keep-alive connections, and a reader that stops taking its answer;
 //   - event streams: once a connection follows /events it is no longer
 //     read as HTTP, its writes are bounded and it gets a heartbeat.
 // Lives in the server's thread, like the HTTP server it feeds.
@@ -61,6 +65,7 @@ protected:
 private:
     struct Conn {
         QPointer<QTcpSocket> socket;
+        QHostAddress peer;
         QElapsedTimer lastActivity;  // last byte in, or last answer
         QElapsedTimer headStarted;   // valid while a request head is coming in
         QElapsedTimer writeStalled;  // valid while unsent bytes make no progress
@@ -75,6 +80,8 @@ private:
     };
 
     Conn* find(QTcpSocket* socket);
+    int connectionsFrom(const QHostAddress& peer) const;
+    void turnAway(QTcpSocket* socket);
     void scan(QTcpSocket* socket);
     bool checkRequestLine(QTcpSocket* socket, Conn& c);
     void refuse(QTcpSocket* socket, Conn& c, int status, const QByteArray& extra = {});

@@ -197,10 +197,12 @@ QString rankingMain(const LiveEvent& event, const LiveRanking& r) {
     QString s = QStringLiteral("<h2>%1 %2</h2>")
                     .arg(esc(r.name), event.currentRun == 2 ? QStringLiteral("（合計）")
                                                             : QStringLiteral("（1本目）"));
+    // Appended, not put in with arg(): the text so far holds the class
+    // name, whose own "%1" would take the place meant for the headings.
     s += QStringLiteral(
-        "<table id=\"ranking\"><tr><th>順位</th><th>ゼッケン</th><th>氏名</th>"
-        "<th class=\"wide\">所属</th>%1");
-    s = s.arg(runHeads(event));
+             "<table id=\"ranking\"><tr><th>順位</th><th>ゼッケン</th><th>氏名</th>"
+             "<th class=\"wide\">所属</th>") +
+         runHeads(event);
     if (event.twoRuns)
         s += QStringLiteral("<th>合計</th>");
     s += QStringLiteral("<th>差</th></tr>");

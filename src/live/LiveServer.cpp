@@ -23,6 +23,9 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
+#include <functional>
+#include <memory>
+#include <utility>
 
 namespace ginrei::live {
 
@@ -84,6 +87,92 @@ bool asksToClose(const QHttpServerRequest& request) {
 
 }  // namespace
 
+// Reads the folder on a thread of its own, so that no answer waits for a
+// read (a slow disk, a long journal): the answers come from the last
+// snapshot while the next one is read. Each snapshot read whole is handed
+// to `deliver`, on the reader's thread.
+class LiveReader : public QObject {
+public:
+    using Deliver = std::function<void(std::shared_ptr<const LiveEvent>)>;
+    LiveReader(QString folderPath, LiveReadFunction read, Deliver deliver)
+        : folderPath_(std::move(folderPath)),
+          read_(std::move(read)),
+          deliver_(std::move(deliver)) {}
+
+    // The first read at once, then one every `pollMs`.
+    void start(int pollMs) {
+        poll();
+        timer_ = new QTimer(this);
+        connect(timer_, &QTimer::timeout, this, &LiveReader::poll);
+        timer_->start(pollMs);
+    }
+    void stop() {
+        if (timer_)
+            timer_->stop();
+    }
+
+private:
+    // The sizes and modification times of the watched files: a cheap
+    // stat of a dozen files instead of reading them.
+    static QByteArray signature(const QStringList& paths) {
+        QByteArray sig;
+        for (const QString& path : paths) {
+            const QFileInfo info(path);
+            sig += path.toUtf8() + '=' + QByteArray::number(info.exists() ? info.size() : -1) +
+                   ':' +
+                   QByteArray::number(info.exists() ? info.lastModified().toMSecsSinceEpoch() : 0) +
+                   ';';
+        }
+        return sig;
+    }
+
+    // The bytes of the watched files, to tell a real change from a touch.
+    static QByteArray digest(const QStringList& paths) {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        for (const QString& path : paths) {
+            QFile f(path);
+            if (QFileInfo(f).isFile() && f.open(QIODevice::ReadOnly))
+                hash.addData(&f);
+            hash.addData("|");
+        }
+        return hash.result();
+    }
+
+    void poll() {
+        const QStringList paths = watchedFiles(folderPath_);
+        const QByteArray sig = signature(paths);
+        // A write in the same millisecond as the last look leaves size and
+        // time alike: files changed in the last two seconds are read again
+        // until they have been quiet that long.
+        const bool recent = recentUntil_.isValid() && !recentUntil_.hasExpired(2000);
+        if (sig == signature_ && !recent)
+            return;
+        if (sig != signature_)
+            recentUntil_.start();
+        signature_ = sig;
+        const QByteArray d = digest(paths);
+        if (d == digest_)
+            return;
+        std::shared_ptr<const LiveEvent> fresh;
+        try {
+            fresh = std::make_shared<const LiveEvent>(read_(folderPath_));
+        } catch (const store::StoreError&) {
+            signature_.clear();  // try again at the next poll
+            return;
+        }
+        digest_ = d;
+        deliver_(std::move(fresh));
+    }
+
+    QString folderPath_;
+    LiveReadFunction read_;
+    Deliver deliver_;
+    QTimer* timer_ = nullptr;
+    QByteArray signature_;
+    QByteArray digest_;
+    QElapsedTimer recentUntil_;
+};
+
 // Lives in the server's thread; every member is touched there only.
 class LiveWorker : public QObject {
 public:
@@ -105,18 +194,21 @@ public:
         gate_->setParser(http_);
         addRoutes();
         http_->bind(gate_);
-        poll();  // the first read, so the first page already has the data
-        poll_ = new QTimer(this);
-        connect(poll_, &QTimer::timeout, this, &LiveWorker::poll);
-        poll_->start(limits_.pollMs);
         return true;
     }
 
     void shutdown() {
-        if (poll_)
-            poll_->stop();
         if (gate_)
             gate_->closeAll();
+    }
+
+    // A snapshot read by the reader: answers come from it from now on, and
+    // the browsers following the events are told what changed.
+    void takeSnapshot(std::shared_ptr<const LiveEvent> fresh) {
+        const std::shared_ptr<const LiveEvent> previous = std::exchange(event_, std::move(fresh));
+        version_.fetch_add(1);
+        if (gate_)
+            gate_->broadcast(eventBytes("update", changeJson(*previous)));
     }
 
 private:
@@ -161,7 +253,7 @@ private:
         LiveQuery query{view, arg, false};
         query.fragment =
             request.query().queryItemValue(QStringLiteral("part")) == QLatin1String("main");
-        reply(request, responder, renderLive(event_, version_.load(), query));
+        reply(request, responder, renderLive(*event_, version_.load(), query));
     }
 
     void reply(const QHttpServerRequest& request, QHttpServerResponder& responder,
@@ -198,62 +290,6 @@ private:
                "\ndata: " + data + "\n\n";
     }
 
-    // The sizes and modification times of the watched files: a cheap
-    // stat of a dozen files instead of reading them.
-    static QByteArray signature(const QStringList& paths) {
-        QByteArray sig;
-        for (const QString& path : paths) {
-            const QFileInfo info(path);
-            sig += path.toUtf8() + '=' + QByteArray::number(info.exists() ? info.size() : -1) +
-                   ':' +
-                   QByteArray::number(info.exists() ? info.lastModified().toMSecsSinceEpoch() : 0) +
-                   ';';
-        }
-        return sig;
-    }
-
-    // The bytes of the watched files, to tell a real change from a touch.
-    static QByteArray digest(const QStringList& paths) {
-        QCryptographicHash hash(QCryptographicHash::Sha1);
-        for (const QString& path : paths) {
-            QFile f(path);
-            if (QFileInfo(f).isFile() && f.open(QIODevice::ReadOnly))
-                hash.addData(f.readAll());
-            hash.addData("|");
-        }
-        return hash.result();
-    }
-
-    void poll() {
-        const QStringList paths = watchedFiles(folderPath_);
-        const QByteArray sig = signature(paths);
-        // A write in the same millisecond as the last look leaves size and
-        // time alike: files changed in the last two seconds are read again
-        // until they have been quiet that long.
-        const bool recent = recentUntil_.isValid() && !recentUntil_.hasExpired(2000);
-        if (sig == signature_ && !recent)
-            return;
-        if (sig != signature_)
-            recentUntil_.start();
-        signature_ = sig;
-        const QByteArray d = digest(paths);
-        if (d == digest_)
-            return;
-        LiveEvent fresh;
-        try {
-            fresh = readLiveEvent(folderPath_);
-        } catch (const store::StoreError&) {
-            signature_.clear();  // try again at the next poll
-            return;
-        }
-        digest_ = d;
-        const LiveEvent previous = std::move(event_);
-        event_ = std::move(fresh);
-        version_.fetch_add(1);
-        if (gate_)
-            gate_->broadcast(eventBytes("update", changeJson(previous)));
-    }
-
     // The finishes added since `previous`, each with its competitor and
     // times; "reset" when a finish order was cleared or rewritten.
     QByteArray changeJson(const LiveEvent& previous) const {
@@ -261,7 +297,7 @@ private:
         bool reset = false;
         for (int run = 0; run < 2; ++run) {
             const auto& before = previous.finishes[run];
-            const auto& now = event_.finishes[run];
+            const auto& now = event_->finishes[run];
             size_t same = 0;
             while (same < before.size() && same < now.size() && before[same].bib == now[same].bib)
                 ++same;
@@ -271,7 +307,7 @@ private:
                 QJsonObject o{{QStringLiteral("run"), now[i].run},
                               {QStringLiteral("order"), now[i].order},
                               {QStringLiteral("bib"), now[i].bib}};
-                if (const LiveCompetitor* c = event_.find(now[i].bib)) {
+                if (const LiveCompetitor* c = event_->find(now[i].bib)) {
                     o.insert(QStringLiteral("name"), c->name);
                     o.insert(QStringLiteral("time"), hundredthsText(run == 0 ? c->h1 : c->h2));
                 }
@@ -290,15 +326,13 @@ private:
     std::atomic<int>& streams_;
     LiveGate* gate_ = nullptr;
     QHttpServer* http_ = nullptr;
-    QTimer* poll_ = nullptr;
-    LiveEvent event_;
-    QByteArray signature_;
-    QByteArray digest_;
-    QElapsedTimer recentUntil_;
+    std::shared_ptr<const LiveEvent> event_ = std::make_shared<const LiveEvent>();
 };
 
-LiveServer::LiveServer(QString folderPath, LiveLimits limits)
-    : folderPath_(std::move(folderPath)), limits_(limits) {}
+LiveServer::LiveServer(QString folderPath, LiveLimits limits, LiveReadFunction read)
+    : folderPath_(std::move(folderPath)),
+      limits_(limits),
+      read_(read ? std::move(read) : LiveReadFunction(readLiveEvent)) {}
 
 LiveServer::~LiveServer() {
     stop();
@@ -317,6 +351,23 @@ bool LiveServer::start(const QHostAddress& address, quint16 port, QString* error
     worker_->moveToThread(thread_);
     QObject::connect(thread_, &QThread::finished, worker_, &QObject::deleteLater);
     thread_->start();
+    LiveWorker* worker = worker_;
+    readerThread_ = new QThread;
+    readerThread_->setObjectName(QStringLiteral("live-reader"));
+    reader_ = new LiveReader(folderPath_, read_, [worker](std::shared_ptr<const LiveEvent> e) {
+        QMetaObject::invokeMethod(
+            worker, [worker, e] { worker->takeSnapshot(e); }, Qt::QueuedConnection);
+    });
+    reader_->moveToThread(readerThread_);
+    QObject::connect(readerThread_, &QThread::finished, reader_, &QObject::deleteLater);
+    readerThread_->start();
+    // The first read before the server listens, so that the first page
+    // already has the data: its snapshot reaches the worker ahead of the
+    // call that makes it listen.
+    LiveReader* reader = reader_;
+    const int pollMs = limits_.pollMs;
+    QMetaObject::invokeMethod(
+        reader, [reader, pollMs] { reader->start(pollMs); }, Qt::BlockingQueuedConnection);
     bool ok = false;
     quint16 bound = 0;
     QString why;
@@ -332,17 +383,30 @@ bool LiveServer::start(const QHostAddress& address, quint16 port, QString* error
     return true;
 }
 
+namespace {
+
+// Runs `last` on `object` in its thread, then ends the thread, which
+// deletes the object (its finished signal).
+template <typename T, typename Last>
+void endThread(QThread*& thread, T*& object, Last last) {
+    T* o = object;
+    QMetaObject::invokeMethod(
+        o, [o, last] { last(o); }, Qt::BlockingQueuedConnection);
+    thread->quit();
+    thread->wait();
+    delete thread;
+    thread = nullptr;
+    object = nullptr;
+}
+
+}  // namespace
+
 void LiveServer::stop() {
     if (!thread_)
         return;
-    LiveWorker* worker = worker_;
-    QMetaObject::invokeMethod(
-        worker, [worker] { worker->shutdown(); }, Qt::BlockingQueuedConnection);
-    thread_->quit();
-    thread_->wait();
-    delete thread_;
-    thread_ = nullptr;
-    worker_ = nullptr;  // deleted by the thread's finished signal
+    // The reader first: it hands its snapshots to the worker.
+    endThread(readerThread_, reader_, [](LiveReader* r) { r->stop(); });
+    endThread(thread_, worker_, [](LiveWorker* w) { w->shutdown(); });
     port_ = 0;
 }
 

@@ -11,9 +11,12 @@
 #include "core/Session.h"
 #include "TempFolder.h"
 #include "core/store/SessionStore.h"
+#include "core/timing/FrameDecoder.h"
+#include "core/timing/Journal.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -21,6 +24,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <functional>
 #include <memory>
 
 namespace ginrei::test {
@@ -406,6 +410,111 @@ TEST_F(ReceiveEndToEnd, SigkillLosesNoAcknowledgedFrame) {
         checkedFinishes = finishes;
     }
     EXPECT_GT(checkedFinishes, 5);
+}
+
+// The frames of an event folder's journal as the simulated timer's log
+// names them ("S 3", "1 3 0:58.12", "D 4"), oldest first.
+QStringList journalledImpulses(const QString& folder) {
+    QString error;
+    QStringList out;
+    for (const timing::JournalEntry& e : timing::readJournal(folder, &error)) {
+        if (e.kind != timing::Journal::Kind::Frame)
+            continue;
+        const timing::FrameDecodeResult d = timing::decodeFrame(e.raw);
+        QString text = QString(d.frame.channel) + u' ' + QString::number(d.frame.bib);
+        if (d.frame.isFinish())
+            text += u' ' + d.frame.minute + u':' + d.frame.seconds;
+        out << text;
+    }
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    return out;
+}
+
+// The impulses the timer saw receipted (a poll after their frame).
+QStringList receipted(const QByteArray& log) {
+    QStringList out;
+    for (const QString& line : QString::fromUtf8(log).split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(QStringLiteral("delivered ")))
+            out << line.mid(10);
+    }
+    return out;
+}
+
+bool waitUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QThread::msleep(20);
+    return done();
+}
+
+// A timer whose answers reach the PC late (a radio link) takes any poll
+// written meanwhile as the receipt of a frame the PC has not read. A race
+// stopped by SIGTERM in the middle and received on by a second receiver:
+// every impulse the timer saw receipted is in the journal, in order, and
+// every finish among them in the race file.
+TEST_F(ReceiveEndToEnd, ALateEchoLosesNoReceiptedFrameAcrossARestart) {
+    const struct {
+        int echoMs;
+        int starters;
+        int finishesBeforeStop;
+    } cases[] = {{250, 8, 3}, {1000, 3, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.echoMs);
+        TempFolder event;
+        makeEvent(event.path(), c.starters);
+        const QString log = event.file(QStringLiteral("timer.log"));
+        Timer timer({QStringLiteral("--race"), QString::number(c.starters),
+                     QStringLiteral("--interval"), QStringLiteral("1"),
+                     QStringLiteral("--mean-run"), QStringLiteral("20"), QStringLiteral("--speed"),
+                     QStringLiteral("20"), QStringLiteral("--df-rate"), QStringLiteral("0.2"),
+                     QStringLiteral("--seed"), QStringLiteral("5"), QStringLiteral("--echo-delay"),
+                     QString::number(c.echoMs), QStringLiteral("--log"), log});
+        ASSERT_FALSE(timer.device.isEmpty());
+        const QStringList args{QStringLiteral("receive"), event.path(),
+                               QStringLiteral("--phase"), QStringLiteral("4"),
+                               QStringLiteral("--port"),  timer.device};
+
+        QProcess first;
+        first.start(QStringLiteral(GINREI_CLI_PATH), args);
+        QByteArray out;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                first.waitForReadyRead(20);
+                out += first.readAllStandardOutput();
+                return out.count("\n1\t") + out.startsWith("1\t") >= c.finishesBeforeStop;
+            },
+            20000))
+            << out.toStdString();
+        ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+        ASSERT_TRUE(first.waitForFinished(10000));
+        EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+
+        // Restarted a while later: whatever answer was still on its way to
+        // the first receiver is on the line by then, unread.
+        QThread::msleep(c.echoMs + 500);
+        QProcess second;
+        second.start(QStringLiteral(GINREI_CLI_PATH), args);
+        const int impulses = 2 * c.starters;  // a start and a finish or DF each
+        EXPECT_TRUE(waitUntil(
+            [&] { return receipted(readFile(event.path(), "timer.log")).size() >= impulses; },
+            30000));
+        ::kill(static_cast<pid_t>(second.processId()), SIGTERM);
+        ASSERT_TRUE(second.waitForFinished(10000));
+
+        const QStringList seen = receipted(readFile(event.path(), "timer.log"));
+        EXPECT_EQ(seen.size(), impulses);
+        EXPECT_EQ(journalledImpulses(event.path()).join(u'\n').toStdString(),
+                  seen.join(u'\n').toStdString());
+        const QByteArray racefile = readFile(event.path(), "Racefile.dat");
+        for (const QString& impulse : seen) {
+            const QStringList w = impulse.split(u' ');
+            if (w[0] == u"1") {
+                EXPECT_EQ(racefile.mid((w[1].toInt() - 1) * 22, 6),
+                          QString(w[2]).remove(u':').toLatin1())
+                    << impulse.toStdString();
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ProgramRun.h"
 #include "TempFolder.h"
 #include "core/Session.h"
+#include "core/shell/Shell.h"
 #include "core/store/SessionStore.h"
 #include "core/timing/Correction.h"
 #include "core/timing/Journal.h"
@@ -17,11 +18,15 @@
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <csignal>
 
 namespace ginrei::test {
 namespace {
@@ -282,6 +287,173 @@ TEST_F(ReplayEndToEnd, SigkillNeverLeavesATimeTheJournalLacks) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(readFile(replayed, "Racefile.dat"), readFile(event.path(), "Racefile.dat"));
     EXPECT_EQ(readFile(replayed, "tyakujyun1"), readFile(event.path(), "tyakujyun1"));
+}
+
+// Everything a folder holds, hidden entries included.
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// Journals a run-1 finish of `bib` in `folder`'s journal of today, with the
+// raw frame `raw` (a frame made up from the finish when empty).
+void journalFinish(const QString& folder, int bib, const char* seconds,
+                   const QByteArray& raw = {}) {
+    timing::DecodedFrame f;
+    f.channel = u'1';
+    f.bib = bib;
+    f.minute = QStringLiteral("0");
+    f.seconds = QString::fromLatin1(seconds);
+    timing::Journal journal(folder);
+    journal.appendFrame(QDateTime::currentDateTime(), Phase::Run1, bib,
+                        raw.isEmpty() ? timing::journalledFrameBytes(f) : raw);
+    journal.sync();
+}
+
+// A journal names its event: another event's journal is refused unless the
+// user says so; the event's own is taken, through a link too. A replay that
+// fails part way leaves neither NEWFOLDER nor anything beside it.
+TEST_F(ReplayEndToEnd, AForeignJournalIsRefusedUnlessToldAndAFailedReplayLeavesNothing) {
+    makeEvent(event.path(), 4);
+    TempFolder other;
+    makeEvent(other.path(), 4);
+    journalFinish(other.path(), 1, "58.12");
+    journalFinish(event.path(), 2, "57.00");
+    const QString foreignJournal = timing::Journal::fileFor(other.path(), QDate::currentDate());
+    const QString link = copies.file(QStringLiteral("linked.txt"));
+    ASSERT_TRUE(QFile::link(journalFile(), link));
+    const auto replayFrom = [&](const QString& journal, const QString& into,
+                                const QStringList& extra = {}) {
+        return cli(QStringList{QStringLiteral("replay"), event.path(), QStringLiteral("--journal"),
+                               journal, QStringLiteral("--into"), into} +
+                   extra);
+    };
+
+    const QString refused = copies.file(QStringLiteral("refused"));
+    const ProgramRun r = replayFrom(foreignJournal, refused);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("--foreign"))) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(refused));
+
+    const struct {
+        QString journal;
+        QStringList extra;
+        int bib;
+    } taken[] = {{foreignJournal, {QStringLiteral("--foreign")}, 1}, {link, {}, 2}};
+    int n = 0;
+    for (const auto& c : taken) {
+        const QString into = copies.file(QStringLiteral("taken%1").arg(++n));
+        const ProgramRun ok = replayFrom(c.journal, into, c.extra);
+        ASSERT_EQ(ok.exitCode, 0) << ok.err.toStdString();
+        EXPECT_EQ(readFile(into, "tyakujyun1").left(2), QByteArray::number(c.bib) + ' ');
+    }
+
+    // A frame that cannot be read after one that was applied: the replay
+    // stops there, and what it had built is gone.
+    journalFinish(event.path(), 3, "59.00", "garbage");
+    const QString failed = copies.file(QStringLiteral("failed"));
+    const ProgramRun broken = replayFrom(journalFile(), failed);
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_TRUE(broken.err.contains(QStringLiteral("frame cannot be read")))
+        << broken.err.toStdString();
+    EXPECT_EQ(entriesOf(copies.path()),
+              (QStringList{QStringLiteral("linked.txt"), QStringLiteral("taken1"),
+                           QStringLiteral("taken2")}));
+}
+
+// A disk that fills up during a race: receive stops with the reason and
+// leaves only whole journal lines; with room again, a second receive goes
+// on, the journal reads back whole, and a replay gives the race byte for
+// byte. Needs a small tmpfs, so root (skipped otherwise).
+TEST_F(ReplayEndToEnd, AFullDiskStopsReceiveWithTheReasonAndTheJournalStaysWhole) {
+    TempFolder mountPoint;
+    QProcess mount;
+    mount.start(QStringLiteral("mount"),
+                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                 QStringLiteral("size=512k"), QStringLiteral("tmpfs"), mountPoint.path()});
+    if (!mount.waitForFinished(5000) || mount.exitStatus() != QProcess::NormalExit ||
+        mount.exitCode() != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    const auto unmount = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), mountPoint.path()});
+    });
+    const QString folder = QDir(mountPoint.path()).filePath(QStringLiteral("event"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    constexpr int Starters = 60;
+    makeEvent(folder, Starters);
+    {
+        // The time data initialised, as before every race: the race file and
+        // the finish orders take their full size.
+        Session s;
+        store::openEventFolder(s, folder);
+        shell::initialiseFiles(s, true, true);
+        store::closeEventFolder(s);
+    }
+    const QString log = copies.file(QStringLiteral("timer.log"));
+    Timer timer({QStringLiteral("--race"), QString::number(Starters), QStringLiteral("--interval"),
+                 QStringLiteral("1"), QStringLiteral("--mean-run"), QStringLiteral("10"),
+                 QStringLiteral("--speed"), QStringLiteral("40"), QStringLiteral("--df-rate"),
+                 QStringLiteral("0.1"), QStringLiteral("--seed"), QStringLiteral("4"),
+                 QStringLiteral("--log"), log});
+    ASSERT_FALSE(timer.device.isEmpty());
+    const auto receiveArgs = [&](int frames) {
+        QStringList a{QStringLiteral("receive"), folder,
+                      QStringLiteral("--phase"), QStringLiteral("4"),
+                      QStringLiteral("--port"),  timer.device};
+        if (frames > 0)
+            a << QStringLiteral("--frames") << QString::number(frames);
+        return a;
+    };
+    // The first frames with room to spare (the journal, its event id and
+    // every data file made), then the disk filled to the last byte but the
+    // one page the next receiver's lock file takes.
+    const ProgramRun first = cli(receiveArgs(4));
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    const QDir disk(mountPoint.path());
+    {
+        QFile spare(disk.filePath(QStringLiteral("spare")));
+        ASSERT_TRUE(spare.open(QIODevice::WriteOnly));
+        ASSERT_EQ(spare.write(QByteArray(4096, 'x')), 4096);
+        ASSERT_TRUE(spare.flush());
+        QFile filler(disk.filePath(QStringLiteral("filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        while (filler.write("x", 1) == 1) {
+        }
+    }
+    ASSERT_TRUE(QFile::remove(disk.filePath(QStringLiteral("spare"))));
+    const ProgramRun full = runProgram(QStringLiteral(GINREI_CLI_PATH), receiveArgs(0), 60000);
+    EXPECT_EQ(full.exitCode, 1) << full.err.toStdString();
+    EXPECT_TRUE(full.err.contains(QStringLiteral("ディスクの空きがありません")))
+        << full.err.toStdString();
+    const QString day = timing::Journal::fileFor(folder, QDate::currentDate());
+    QFile journal(day);
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(journal.readAll().endsWith('\n'));
+    journal.close();
+
+    // Room again: the race is received to its end.
+    ASSERT_TRUE(QFile::remove(disk.filePath(QStringLiteral("filler"))));
+    QProcess rest;
+    rest.start(QStringLiteral(GINREI_CLI_PATH), receiveArgs(0));
+    const auto delivered = [&] { return readFile(copies.path(), "timer.log").count("delivered "); };
+    QElapsedTimer clock;
+    clock.start();
+    while (delivered() < 2 * Starters && clock.elapsed() < 30000) QThread::msleep(50);
+    ::kill(static_cast<pid_t>(rest.processId()), SIGTERM);
+    ASSERT_TRUE(rest.waitForFinished(10000));
+    EXPECT_EQ(rest.exitCode(), 0) << rest.readAllStandardError().toStdString();
+
+    const ProgramRun table = cli({QStringLiteral("journal"), folder});
+    EXPECT_EQ(table.exitCode, 0);
+    EXPECT_TRUE(table.err.isEmpty()) << table.err.toStdString();
+    const QString replayed = copies.file(QStringLiteral("replayed"));
+    const ProgramRun r = cli({QStringLiteral("replay"), folder, QStringLiteral("--journal"), day,
+                              QStringLiteral("--into"), replayed});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    expectSameRaceData(folder, replayed);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QTcpSocket>
 #include <functional>
 
@@ -53,12 +54,14 @@ struct RawAnswer {
     }
 };
 
-// Sends `request` on a new connection. With `untilClosed` the wait goes on
-// until the server closes the connection; without, it also ends when the
-// first answer is complete.
+// Sends `request` on a new connection (from the address `from`, when
+// given). With `untilClosed` the wait goes on until the server closes the
+// connection; without, it also ends when the first answer is complete.
 inline RawAnswer rawRequest(quint16 port, const QByteArray& request, int ms = 5000,
-                            bool untilClosed = true) {
+                            bool untilClosed = true, const QHostAddress& from = {}) {
     QTcpSocket socket;
+    if (!from.isNull())
+        socket.bind(from);
     socket.connectToHost(QStringLiteral("127.0.0.1"), port);
     RawAnswer answer;
     // Refused or failed connections end the wait at once.

@@ -290,4 +290,47 @@ TEST(LiveRenderEmpty, AFolderWithoutFilesGivesEmptyPagesAndCreatesNothing) {
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
+// A name with the placeholders of Qt's text formatting and HTML's quote is
+// shown as written wherever it appears: page title, navigation, heading,
+// start list, JSON.
+TEST(LiveRenderNames, AClassNameWithPlaceholdersIsShownAsWritten) {
+    const QString name = QStringLiteral("C2%1\"");
+    live::LiveEvent event;
+    event.eventName = QStringLiteral("%2大会");
+    live::LiveCompetitor c;
+    c.bib = 1;
+    c.name = QStringLiteral("%1%2");
+    c.h1 = 6012;
+    event.competitors.push_back(c);
+    for (const int k : {1, 2}) {
+        live::LiveRanking r;
+        r.classNo = k;
+        r.name = k == 1 ? name : QStringLiteral("B");
+        if (k == 1)
+            r.ranked.push_back({1, 1, 6012, 0});
+        event.classes.push_back(r);
+    }
+    event.overall.name = QStringLiteral("総合");
+    const QString escaped = QStringLiteral("C2%1&quot;");
+    const QString page = QString::fromUtf8(
+        live::renderLive(event, 1, {live::LiveView::Ranking, QStringLiteral("1"), false}).body);
+    EXPECT_TRUE(page.contains(QStringLiteral("<title>") + escaped + QStringLiteral("</title>")))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("\">") + escaped + QStringLiteral("</a>")));
+    EXPECT_TRUE(
+        page.contains(QStringLiteral("<h2>") + escaped + QStringLiteral(" （1本目）</h2>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<td>%1%2</td>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<h1>%2大会</h1>")));
+    EXPECT_EQ(page.count(QStringLiteral("<th>タイム</th>")), 1);
+    const QString list = QString::fromUtf8(
+        live::renderLive(event, 1, {live::LiveView::StartList, QStringLiteral("1"), false}).body);
+    EXPECT_TRUE(list.contains(QStringLiteral("<td class=\"wide\">") + escaped + u'<'));
+    const QJsonObject json =
+        QJsonDocument::fromJson(
+            live::renderLive(event, 1, {live::LiveView::RankingApi, QStringLiteral("1"), false})
+                .body)
+            .object();
+    EXPECT_EQ(json[QStringLiteral("ranking")].toObject()[QStringLiteral("name")].toString(), name);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "CoreApplication.h"
 #include "LiveClient.h"
 #include "LiveFixture.h"
+#include "live/LiveData.h"
 #include "live/LiveServer.h"
 
 #include <QCryptographicHash>
@@ -11,7 +12,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -321,6 +324,73 @@ TEST_F(LiveServerTest, APortInUseIsReportedAndABusyServerStaysUsable) {
     live::LiveServer missing(dir.file(QStringLiteral("no-such-folder")));
     EXPECT_FALSE(missing.start(QHostAddress::LocalHost, 0, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("no-such-folder")));
+}
+
+// One address opening connection after connection takes its own share of
+// the places, not every place: a browser elsewhere is still served.
+TEST_F(LiveServerTest, OneAddressCannotTakeEveryConnection) {
+    test::writeOneRunRace(*folder);
+    live::LiveLimits limits;
+    limits.maxConnections = 8;
+    limits.maxConnectionsPerAddress = 3;
+    start(limits);
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 0; i < 3; ++i) {
+        held.push_back(std::make_unique<QTcpSocket>());
+        held.back()->connectToHost(QStringLiteral("127.0.0.1"), server->port());
+        ASSERT_TRUE(held.back()->waitForConnected(3000));
+    }
+    pause(300);
+    const QByteArray request = "GET /api/event HTTP/1.1\r\nConnection: close\r\n\r\n";
+    EXPECT_EQ(test::rawRequest(server->port(), request).status(), 503);
+    EXPECT_EQ(test::rawRequest(server->port(), request, 5000, true,
+                               QHostAddress(QStringLiteral("127.0.0.2")))
+                  .status(),
+              200);
+    // A place given back is free for the same address again.
+    held.back()->abort();
+    held.pop_back();
+    pause(300);
+    EXPECT_EQ(test::rawRequest(server->port(), request).status(), 200);
+}
+
+// Answers come from the last snapshot while the folder is read again: a
+// read that takes seconds (a slow disk, a long journal) holds no answer,
+// and its snapshot is served once it is complete.
+TEST_F(LiveServerTest, AnswersDoNotWaitForAFolderRead) {
+    test::writeOneRunRace(*folder);
+    std::atomic<int> reads{0};
+    std::atomic<bool> reading{false};
+    live::LiveReadFunction slowRead = [&](const QString& path) {
+        if (reads.fetch_add(1) > 0) {
+            reading = true;
+            QThread::msleep(3000);
+        }
+        live::LiveEvent event = live::readLiveEvent(path);
+        reading = false;
+        return event;
+    };
+    server = std::make_unique<live::LiveServer>(dir.path(), live::LiveLimits{}, slowRead);
+    QString error;
+    ASSERT_TRUE(server->start(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
+    EXPECT_EQ(server->version(), 1);
+
+    test::writeFinishOrder(*folder, 1, {2, 1, 8, 4, 5});
+    ASSERT_TRUE(test::waitFor([&] { return reading.load(); }, 5000));
+    QElapsedTimer clock;
+    clock.start();
+    const test::RawAnswer during = test::get(server->port(), "/api/finishes/1");
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(reading.load());
+    ASSERT_EQ(during.status(), 200);
+    const QJsonObject before = QJsonDocument::fromJson(during.body()).object();
+    EXPECT_EQ(before[QStringLiteral("finishes")].toArray().size(), 4);
+    EXPECT_EQ(before[QStringLiteral("version")].toInt(), 1);
+
+    ASSERT_TRUE(test::waitFor([&] { return server->version() == 2; }, 10000));
+    const QJsonObject after =
+        QJsonDocument::fromJson(test::get(server->port(), "/api/finishes/1").body()).object();
+    EXPECT_EQ(after[QStringLiteral("finishes")].toArray().size(), 5);
 }
 
 }  // namespace

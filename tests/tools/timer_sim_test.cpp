@@ -239,5 +239,28 @@ TEST(TimerSimulator, WaitsHoldImpulsesBack) {
     EXPECT_TRUE(line.takeAnswer().startsWith("\xC1\x60"));
 }
 
+// With a late echo, a second poll written before the first answer arrived
+// is the receipt of the frame in that answer: the log says "delivered"
+// although the program has not read the frame yet.
+TEST(TimerSimulator, AnEchoDelayHoldsTheAnswerButNotTheReceipt) {
+    test::coreApplication();
+    PcEnd line;
+    FaultOptions faults;
+    faults.echoDelayMs = 80;
+    QString logText;
+    QTextStream log(&logText);
+    TimerSimulator sim(&line, faults, &log);
+    sim.add(ScriptItem::impulse('S', 5));
+    line.poll();
+    EXPECT_TRUE(line.takeAnswer().isEmpty());
+    line.poll();
+    EXPECT_EQ(logText, QStringLiteral("sent S 5\ndelivered S 5\n"));
+    QThread::msleep(100);
+    QCoreApplication::processEvents();
+    const QByteArray both = line.takeAnswer();
+    EXPECT_TRUE(both.startsWith("\xC1\x60T S0005")) << both.toStdString();
+    EXPECT_TRUE(both.endsWith("\x03\xC1\x20")) << both.toStdString();
+}
+
 }  // namespace
 }  // namespace ginrei::timersim

@@ -64,23 +64,39 @@ void TimerSimulator::onReadyRead() {
         }
         if (chance(faults_.silent))
             continue;
-        if (faults_.slowMs > 0)
+        if (faults_.echoDelayMs > 0) {
+            // The timer answers this poll now; the answer reaches the
+            // program later. A poll that comes meanwhile is the receipt of
+            // the frame in it, read or not.
+            QTimer::singleShot(faults_.echoDelayMs, this, [this, out = composeAnswer()] {
+                if (device_)
+                    send(out);
+            });
+        } else if (faults_.slowMs > 0) {
             QTimer::singleShot(faults_.slowMs, this, &TimerSimulator::answer);
-        else
+        } else {
             answer();
+        }
     }
     checkFinished();
 }
 
 void TimerSimulator::answer() {
-    if (!device_)
-        return;
+    if (device_)
+        send(composeAnswer());
+}
+
+QByteArray TimerSimulator::composeAnswer() {
     const bool due = !repeat_.isEmpty() || (!queue_.empty() && queue_.front().releaseMs <= nowMs());
     QByteArray out;
     out += static_cast<char>(timing::PollChar);
     out += due ? kStatusEvent : kStatusIdle;
     if (due)
         out += nextFrame();
+    return out;
+}
+
+void TimerSimulator::send(const QByteArray& out) {
     if (faults_.pauseMs > 0 && chance(faults_.pause)) {
         // A slow timer: the answer stops after the echo or inside the
         // frame and goes on pauseMs later.

@@ -19,6 +19,10 @@ struct FaultOptions {
     double truncate = 0;  // a frame cut off before its ETX
     double silent = 0;    // a poll left unanswered
     int slowMs = 0;       // delay before every answer
+    // The answer to a poll is made when the poll arrives and reaches the
+    // line echoDelayMs later (a slow radio or Bluetooth link): a poll sent
+    // before it arrived is the receipt of the frame it carries.
+    int echoDelayMs = 0;
     // A pause of pauseMs inside an answer (between the echo and the status,
     // or inside the frame), with probability `pause` per answer.
     double pause = 0;
@@ -71,6 +75,10 @@ private:
     };
     void onReadyRead();
     void answer();
+    // The echo, the status and the frame due (taken off the queue).
+    QByteArray composeAnswer();
+    // Writes an answer, with the pause and noise faults.
+    void send(const QByteArray& out);
     // The frame of the impulse at the front of the queue, as it goes out
     // (damaged or not); takes the impulse off the queue when it is done.
     QByteArray nextFrame();

@@ -87,6 +87,8 @@ int main(int argc, char** argv) {
     const auto truncate = opt("truncate", "P", "probability of a frame cut before its ETX");
     const auto silent = opt("silent", "P", "probability of a poll left unanswered");
     const auto slow = opt("slow", "MS", "delay before every answer");
+    const auto echoDelay =
+        opt("echo-delay", "MS", "answers reach the line MS after the poll (a slow radio link)");
     const auto pause =
         opt("pause", "MS", "a pause inside answers (after the echo or in the frame)");
     const auto pauseRate = opt("pause-rate", "P", "probability of a pause inside an answer (1)");
@@ -111,6 +113,7 @@ int main(int argc, char** argv) {
     faults.truncate = number(truncate, 0);
     faults.silent = number(silent, 0);
     faults.slowMs = static_cast<int>(number(slow, 0));
+    faults.echoDelayMs = static_cast<int>(number(echoDelay, 0));
     faults.pauseMs = static_cast<int>(number(pause, 0));
     faults.pause = number(pauseRate, 1);
     faults.sendOnce = p.isSet(sendOnce);

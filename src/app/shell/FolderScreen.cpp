@@ -5,7 +5,7 @@
 #include "core/shell/Shell.h"
 #include "core/store/EventFolder.h"
 #include "core/store/StoreError.h"
-#include "core/timing/TimingEngine.h"
+#include "core/timing/Reconcile.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -300,9 +300,10 @@ bool openEventForWriting(Session& session, Messenger& messenger, const QString& 
     // Remembered only once it opened; a path of any length or character
     // is remembered whole.
     shell::PcSettings::rememberFolder(session.folder.path());
-    // A time stored without its finish-order record (a program stopped
-    // between the two writes) is told before anything else happens.
-    runGuarded(messenger, [&] { timing::reportFinishesWithoutOrder(session, messenger); });
+    // A frame journalled but not stored, or stored without its finish-order
+    // record (a program stopped between the writes), is completed and told
+    // before anything else happens.
+    runGuarded(messenger, [&] { timing::reconcileWithJournal(session, messenger); });
     return true;
 }
 

@@ -20,8 +20,8 @@ HandCorrected readHandCorrected(const QString& folderPath, QString* error) {
 
 QString handMarksIncompleteMessage(const QString& error) {
     return QStringLiteral(
-               "計時ジャーナルを最後まで読めません（%1）。手動修正の印（＊）が欠けている"
-               "ことがあります。")
+               "計時ジャーナルに読めない行があり、飛ばしました（%1）。その行の手動修正の印"
+               "（＊）は欠けていることがあります。")
         .arg(error);
 }
 

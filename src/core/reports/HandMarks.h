@@ -19,8 +19,8 @@ struct HandCorrected {
 };
 
 // The hand-corrected times of an event folder, from its timing journal.
-// A journal that cannot be read to its end gives what was read before the
-// damage, and `error` (when given) says which file and line.
+// The damaged lines of a journal are skipped, and `error` (when given)
+// names each file and line.
 HandCorrected readHandCorrected(const QString& folderPath, QString* error = nullptr);
 
 // The message a print shows when the marks may be incomplete.

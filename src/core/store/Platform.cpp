@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -113,6 +114,17 @@ bool isRegularFile(QFile& file) {
 void reportOverLimitWrites() {
 #ifndef Q_OS_WIN
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+qint64 fileSizeLimit() {
+#ifdef Q_OS_WIN
+    return -1;
+#else
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return -1;
+    return static_cast<qint64>(limit.rlim_cur);
 #endif
 }
 

@@ -48,6 +48,10 @@ bool isRegularFile(QFile& file);
 // any other failed write. Called once at start-up.
 void reportOverLimitWrites();
 
+// The largest size in bytes a file written by this process may reach (the
+// process's file-size limit), or -1 when there is none.
+qint64 fileSizeLimit();
+
 using ReplaceHook = std::function<bool(const QString& from, const QString& to, QString* error)>;
 void setReplaceHookForTesting(ReplaceHook hook);
 

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUuid>
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -17,6 +18,10 @@ namespace ginrei::timing {
 namespace {
 
 using store::platform::PathKind;
+
+// The first line of a day file names the event; a reader takes it from
+// there (older files start with the header below and name none).
+const char kEventLine[] = "# event ";
 
 const char kHeader[] =
     "# ginrei timing journal: one entry per line, fields separated by tabs\n"
@@ -29,6 +34,32 @@ const char kHeader[] =
 
 QString cannotWrite(const QString& path, const QString& reason) {
     return QStringLiteral("計時ジャーナル %1 に書き込めません（%2）。").arg(path, reason);
+}
+
+// Why `file` did not take a write that would have made it `wantedSize`
+// bytes long. Qt gives no reason for a short write; the file-size limit and
+// a full disk are named, since each asks something else of the user.
+QString writeFailure(const QFile& file, qint64 wantedSize) {
+    const qint64 limit = store::platform::fileSizeLimit();
+    if (limit >= 0 && wantedSize > limit)
+        return QStringLiteral("ファイルの大きさの上限 %1 バイトを超えます").arg(limit);
+    if (file.error() == QFileDevice::ResourceError)
+        return QStringLiteral("ディスクの空きがありません");
+    const QString reason = file.error() == QFileDevice::NoError ? QString() : file.errorString();
+    if (reason.isEmpty() || reason == QLatin1String("Unknown error"))
+        return QStringLiteral("書き込みが途中で止まりました");
+    return reason;
+}
+
+// An event id as it may stand in a file: printable ASCII without blanks.
+bool isEventId(QByteArrayView id) {
+    if (id.isEmpty() || id.size() > 64)
+        return false;
+    for (const char c : id) {
+        if (c <= 0x20 || c >= 0x7F)
+            return false;
+    }
+    return true;
 }
 
 QByteArray quoted(QByteArrayView bytes, bool rawBytes) {
@@ -91,6 +122,47 @@ Journal::Journal(QString folderPath) : folderPath_(std::move(folderPath)) {}
 
 Journal::~Journal() = default;
 
+QString eventIdFile(const QString& folderPath) {
+    return QDir(folderPath).filePath(QStringLiteral("event.id"));
+}
+
+QString folderEventId(const QString& folderPath) {
+    const QString path = eventIdFile(folderPath);
+    if (!QFileInfo(path).isFile())
+        return {};
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray id = f.readLine(128).trimmed();
+    return isEventId(id) ? QString::fromLatin1(id) : QString();
+}
+
+QString ensureFolderEventId(const QString& folderPath) {
+    const QString known = folderEventId(folderPath);
+    if (!known.isEmpty())
+        return known;
+    // Written beside and renamed over: a reader never sees half an id.
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString path = eventIdFile(folderPath);
+    const QString temporary = path + QStringLiteral(".new");
+    QFile f(temporary);
+    const QByteArray text = id.toLatin1() + '\n';
+    QString error;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size() ||
+        !store::platform::syncToDisk(f)) {
+        error = writeFailure(f, text.size());
+        f.close();
+        QFile::remove(temporary);
+        throw store::StoreError(cannotWrite(path, error));
+    }
+    f.close();
+    if (!store::platform::replaceFile(temporary, path, &error)) {
+        QFile::remove(temporary);
+        throw store::StoreError(cannotWrite(path, error));
+    }
+    return id;
+}
+
 QString Journal::directory(const QString& folderPath) {
     return QDir(folderPath).filePath(QStringLiteral("journal"));
 }
@@ -127,27 +199,51 @@ QFile& Journal::fileOfDay(QDate date) {
     if (kind != PathKind::Missing && kind != PathKind::RegularFile)
         throw store::StoreError(cannotWrite(path, QStringLiteral("通常のファイルではありません")));
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    if (!file->open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
         throw store::StoreError(cannotWrite(path, file->errorString()));
+    // A new file starts with the event it belongs to and the header; they
+    // go out with the first entry, in the same write.
+    pending_.clear();
     if (file->size() == 0) {
-        const qsizetype n = sizeof(kHeader) - 1;
-        if (file->write(kHeader, n) != n)
+        pending_ = kEventLine + ensureFolderEventId(folderPath_).toLatin1() + '\n' + kHeader;
+    } else {
+        // A line left without its end (by a program stopped in the middle
+        // of a write) is closed, so that this session's first entry starts
+        // on a line of its own; the reader skips the damaged line.
+        char last = '\n';
+        if (!file->seek(file->size() - 1) || !file->getChar(&last))
             throw store::StoreError(cannotWrite(path, file->errorString()));
-        dirty_ = true;
+        if (last != '\n')
+            pending_ = "\n";
     }
     file_ = std::move(file);
     openDate_ = date;
     return *file_;
 }
 
+// Writes the entry whole or not at all: a write that stops short (a full
+// disk, the file-size limit) is cut back to where the file ended, so that
+// no half line is left for the next entry to be appended to.
 void Journal::appendLine(const QDateTime& when, const QByteArray& line) {
     QFile& file = fileOfDay(when.date());
-    const QByteArray text = when.time().toString(u"HH:mm:ss.zzz").toLatin1() + '\t' + line + '\n';
-    if (file.write(text) != text.size()) {
-        const QString reason = file.errorString();
-        file_.reset();  // reopened (and re-checked) by the next entry
+    const QByteArray text =
+        pending_ + when.time().toString(u"HH:mm:ss.zzz").toLatin1() + '\t' + line + '\n';
+    const qint64 start = file.size();
+    qint64 written = 0;
+    while (written < text.size()) {
+        const qint64 n = file.write(text.constData() + written, text.size() - written);
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    if (written != text.size()) {
+        const QString reason = writeFailure(file, start + text.size());
+        if (file.size() > start)
+            file.resize(start);  // if even this fails, the next session closes the line
+        file_.reset();           // reopened (and re-checked) by the next entry
         throw store::StoreError(cannotWrite(fileFor(folderPath_, when.date()), reason));
     }
+    pending_.clear();
     dirty_ = true;
 }
 
@@ -380,18 +476,29 @@ bool parseLine(const QByteArray& line, JournalEntry& e) {
 
 }  // namespace
 
-std::vector<JournalEntry> readJournalFile(const QString& path, QString* error) {
+std::vector<JournalEntry> readJournalFile(const QString& path, QString* error, QString* eventId) {
     std::vector<JournalEntry> entries;
-    if (store::platform::pathKind(path) != PathKind::RegularFile) {
-        if (error)
-            *error = QStringLiteral("%1: not a journal file").arg(path);
+    QStringList problems;
+    const auto done = [&] {
+        if (error && !problems.isEmpty())
+            *error = problems.join(u'\n');
         return entries;
+    };
+    if (eventId)
+        eventId->clear();
+    // A link is followed (a journal kept elsewhere and linked in), but only
+    // to a regular file: a FIFO would block the reader for good.
+    PathKind kind = store::platform::pathKind(path);
+    if (kind == PathKind::SymbolicLink)
+        kind = store::platform::pathKind(QFileInfo(path).canonicalFilePath());
+    if (kind != PathKind::RegularFile) {
+        problems << QStringLiteral("%1: not a journal file").arg(path);
+        return done();
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return entries;
+        problems << QStringLiteral("%1: %2").arg(path, file.errorString());
+        return done();
     }
     const QDate date = QDate::fromString(QFileInfo(path).completeBaseName(), u"yyyy-MM-dd");
     int lineNumber = 0;
@@ -401,23 +508,35 @@ std::vector<JournalEntry> readJournalFile(const QString& path, QString* error) {
         const bool complete = line.endsWith('\n');
         if (complete)
             line.chop(1);
+        if (line.endsWith('\r'))
+            line.chop(1);  // a file that went through an editor on Windows
+        if (lineNumber == 1 && line.startsWith("\xEF\xBB\xBF"))
+            line.remove(0, 3);  // and was saved with a byte-order mark
+        if (lineNumber == 1 && line.startsWith(kEventLine)) {
+            const QByteArray id = line.mid(static_cast<qsizetype>(sizeof(kEventLine) - 1));
+            if (eventId && isEventId(id))
+                *eventId = QString::fromLatin1(id);
+            continue;
+        }
         if (line.isEmpty() || line.startsWith('#'))
             continue;
         JournalEntry e;
         e.date = date;
         e.lineNumber = lineNumber;
-        // A last line without its end is one the program was stopped while
-        // writing: its frame was never applied, so it is left out.
+        // A last line without its end is one being written, or one the
+        // program was stopped while writing: its frame was never applied,
+        // so it is left out.
         if (!complete && file.atEnd())
             break;
         if (!parseLine(line, e)) {
-            if (error)
-                *error = QStringLiteral("%1:%2: unreadable journal line").arg(path).arg(lineNumber);
-            return entries;
+            problems << QStringLiteral("%1:%2: unreadable journal line, skipped")
+                            .arg(path)
+                            .arg(lineNumber);
+            continue;
         }
         entries.push_back(std::move(e));
     }
-    return entries;
+    return done();
 }
 
 QStringList journalFiles(const QString& folderPath) {
@@ -432,17 +551,17 @@ QStringList journalFiles(const QString& folderPath) {
 
 std::vector<JournalEntry> readJournal(const QString& folderPath, QString* error) {
     std::vector<JournalEntry> all;
+    QStringList problems;
     for (const QString& path : journalFiles(folderPath)) {
         QString fileError;
         std::vector<JournalEntry> entries = readJournalFile(path, &fileError);
         all.insert(all.end(), std::make_move_iterator(entries.begin()),
                    std::make_move_iterator(entries.end()));
-        if (!fileError.isEmpty()) {
-            if (error)
-                *error = fileError;
-            break;
-        }
+        if (!fileError.isEmpty())
+            problems << fileError;
     }
+    if (error && !problems.isEmpty())
+        *error = problems.join(u'\n');
     return all;
 }
 

@@ -27,8 +27,10 @@ namespace ginrei::timing {
 //
 // Files: `journal/YYYY-MM-DD.txt` in the event folder, one per day of the
 // PC's clock, UTF-8 text, one entry per line, fields separated by one tab.
-// Lines starting with '#' are comments (each file starts with a header
-// describing the format). Every entry starts with the same four fields:
+// Lines starting with '#' are comments: each file starts with the line
+// "# event ID", ID the event's id (kept in the folder's `event.id`, so that
+// a journal cannot be taken for another event's), and a header describing
+// the format. Every entry starts with the same four fields:
 //
 //   time of day   HH:MM:SS.zzz, when the entry was made
 //   kind          F a frame applied, X a frame not trusted or not known
@@ -61,7 +63,8 @@ namespace ginrei::timing {
 // byte outside 0x20..0x7E); the quotes keep the blanks of a time text
 // visible.
 //
-// Each entry is written to the file at once; sync() flushes it to the disk.
+// Each entry is written to the file at once, whole or not at all (a write
+// cut short is cut back off the file); sync() flushes it to the disk.
 // The engine writes a frame's entry before it applies the frame and flushes
 // it together with the stored time and its finish order, before the timer
 // is polled again: a time kept by the disk is kept by the journal too.
@@ -108,8 +111,17 @@ private:
     QString folderPath_;
     QDate openDate_;
     std::unique_ptr<QFile> file_;
+    QByteArray pending_;  // written ahead of the next entry: a new file's head, or a line end
     bool dirty_ = false;
 };
+
+// The file that keeps an event folder's id.
+QString eventIdFile(const QString& folderPath);
+// The event id of a folder; empty when it has none (an event whose journal
+// was never written).
+QString folderEventId(const QString& folderPath);
+// The same, given a new id when it has none. Throws store::StoreError.
+QString ensureFolderEventId(const QString& folderPath);
 
 // Where a replacement time came from and how it was reached (entry R).
 // Times in hundredths of a second.
@@ -146,22 +158,27 @@ struct JournalEntry {
     int lineNumber = 0;
 };
 
-// Reads one journal file. A line that cannot be read is reported in
-// `error` (file and line number) and ends the reading: a journal that is
-// damaged is not half-trusted.
-std::vector<JournalEntry> readJournalFile(const QString& path, QString* error);
+// Reads one journal file (through a link, with or without a byte-order
+// mark, with LF or CRLF line ends). A line that cannot be read (one left
+// half-written by a full disk, say) is skipped and named in `error` (file
+// and line number, one line of text per damaged line); the entries around
+// it are read. A file that cannot be read at all is named there too.
+// `eventId` receives the event the file names in its first line (empty
+// for a file written before journals named their event).
+std::vector<JournalEntry> readJournalFile(const QString& path, QString* error,
+                                          QString* eventId = nullptr);
 
 // The journal files of an event folder, oldest day first.
 QStringList journalFiles(const QString& folderPath);
 
-// Every entry of an event folder's journal, oldest first.
+// Every entry of an event folder's journal, oldest first; damaged lines
+// are skipped and named in `error`, as by readJournalFile.
 std::vector<JournalEntry> readJournal(const QString& folderPath, QString* error);
 
 // The bibs whose time in `run` stands as it was last typed by hand: the
 // last thing that set the time was a correction, not the timer. For the
-// documents that mark hand-corrected times. Bibs in ascending order. A
-// journal damaged part way gives the bibs of what could be read, and says
-// where in `error`.
+// documents that mark hand-corrected times. Bibs in ascending order. The
+// damaged lines of a journal are skipped and named in `error`.
 std::vector<int> handCorrectedTimes(const QString& folderPath, int run, QString* error = nullptr);
 
 // The name a journal gives the reason a frame was not applied.

@@ -350,15 +350,12 @@ void TimerLink::countLength(int length) {
 void TimerLink::onTimeout() {
     if (state_ == State::Idle || state_ == State::Applying)
         return;
-    if (state_ == State::AwaitingEcho) {
-        // No echo: the poll was not heard. Asking again loses nothing.
-        if (setCondition(LinkCondition::NotAnswering))
-            poll();
-        return;
-    }
-    // Inside an answer: the timer is slow, not gone. Polling now would
-    // acknowledge the frame it is still sending, so the link only says so
-    // and waits on, up to the silence limit.
+    // No echo yet, or inside an answer: the timer (or a radio link to it)
+    // is slow, not gone. A poll written now would reach the timer while its
+    // answer to the last one is still on the way, and the timer would take
+    // it as the receipt of a frame the link has not read. So the link only
+    // says so and waits on, up to the silence limit; a timer still silent
+    // then did not hear the poll, and asking again loses nothing.
     const qint64 remaining = answerSilenceMs_ - silence_.elapsed();
     if (remaining > 0) {
         if (setCondition(LinkCondition::NotAnswering))

@@ -31,10 +31,11 @@ namespace ginrei::timing {
 // stores is finished before the timer is asked for the next event.
 //
 // The timer takes the next poll as the receipt of the frame it sent last.
-// So once the echo of a poll has come, the link never polls again until
-// the answer is complete (an idle status, or a frame to its ETX) or the
-// line has been silent for answerSilenceLimit: a slow timer is shown as
-// not answering, but its frame is waited for. A frame that cannot be
+// So once a poll is written, the link never polls again until the answer
+// is complete (an idle status, or a frame to its ETX) or the line has been
+// silent for answerSilenceLimit, the echo included: a timer that echoes
+// late (a radio or Bluetooth serial link) is shown as not answering, but
+// its answer is waited for. A frame that cannot be
 // trusted, or one given up half-read, is never dropped silently: it is
 // reported by frameAlarm with what was received.
 class TimerLink : public QObject {
@@ -52,11 +53,12 @@ public:
     // Called with every decoded frame, in the Applying state.
     using FrameHandler = std::function<void(const DecodedFrame&)>;
 
-    // How long the link waits for the echo before it polls again, and for
-    // the next character of an answer before it reports NotAnswering.
+    // How long the link waits for the echo, or for the next character of
+    // an answer, before it reports NotAnswering (and waits on).
     static constexpr int DefaultReplyTimeoutMs = 200;
-    // How long the line may stay silent inside an answer (between echo and
-    // status, or inside a frame) before the answer is given up.
+    // How long the line may stay silent after a poll (before the echo,
+    // between echo and status, or inside a frame) before the answer is
+    // given up and the timer polled again.
     static constexpr int DefaultAnswerSilenceMs = 2000;
 
     explicit TimerLink(QObject* parent = nullptr);

@@ -125,7 +125,7 @@ private slots:
         s.typePlaces(QStringLiteral("3"));
         s.clickPrint();
         const QStringList messages = s.f.messenger.take();
-        QVERIFY2(messages.value(0).startsWith(QStringLiteral("計時ジャーナルを最後まで読めません")),
+        QVERIFY2(messages.value(0).startsWith(QStringLiteral("計時ジャーナルに読めない行があり")),
                  qPrintable(messages.join(u'\n')));
         QCOMPARE(messages.last(), QStringLiteral("速報印刷が終了しました。"));
         QString pdf;

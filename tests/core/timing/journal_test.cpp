@@ -2,6 +2,7 @@
 // how it reads back, and what happens when it cannot be written.
 #include "core/timing/Journal.h"
 
+#include "core/store/Platform.h"
 #include "core/store/StoreError.h"
 #include "core/timing/Correction.h"
 #include "core/timing/FrameDecoder.h"
@@ -10,6 +11,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <sys/resource.h>
 
 namespace ginrei::timing::test {
 namespace {
@@ -78,10 +81,12 @@ TEST_F(JournalTest, FramesAreJournalledAsReceivedWithRunAndPhase) {
     EXPECT_EQ(decodeFrame(all[2].raw).frame, finish('1', 3, "0", "59.99"));
     EXPECT_EQ(all[2].date, QDate::currentDate());
     EXPECT_TRUE(all[0].time.isValid());
-    // The file is a readable text with its format described at the top.
+    // The file is a readable text that names its event and describes its
+    // format at the top.
     const QByteArray text =
         tmp.read(QStringLiteral("journal/") + QFileInfo(todayFile()).fileName());
-    EXPECT_TRUE(text.startsWith("# ginrei timing journal"));
+    EXPECT_TRUE(text.startsWith("# event "));
+    EXPECT_TRUE(text.contains("\n# ginrei timing journal"));
     EXPECT_TRUE(text.contains("\tF\t1\t2\t42\t\"  10042    1:23.45\\x03\"\n"));
 }
 
@@ -163,7 +168,10 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenStopsTheFrameLikeAFailedStore) {
     EXPECT_FALSE(QDir(QStringLiteral("journal")).exists());
 }
 
-TEST_F(JournalTest, ReadingStopsAtADamagedLineAndSkipsAnUnfinishedLastOne) {
+// A line left half-written (by a full disk, or by a program stopped in the
+// middle of a write) is closed by the next session, which starts on a line
+// of its own; a reader names the damaged line and reads on.
+TEST_F(JournalTest, ADamagedLineIsNamedAndSkippedAndTheNextSessionStartsAfresh) {
     ASSERT_TRUE(engine.applyFrame(event('S', 1)));
     const QString path = todayFile();
     QFile f(path);
@@ -172,14 +180,109 @@ TEST_F(JournalTest, ReadingStopsAtADamagedLineAndSkipsAnUnfinishedLastOne) {
     f.close();
     QString error;
     EXPECT_EQ(readJournalFile(path, &error).size(), 1u);
-    EXPECT_TRUE(error.isEmpty());
+    EXPECT_TRUE(error.isEmpty()) << "a last line may still be being written";
 
+    Journal nextSession(tmp.path());
+    nextSession.appendFrame(QDateTime::currentDateTime(), Phase::OneRun, 2, "  S0002   \x03");
+    nextSession.sync();
     ASSERT_TRUE(f.open(QIODevice::Append));
-    f.write("\nnonsense\n12:00:01.000\tF\t1\t2\t1\t\"  S0001   \\x03\"\n");
+    f.write("nonsense\n");
     f.close();
+    nextSession.appendFrame(QDateTime::currentDateTime(), Phase::OneRun, 3, "  S0003   \x03");
+    nextSession.sync();
+
     const auto read = readJournalFile(path, &error);
-    EXPECT_EQ(read.size(), 1u) << "nothing after a damaged line is trusted";
-    EXPECT_TRUE(error.contains(QStringLiteral(":9:"))) << error.toStdString();
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[1].bib, 2);
+    EXPECT_EQ(read[2].bib, 3);
+    const QStringList named = error.split(u'\n');
+    ASSERT_EQ(named.size(), 2) << error.toStdString();
+    EXPECT_TRUE(named[0].startsWith(path + QStringLiteral(":")));
+    EXPECT_EQ(named[0].section(u':', -2, -2).toInt() + 1, read[1].lineNumber);
+    EXPECT_EQ(named[1].section(u':', -2, -2).toInt() + 1, read[2].lineNumber);
+    // The folder's reading and the hand marks read on past both.
+    EXPECT_EQ(readJournal(tmp.path(), &error).size(), 3u);
+    EXPECT_TRUE(error.contains(QStringLiteral("unreadable journal line")));
+}
+
+// A write the file takes only in part (here the process's file-size limit,
+// as a full disk does) is cut back off: the file keeps whole lines only,
+// the message says why, and the next entry, once there is room, is whole.
+TEST_F(JournalTest, AWriteCutShortLeavesNoHalfLine) {
+    store::platform::reportOverLimitWrites();
+    ASSERT_TRUE(engine.applyFrame(event('S', 1)));
+    const QString path = todayFile();
+    const qint64 before = QFileInfo(path).size();
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(before + 10);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const bool applied = engine.applyFrame(finish('1', 1, "0", "58.12"));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_FALSE(applied);
+    EXPECT_TRUE(session.folder.loadRace(1).run1Time.trimmed().isEmpty());
+    EXPECT_EQ(QFileInfo(path).size(), before);
+    ASSERT_EQ(messenger.messages.size(), 1);
+    EXPECT_TRUE(messenger.messages[0].contains(QStringLiteral("上限")))
+        << messenger.messages[0].toStdString();
+    EXPECT_FALSE(messenger.messages[0].contains(QStringLiteral("Unknown error")));
+
+    ASSERT_TRUE(engine.applyFrame(finish('1', 1, "0", "58.12")));
+    QString error;
+    const auto read = readJournalFile(path, &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1].bib, 1);
+}
+
+// Each day file names the event in its first line, with the id kept in the
+// folder; a journal copied through Windows (CRLF, a byte-order mark) or
+// linked in from elsewhere reads the same; one from before the id names none.
+TEST_F(JournalTest, DayFilesNameTheEventAndReadThroughLinksCrlfAndAByteOrderMark) {
+    ASSERT_TRUE(engine.applyFrame(event('S', 1)));
+    Journal(tmp.path())
+        .appendFrame(QDateTime(QDate(2026, 1, 2), QTime(9, 0)), Phase::OneRun, 2, "  S0002   \x03");
+    const QString id = folderEventId(tmp.path());
+    EXPECT_EQ(id.size(), 36);
+    QString named;
+    for (const QString& path : journalFiles(tmp.path())) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readLine(), "# event " + id.toLatin1() + '\n') << path.toStdString();
+        QString error;
+        EXPECT_EQ(readJournalFile(path, &error, &named).size(), 1u);
+        EXPECT_EQ(named, id);
+    }
+
+    QFile f(todayFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray lf = f.readAll();
+    const QByteArray crlf = "\xEF\xBB\xBF" + QByteArray(lf).replace("\n", "\r\n");
+    const QByteArray old = lf.mid(lf.indexOf('\n') + 1);  // without the event line
+    const struct {
+        QByteArray bytes;
+        bool link;
+        QString event;
+    } cases[] = {{crlf, false, id}, {crlf, true, id}, {lf, true, id}, {old, false, QString()}};
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("copy%1.txt").arg(++n);
+        tmp.write(name, c.bytes);
+        const QString file = tmp.file(name);
+        QString path = file;
+        if (c.link) {
+            path = tmp.file(QStringLiteral("link%1.txt").arg(n));
+            ASSERT_TRUE(QFile::link(file, path));
+        }
+        QString error;
+        const auto read = readJournalFile(path, &error, &named);
+        EXPECT_TRUE(error.isEmpty()) << n << error.toStdString();
+        ASSERT_EQ(read.size(), 1u) << n;
+        EXPECT_EQ(read[0].bib, 1);
+        EXPECT_EQ(named, c.event) << n;
+    }
 }
 
 // The phase column names a timing phase; a line with any other number (a

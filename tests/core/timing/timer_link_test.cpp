@@ -99,7 +99,15 @@ TEST_F(TimerLinkTest, AnAnswerLeftFromBeforeTheStartIsNotTakenForTheFirst) {
 TEST_F(TimerLinkTest, SilentTimerIsPolledAgainAndReportedNotAnswering) {
     int conditionChanges = 0;
     QObject::connect(&link, &TimerLink::conditionChanged, [&] { ++conditionChanges; });
+    QElapsedTimer sincePoll;
+    sincePoll.start();
     link.start();
+    // Not answering after the reply time; polled again only once the line
+    // has been silent for the silence limit (300 ms here).
+    ASSERT_TRUE(waitFor([&] { return link.condition() == LinkCondition::NotAnswering; }));
+    EXPECT_EQ(line.polls(), 1);
+    ASSERT_TRUE(waitFor([&] { return line.polls() >= 2; }));
+    EXPECT_GE(sincePoll.elapsed(), 300);
     ASSERT_TRUE(waitFor([&] { return line.polls() >= 3; }));
     EXPECT_EQ(link.condition(), LinkCondition::NotAnswering);
     // An echo alone (no status) is not an answer either.
@@ -160,8 +168,14 @@ TEST_F(TimerLinkTest, APauseInsideTheAnswerIsWaitedOutWithoutPolling) {
     link.setReplyTimeout(20);
     link.setAnswerSilenceLimit(1000);
     link.start();
-    // Between the echo and the status, then inside the frame.
-    for (const QByteArray& first : {kEcho, kEvent + kFrame.left(9)}) {
+    // Before the echo (a slow radio link), between the echo and the status,
+    // inside the frame: the answer comes in two parts.
+    const std::pair<QByteArray, QByteArray> answers[] = {
+        {QByteArray(), kEvent + kFrame},
+        {kEcho, QByteArray("\x60") + kFrame},
+        {kEvent + kFrame.left(9), kFrame.mid(9)},
+    };
+    for (const auto& [first, rest] : answers) {
         const int polls = line.polls();
         const size_t applied = frames.size();
         line.deliver(first);
@@ -170,7 +184,7 @@ TEST_F(TimerLinkTest, APauseInsideTheAnswerIsWaitedOutWithoutPolling) {
         ASSERT_TRUE(waitFor([&] { return link.condition() == LinkCondition::NotAnswering; }));
         while (t.elapsed() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         EXPECT_EQ(line.polls(), polls);  // nothing that would acknowledge the frame
-        line.deliver(first == kEcho ? QByteArray("\x60") + kFrame : kFrame.mid(9));
+        line.deliver(rest);
         ASSERT_EQ(frames.size(), applied + 1);
         EXPECT_EQ(frames.back().bib, 42);
         EXPECT_EQ(line.polls(), polls + 1);
