@@ -161,18 +161,30 @@ int runReplay(const QStringList& args) {
     }
 
     // The new folder must hold nothing: a replay never overwrites an event.
+    // It is held for writing before anything goes into it, so a folder
+    // another program holds is refused with that program's name.
     const store::platform::PathKind intoKind = store::platform::pathKind(intoPath);
-    if (intoKind == store::platform::PathKind::Missing) {
-        if (!QDir().mkpath(intoPath)) {
-            putErrLine(QStringLiteral("ginrei-cli replay: cannot create %1").arg(intoPath));
-            return 2;
-        }
-    } else if (intoKind != store::platform::PathKind::Directory ||
-               !QDir(intoPath).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    if (intoKind == store::platform::PathKind::Missing && !QDir().mkpath(intoPath)) {
+        putErrLine(QStringLiteral("ginrei-cli replay: cannot create %1").arg(intoPath));
+        return 2;
+    }
+    const auto notNewAndEmpty = [&] {
         putErrLine(
             QStringLiteral("ginrei-cli replay: %1 is not a new, empty folder").arg(intoPath));
         return 2;
-    }
+    };
+    if (store::platform::pathKind(intoPath) != store::platform::PathKind::Directory)
+        return notNewAndEmpty();
+    Session session;
+    const store::WriteAccess* access =
+        lockForWriting(session.folderLock, intoPath, "replay", false);
+    if (!access)
+        return 2;
+    QStringList held =
+        QDir(intoPath).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    held.removeOne(store::FolderLock::fileName());
+    if (!held.isEmpty())
+        return notNewAndEmpty();
 
     // The source is only read (its writer may go on meanwhile): the copy is
     // of the moment the replay starts.
@@ -180,15 +192,11 @@ int runReplay(const QStringList& args) {
         putErrLine(QStringLiteral("ginrei-cli replay: ") + error);
         return 1;
     }
-    store::FolderLock lock;
-    if (!lockForWriting(lock, intoPath, "replay", false))
-        return 2;
 
-    Session session;
     StderrMessenger messenger;
     int applied = 0, corrections = 0;
     try {
-        store::openEventFolder(session, intoPath);
+        store::openEventFolder(session, *access);
         session.settings = session.folder.loadEventSettings();
         session.activeClassMode = session.settings.classOption;
         store::buildClassTable(session);

@@ -26,7 +26,7 @@ namespace {
 // `startListRegistered`, with its start list registered.
 struct ReadyEvent {
     explicit ReadyEvent(bool startListRegistered) {
-        store::openEventFolder(session, dir.path());
+        ginrei::test::openEventFolder(session, dir.path());
         for (int i = 1; i <= 3; ++i) test::enterCompetitor(session.folder, i, QStringLiteral("0"));
         session.folder.clearTimeData();
         session.folder.saveEventSettings(store::EventSettings{});  // one run, no classes
@@ -84,3 +84,4 @@ private:
 
 QTEST_MAIN(DirectTimingTest)
 #include "tst_direct_timing.moc"
+#include "UnlockedFolder.h"

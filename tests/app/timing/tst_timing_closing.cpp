@@ -85,7 +85,7 @@ private slots:
 
         test::TempFolder dir;
         Session session;
-        store::openEventFolder(session, dir.path());
+        ginrei::test::openEventFolder(session, dir.path());
         test::enterCompetitor(session.folder, 1, {}, {}, {});
         test::enterCompetitor(session.folder, 2, {}, {}, {});
         test::saveRace(session.folder, 1, "100.00 ", 1);  // DS in run 1
@@ -132,7 +132,7 @@ private slots:
         QFETCH(bool, answer);
         test::TempFolder dir;
         Session session;
-        store::openEventFolder(session, dir.path());
+        ginrei::test::openEventFolder(session, dir.path());
         test::enterCompetitor(session.folder, 1, {}, {}, {});
         session.eventRuns = 1;
         session.menuMode = Phase::OneRun;
@@ -187,3 +187,4 @@ private:
 
 QTEST_MAIN(TimingClosingTest)
 #include "tst_timing_closing.moc"
+#include "UnlockedFolder.h"

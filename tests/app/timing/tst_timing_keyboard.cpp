@@ -36,7 +36,7 @@ namespace {
 // off (no port) for corrections.
 struct TimingEvent {
     TimingEvent() {
-        store::openEventFolder(session, dir.path());
+        ginrei::test::openEventFolder(session, dir.path());
         session.folder.clearTimeData();
         for (int i = 1; i <= 10; ++i) test::enterCompetitor(session.folder, i, QStringLiteral("0"));
         session.eventRuns = 1;
@@ -218,3 +218,4 @@ private:
 
 QTEST_MAIN(TimingKeyboardTest)
 #include "tst_timing_keyboard.moc"
+#include "UnlockedFolder.h"

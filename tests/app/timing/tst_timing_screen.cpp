@@ -38,7 +38,7 @@ const QString kNoPort = QStringLiteral("/nonexistent/ttyTIMER");
 // empty slots.
 struct Event {
     Event(int runs, int menuMode) {
-        store::openEventFolder(session, dir.path());
+        ginrei::test::openEventFolder(session, dir.path());
         session.folder.clearTimeData();
         for (int i = 1; i <= 40; ++i)
             test::enterCompetitor(session.folder, i, QStringLiteral("0"), {},
@@ -467,3 +467,4 @@ private:
 
 QTEST_MAIN(TimingScreenTest)
 #include "tst_timing_screen.moc"
+#include "UnlockedFolder.h"

@@ -9,6 +9,7 @@
 #include "TempFolder.h"
 #include "core/store/SessionStore.h"
 #include "core/timing/Reception.h"
+#include "UnlockedFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,7 +76,7 @@ class ReceptionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ginrei::test::coreApplication();
-        store::openEventFolder(session, dir.path());
+        test::openEventFolder(session, dir.path());
         session.classes.classCount = 1;
         session.menuMode = Phase::OneRun;
         ginrei::test::enterCompetitor(session.folder, 42, QStringLiteral("1"));
@@ -135,7 +136,7 @@ TEST_F(ReceptionTest, AStoreJournalOrPortFailureStopsReceptionOnce) {
         SCOPED_TRACE(c.what);
         ginrei::test::TempFolder event;
         Session s;
-        store::openEventFolder(s, event.path());
+        test::openEventFolder(s, event.path());
         s.menuMode = Phase::OneRun;
         ginrei::test::enterCompetitor(s.folder, 42, QStringLiteral("1"));
         if (c.blockJournal) {

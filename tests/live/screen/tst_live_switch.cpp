@@ -31,7 +31,7 @@ quint16 freePort() {
 struct Fixture {
     Fixture() : context{session, messages, navigator, {}} {
         session.folder = store::EventFolder(dir.path());
-        session.folder.openFolderFiles();
+        ginrei::test::openFolderFiles(session.folder);
         test::writeOneRunRace(session.folder);
         live.setPort(freePort());
         context.liveResults = &live;
@@ -110,3 +110,4 @@ private:
 
 QTEST_MAIN(LiveSwitchTest)
 #include "tst_live_switch.moc"
+#include "UnlockedFolder.h"
