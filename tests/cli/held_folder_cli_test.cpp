@@ -80,6 +80,9 @@ TEST_F(HeldFolder, EveryWritingCommandIsRefusedNamingTheHolderAndWritesNothing) 
         {QStringLiteral("run2"), folder(), QStringLiteral("--overall"), QStringLiteral("--limit"),
          QStringLiteral("8"), QStringLiteral("--reverse"), QStringLiteral("3")},
         {QStringLiteral("make-demo"), folder(), QStringLiteral("--force")},
+        {QStringLiteral("replace-time"), folder(), QStringLiteral("--run"), QStringLiteral("1"),
+         QStringLiteral("--bib"), QStringLiteral("3"), QStringLiteral("--hand"),
+         tmp.file(QStringLiteral("hand.txt")), QStringLiteral("--apply")},
         {QStringLiteral("replay"), source, QStringLiteral("--journal"),
          tmp.file(QStringLiteral("2026-01-17.txt")), QStringLiteral("--into"), folder()},
         // A running program of this machine keeps its lock even so.

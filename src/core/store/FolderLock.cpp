@@ -131,6 +131,10 @@ bool replaceIfUnchanged(const QString& path, const QByteArray& raw, const QByteA
     // re-reads the lock in its turn, so only the first finds the one it
     // judged; the others find the first one's lock.
     const platform::ExclusiveTurn turn(path + QStringLiteral(".turn"), 5000);
+    if (!turn.failure().isEmpty()) {
+        throw StoreError(QStringLiteral("%1: 古いロックファイルを置き換えられません（%2）")
+                             .arg(native(path), turn.failure()));
+    }
     if (!turn.held())
         return false;
     const platform::PathKind kind = platform::pathKind(path);

@@ -166,7 +166,12 @@ ExclusiveTurn::ExclusiveTurn(const QString& path, int waitMs) : path_(path) {
             held_ = true;
             return;
         }
-        if (GetLastError() != ERROR_SHARING_VIOLATION || deadline.hasExpired())
+        const DWORD error = GetLastError();
+        if (error != ERROR_SHARING_VIOLATION) {
+            failure_ = QStringLiteral("CreateFile error %1").arg(error);
+            return;
+        }
+        if (deadline.hasExpired())
             return;
         QThread::msleep(10);
     }
@@ -174,8 +179,10 @@ ExclusiveTurn::ExclusiveTurn(const QString& path, int waitMs) : path_(path) {
     const QByteArray name = QFile::encodeName(path);
     for (;;) {
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0)
+        if (fd < 0) {
+            failure_ = QString::fromLocal8Bit(std::strerror(errno));
             return;
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             // The file may have been removed by the one whose turn just
             // ended, after this program opened it: a turn on a file no

@@ -69,10 +69,14 @@ public:
     ExclusiveTurn& operator=(const ExclusiveTurn&) = delete;
 
     bool held() const { return held_; }
+    // Why the file for the turn could not be opened (a read-only folder);
+    // empty when the turn was had or only waited for too long.
+    const QString& failure() const { return failure_; }
 
 private:
     QString path_;
     bool held_ = false;
+    QString failure_;
     qintptr handle_ = -1;  // the open file (a descriptor or a HANDLE), -1 when none
 };
 

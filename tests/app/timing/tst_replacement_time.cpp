@@ -36,7 +36,7 @@ namespace {
 // corrections -1 x 9 and -5, sum -14, correction -0.01 (-1.4 half up).
 struct Event {
     Event() {
-        store::openEventFolder(session, dir.path());
+        ginrei::test::openEventFolder(session, dir.path());
         session.eventRuns = 1;
         session.menuMode = Phase::OneRun;
         session.settings.eventName = QStringLiteral("テスト大会");
@@ -185,3 +185,4 @@ private:
 
 QTEST_MAIN(ReplacementTimeScreenTest)
 #include "tst_replacement_time.moc"
+#include "UnlockedFolder.h"

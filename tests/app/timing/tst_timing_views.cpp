@@ -47,7 +47,7 @@ private slots:
     void viewsOutliveTheTimingScreen() {
         test::TempFolder dir;
         Session session;
-        store::openEventFolder(session, dir.path());
+        ginrei::test::openEventFolder(session, dir.path());
         for (int bib = 1; bib <= 3; ++bib)
             test::enterCompetitor(session.folder, bib, QStringLiteral("0"));
         session.eventRuns = 1;
@@ -96,3 +96,4 @@ private:
 
 QTEST_MAIN(TimingViewsTest)
 #include "tst_timing_views.moc"
+#include "UnlockedFolder.h"
