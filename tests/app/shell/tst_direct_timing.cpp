@@ -11,6 +11,7 @@
 #include "app/shell/DirectTiming.h"
 #include "app/shell/MainWindow.h"
 #include "core/store/SessionStore.h"
+#include "UnlockedFolder.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -84,4 +85,3 @@ private:
 
 QTEST_MAIN(DirectTimingTest)
 #include "tst_direct_timing.moc"
-#include "UnlockedFolder.h"

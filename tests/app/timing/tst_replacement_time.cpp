@@ -13,6 +13,7 @@
 #include "core/reports/HandMarks.h"
 #include "core/store/SessionStore.h"
 #include "core/timing/HandTimes.h"
+#include "UnlockedFolder.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -185,4 +186,3 @@ private:
 
 QTEST_MAIN(ReplacementTimeScreenTest)
 #include "tst_replacement_time.moc"
-#include "UnlockedFolder.h"

@@ -14,6 +14,7 @@
 #include "app/timing/TimingScreen.h"
 #include "core/store/SessionStore.h"
 #include "core/timing/TimingEngine.h"
+#include "UnlockedFolder.h"
 
 #include <QTest>
 #include <memory>
@@ -187,4 +188,3 @@ private:
 
 QTEST_MAIN(TimingClosingTest)
 #include "tst_timing_closing.moc"
-#include "UnlockedFolder.h"

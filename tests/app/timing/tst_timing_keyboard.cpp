@@ -12,6 +12,7 @@
 #include "app/timing/TimingScreen.h"
 #include "app/timing/TimingSettingsScreen.h"
 #include "core/store/SessionStore.h"
+#include "UnlockedFolder.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -218,4 +219,3 @@ private:
 
 QTEST_MAIN(TimingKeyboardTest)
 #include "tst_timing_keyboard.moc"
-#include "UnlockedFolder.h"

@@ -12,6 +12,7 @@
 #include "core/store/SessionStore.h"
 #include "core/timing/Journal.h"
 #include "app/timing/TimingScreen.h"
+#include "UnlockedFolder.h"
 
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
@@ -398,4 +399,3 @@ private:
 
 QTEST_MAIN(TimingReceptionTest)
 #include "tst_timing_reception.moc"
-#include "UnlockedFolder.h"

@@ -9,6 +9,7 @@
 #include "TempFolder.h"
 #include "core/store/SessionStore.h"
 #include "app/timing/TimingScreen.h"
+#include "UnlockedFolder.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -467,4 +468,3 @@ private:
 
 QTEST_MAIN(TimingScreenTest)
 #include "tst_timing_screen.moc"
-#include "UnlockedFolder.h"

@@ -10,6 +10,7 @@
 #include "app/shell/TimingViews.h"
 #include "app/timing/TimingScreen.h"
 #include "core/store/SessionStore.h"
+#include "UnlockedFolder.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -96,4 +97,3 @@ private:
 
 QTEST_MAIN(TimingViewsTest)
 #include "tst_timing_views.moc"
-#include "UnlockedFolder.h"

@@ -9,6 +9,7 @@
 #include "RecordingMessenger.h"
 #include "app/timing/TimingSettingsScreen.h"
 #include "live/LiveSwitch.h"
+#include "UnlockedFolder.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -110,4 +111,3 @@ private:
 
 QTEST_MAIN(LiveSwitchTest)
 #include "tst_live_switch.moc"
-#include "UnlockedFolder.h"
