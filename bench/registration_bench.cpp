@@ -4,6 +4,7 @@
 #include "../tests/app/FakeNavigator.h"
 #include "RecordingMessenger.h"
 #include "TempFolder.h"
+#include "UnlockedFolder.h"
 #include "app/shell/AppContext.h"
 #include "core/store/SessionStore.h"
 
@@ -24,7 +25,7 @@ struct Field {
     app::ScreenRegistry registry;
 
     Field() {
-        store::openEventFolder(session, dir.path());
+        test::openEventFolder(session, dir.path());
         QByteArray all;
         for (int i = 1; i <= 999; ++i) {
             store::CompetitorRecord c;

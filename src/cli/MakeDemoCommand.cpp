@@ -238,8 +238,10 @@ int runMakeDemo(const QStringList& args) {
         return 2;
     }
 
-    store::FolderLock lock;
-    if (!lockForWriting(lock, folderPath, "make-demo", takeOver))
+    Session session;
+    const store::WriteAccess* access =
+        lockForWriting(session.folderLock, folderPath, "make-demo", takeOver);
+    if (!access)
         return 2;
 
     try {
@@ -264,8 +266,7 @@ int runMakeDemo(const QStringList& args) {
             }
         }
 
-        Session session;
-        store::openEventFolder(session, folderPath);
+        store::openEventFolder(session, *access);
         store::EventFolder& folder = session.folder;
 
         folder.saveEventSettings(demoSettings(runs));

@@ -168,7 +168,8 @@ const char* parse(const QStringList& args, PrintArgs& a, bool& help) {
 // The session as the menus leave it for phase P, entered the program's way
 // (refusals included); false when refused.
 bool setUpSession(Session& session, const PrintArgs& a, Messenger& messenger) {
-    if (shell::openCompetition(session, a.folder, messenger) == shell::CompetitionEntry::Stay)
+    if (shell::openCompetitionReadOnly(session, a.folder, messenger) ==
+        shell::CompetitionEntry::Stay)
         return false;
     session.menuMode = *a.phase;
     return true;

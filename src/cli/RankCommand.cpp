@@ -35,8 +35,9 @@ int usage(const char* why) {
 
 // The session as the program has it on entering the competition menus,
 // entered the program's way (refusals included); false when refused.
-bool setUpSession(Session& session, const QString& folderPath, Phase phase, Messenger& messenger) {
-    if (shell::openCompetition(session, folderPath, messenger) == shell::CompetitionEntry::Stay)
+bool setUpSession(Session& session, const store::WriteAccess& access, Phase phase,
+                  Messenger& messenger) {
+    if (shell::openCompetition(session, access, messenger) == shell::CompetitionEntry::Stay)
         return false;
     session.menuMode = phase;
     return true;
@@ -85,13 +86,14 @@ int runRank(const QStringList& args) {
     }
 
     // Ranking writes the ranking lists: one writer at a time.
-    store::FolderLock lock;
-    if (!lockForWriting(lock, folderPath, "rank", takeOver))
-        return 2;
     Session session;
+    const store::WriteAccess* access =
+        lockForWriting(session.folderLock, folderPath, "rank", takeOver);
+    if (!access)
+        return 2;
     StderrMessenger messenger;
     try {
-        if (!setUpSession(session, folderPath, *phase, messenger))
+        if (!setUpSession(session, *access, *phase, messenger))
             return 2;
     } catch (const store::StoreError& e) {
         put(stderr, QStringLiteral("ginrei-cli rank: %1\n").arg(e.message()));

@@ -180,16 +180,17 @@ int runReceive(const QStringList& args) {
 
     // One writer per folder: a second receiver (or the program) would
     // destroy this one's finish order.
-    store::FolderLock lock;
-    if (!lockForWriting(lock, folderPath, "receive", takeOver))
+    Session session;
+    const store::WriteAccess* access =
+        lockForWriting(session.folderLock, folderPath, "receive", takeOver);
+    if (!access)
         return 2;
 
     // The session as the program sets it up on entering the competition
     // (refusals included), with the finishers of both runs counted.
-    Session session;
     try {
         StderrMessenger opening;
-        if (shell::openCompetition(session, folderPath, opening) == shell::CompetitionEntry::Stay)
+        if (shell::openCompetition(session, *access, opening) == shell::CompetitionEntry::Stay)
             return 2;
         timing::reconcileWithJournal(session, opening);
     } catch (const store::StoreError& e) {

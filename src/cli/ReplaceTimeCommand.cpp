@@ -151,10 +151,13 @@ int runReplaceTime(const QStringList& args) {
         return 2;
     }
 
-    store::FolderLock lock;
-    if (apply && !lockForWriting(lock, folderPath, "replace-time", takeOver))
-        return 2;
+    // Applying writes the race file: only then is the folder's lock taken,
+    // and the folder opens for writing only with it.
     Session session;
+    const store::WriteAccess* access = nullptr;
+    if (apply &&
+        !(access = lockForWriting(session.folderLock, folderPath, "replace-time", takeOver)))
+        return 2;
     StderrMessenger messenger;
     timing::ReplacementCalculation calc;
     const timing::ReplacementSource source = backupFolder.isEmpty()
@@ -163,7 +166,10 @@ int runReplaceTime(const QStringList& args) {
     const QString origin =
         QFileInfo(backupFolder.isEmpty() ? handFile : backupFolder).absoluteFilePath();
     try {
-        if (shell::openCompetition(session, folderPath, messenger) == shell::CompetitionEntry::Stay)
+        const shell::CompetitionEntry entry =
+            access ? shell::openCompetition(session, *access, messenger)
+                   : shell::openCompetitionReadOnly(session, folderPath, messenger);
+        if (entry == shell::CompetitionEntry::Stay)
             return 2;
         if (run == 2 && session.eventRuns != 2) {
             say(QStringLiteral("the event has one run"));

@@ -222,15 +222,18 @@ int runReplay(const QStringList& args) {
         putErrLine(QStringLiteral("ginrei-cli replay: ") + error);
         return 1;
     }
-    store::FolderLock lock;
-    if (!lockForWriting(lock, workPath, "replay", false))
+    // The folder the replay is built in is held for writing like any
+    // event folder written to.
+    Session session;
+    const store::WriteAccess* access =
+        lockForWriting(session.folderLock, workPath, "replay", false);
+    if (!access)
         return 2;
 
-    Session session;
     StderrMessenger messenger;
     int applied = 0, corrections = 0;
     try {
-        store::openEventFolder(session, workPath);
+        store::openEventFolder(session, *access);
         session.settings = session.folder.loadEventSettings();
         session.activeClassMode = session.settings.classOption;
         store::buildClassTable(session);

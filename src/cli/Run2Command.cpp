@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 #include "cli/Output.h"
+#include "cli/WriterLock.h"
 
 #include "core/Messenger.h"
 #include "core/Session.h"
@@ -17,6 +18,7 @@ namespace {
 
 const char kRun2Usage[] =
     "usage: ginrei-cli run2 FOLDER (--class K | --overall) --limit L --reverse R [--same-order]\n"
+    "                        [--take-over]\n"
     "\n"
     "Builds the second-run start order of class K or of the whole field from\n"
     "the first-run results in FOLDER, as the second-run order screen does:\n"
@@ -48,11 +50,12 @@ std::optional<int> number(const QStringList& args, int& i) {
 int runRun2(const QStringList& args) {
     QString folderPath;
     std::optional<int> classNo, limit, reverse;
-    bool overall = false, sameOrder = false;
+    bool overall = false, sameOrder = false, takeOver = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == u"--help" || a == u"-h") {
             std::fputs(kRun2Usage, stdout);
+            std::fputs(kTakeOverHelp, stdout);
             return 0;
         } else if (a == u"--class") {
             if (!(classNo = number(args, i)))
@@ -67,6 +70,8 @@ int runRun2(const QStringList& args) {
             overall = true;
         } else if (a == u"--same-order") {
             sameOrder = true;
+        } else if (a == u"--take-over") {
+            takeOver = true;
         } else if (a.startsWith(u"--") || !folderPath.isEmpty()) {
             return usage("unknown argument");
         } else {
@@ -87,12 +92,17 @@ int runRun2(const QStringList& args) {
         return 2;
     }
 
-    // The session as the program has it in the run-1 menu, entered the
+    // The order is written into the folder: one writer at a time. The
+    // session as the program has it in the run-1 menu, entered the
     // program's way (refusals included).
     Session session;
+    const store::WriteAccess* access =
+        lockForWriting(session.folderLock, folderPath, "run2", takeOver);
+    if (!access)
+        return 2;
     StderrMessenger messenger;
     try {
-        if (shell::openCompetition(session, folderPath, messenger) == shell::CompetitionEntry::Stay)
+        if (shell::openCompetition(session, *access, messenger) == shell::CompetitionEntry::Stay)
             return 2;
     } catch (const store::StoreError& e) {
         put(stderr, QStringLiteral("ginrei-cli run2: %1\n").arg(e.message()));

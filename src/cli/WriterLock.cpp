@@ -29,8 +29,9 @@ QString holderText(const store::LockHolder& h) {
 
 }  // namespace
 
-bool lockForWriting(store::FolderLock& lock, const QString& folder, const char* command,
-                    bool takeOver) {
+namespace {
+
+bool takeLock(store::FolderLock& lock, const QString& folder, const char* command, bool takeOver) {
     using Outcome = store::FolderLock::Outcome;
     const QString prefix = QStringLiteral("ginrei-cli %1: ").arg(QString::fromLatin1(command));
     const QString shown = QDir::toNativeSeparators(folder);
@@ -75,6 +76,13 @@ bool lockForWriting(store::FolderLock& lock, const QString& folder, const char* 
             return false;
     }
     return false;
+}
+
+}  // namespace
+
+const store::WriteAccess* lockForWriting(store::FolderLock& lock, const QString& folder,
+                                         const char* command, bool takeOver) {
+    return takeLock(lock, folder, command, takeOver) ? &lock.writeAccess() : nullptr;
 }
 
 }  // namespace ginrei::cli

@@ -5,6 +5,7 @@
 #include "ProgramRun.h"
 #include "TempFolder.h"
 #include "core/store/EventFolder.h"
+#include "UnlockedFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,11 +18,12 @@ using ginrei::test::TempFolder;
 
 // A two-run event of two classes after run 1: bibs 1..4 of class 1, 5..6
 // of class 2, and bib 7 of `lastClass` (3: a class the event does not have).
-void writeEvent(const QString& path, const QString& lastClass) {
+// A runs option other than 0 or 1 is a damaged Kihon.dat.
+void writeEvent(const QString& path, const QString& lastClass, int runsOption = 1) {
     ginrei::store::EventFolder folder(path);
-    folder.openFolderFiles();
+    ginrei::test::openFolderFiles(folder);
     ginrei::store::EventSettings settings;
-    settings.runsOption = 1;
+    settings.runsOption = static_cast<int16_t>(runsOption);
     settings.classOption = 1;
     folder.saveEventSettings(settings);
     for (int k = 1; k <= 2; ++k) {
@@ -39,7 +41,7 @@ void writeEvent(const QString& path, const QString& lastClass) {
     folder.closeFolderFiles();
 }
 
-TEST(CompetitionEntryCli, CompetitorOutsideTheClassesRefusesEveryCommand) {
+TEST(CompetitionEntryCli, AnEventThatCannotBeEnteredRefusesEveryCommandSayingWhy) {
     TempFolder tmp;
     const QString pdf = QDir(tmp.path()).filePath(QStringLiteral("out.pdf"));
     const QStringList commands[] = {
@@ -48,28 +50,49 @@ TEST(CompetitionEntryCli, CompetitorOutsideTheClassesRefusesEveryCommand) {
          QStringLiteral("5"), QStringLiteral("--reverse"), QStringLiteral("0")},
         {QStringLiteral("print"), QStringLiteral("startlist"), QStringLiteral("--phase"),
          QStringLiteral("1"), QStringLiteral("--pdf"), pdf},
+        {QStringLiteral("print"), QStringLiteral("results"), QStringLiteral("--phase"),
+         QStringLiteral("4"), QStringLiteral("--pdf"), pdf},
         {QStringLiteral("receive"), QStringLiteral("--phase"), QStringLiteral("4"),
          QStringLiteral("--port"), QDir(tmp.path()).filePath(QStringLiteral("no-port")),
          QStringLiteral("--frames"), QStringLiteral("1")},
     };
-    for (const QString& lastClass : {QStringLiteral("3"), QStringLiteral("2")}) {
-        const QString event = QDir(tmp.path()).filePath(QStringLiteral("event") + lastClass);
+    const struct {
+        const char* name;
+        QString lastClass;
+        int runsOption;
+        QStringList refusal;  // what stderr says; empty: the command goes on
+    } cases[] = {
+        {"a competitor outside the classes",
+         QStringLiteral("3"),
+         1,
+         {QStringLiteral("クラスが未設定です。")}},
+        {"everyone in a class", QStringLiteral("2"), 1, {}},
+        // Neither one run nor two: the settings file is named.
+        {"a damaged run count",
+         QStringLiteral("2"),
+         7,
+         {QStringLiteral("Kihon.dat"), QStringLiteral("本数が 8 になっています")}},
+    };
+    for (const auto& k : cases) {
+        const QString event = QDir(tmp.path()).filePath(QString::fromLatin1(k.name));
         QDir().mkpath(event);
-        writeEvent(event, lastClass);
+        writeEvent(event, k.lastClass, k.runsOption);
         for (const QStringList& c : commands) {
-            SCOPED_TRACE((c[0] + u' ' + lastClass).toStdString());
+            SCOPED_TRACE(k.name + (u' ' + c.mid(0, 2).join(u' ')).toStdString());
             QStringList args{c[0], event};
             args += c.mid(1);
+            QFile::remove(pdf);
             const ProgramRun r =
                 ginrei::test::runProgram(QStringLiteral(GINREI_CLI_PATH), args, 60000);
-            const bool refused = r.err.contains(QStringLiteral("クラスが未設定です。"));
-            if (lastClass == u"3") {
+            if (!k.refusal.isEmpty()) {
                 EXPECT_EQ(r.exitCode, 2);
-                EXPECT_TRUE(refused) << r.err.toStdString();
+                for (const QString& text : k.refusal)
+                    EXPECT_TRUE(r.err.contains(text)) << r.err.toStdString();
                 EXPECT_FALSE(QFile::exists(pdf));
             } else {
                 // Everyone in a class: the entry lets the command go on.
-                EXPECT_FALSE(refused) << r.err.toStdString();
+                EXPECT_FALSE(r.err.contains(QStringLiteral("クラスが未設定です。")))
+                    << r.err.toStdString();
             }
         }
     }

@@ -10,6 +10,7 @@
 #include "TempFolder.h"
 #include "core/Session.h"
 #include "core/store/SessionStore.h"
+#include "UnlockedFolder.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -26,7 +27,7 @@ const QString kLock = QStringLiteral("ginrei.lock");
 // A one-run event of two competitors.
 void makeEvent(const QString& folder) {
     Session s;
-    store::openEventFolder(s, folder);
+    test::openEventFolder(s, folder);
     store::EventSettings settings;
     settings.eventName = QStringLiteral("テスト大会");
     s.folder.saveEventSettings(settings);

@@ -5,6 +5,7 @@
 #include "core/Session.h"
 #include "TempFolder.h"
 #include "core/store/SessionStore.h"
+#include "UnlockedFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +32,7 @@ TEST(MakeDemo, EventIsReadyForTimingAndCanBeMadeAgain) {
     // A demo timed before: a time and a finish order, then made again.
     {
         ginrei::Session s;
-        ginrei::store::openEventFolder(s, folder);
+        ginrei::test::openEventFolder(s, folder);
         ginrei::store::RaceRecord r = s.folder.loadRace(5);
         r.run1Time = QStringLiteral("059.87");
         s.folder.saveRace(5, r);
@@ -40,7 +41,7 @@ TEST(MakeDemo, EventIsReadyForTimingAndCanBeMadeAgain) {
     ASSERT_EQ(makeDemo({folder, QStringLiteral("--runs"), QStringLiteral("2")}), 0);
 
     ginrei::Session s;
-    ginrei::store::openEventFolder(s, folder);
+    ginrei::test::openEventFolder(s, folder);
     s.settings = s.folder.loadEventSettings();
     EXPECT_EQ(s.settings.runsOption, 1);
     EXPECT_EQ(s.settings.bibOffsetSetting, 1);
@@ -70,7 +71,7 @@ TEST(MakeDemo, RefusesAFolderHoldingAnotherEvent) {
     TempFolder dir;
     {
         ginrei::Session s;
-        ginrei::store::openEventFolder(s, dir.path());
+        ginrei::test::openEventFolder(s, dir.path());
         ginrei::store::CompetitorRecord c;
         c.nameKanji = QStringLiteral("本番選手");
         s.folder.saveCompetitor(1, c);

@@ -10,6 +10,7 @@
 #include "core/store/SessionStore.h"
 #include "core/timing/Correction.h"
 #include "RecordingMessenger.h"
+#include "UnlockedFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,7 +87,7 @@ TEST(PrintCli, StartListPdfReadsBackAtTheReportPositionsInEmbeddedIpaFonts) {
     QStringList names;
     {
         ginrei::Session s;
-        ginrei::store::openEventFolder(s, demo.folder);
+        ginrei::test::openEventFolder(s, demo.folder);
         for (int bib = 1; bib <= 999; ++bib) {
             const auto slot = s.folder.loadStartSlot(bib);
             if (slot.isEmpty())
@@ -227,7 +228,7 @@ TEST(PrintCli, ResultsPrintRacePointsUnlessToldNotTo) {
     QList<int> bibs;
     {
         ginrei::Session s;
-        ginrei::store::openEventFolder(s, demo.folder);
+        ginrei::test::openEventFolder(s, demo.folder);
         auto settings = s.folder.loadEventSettings();
         settings.fValueGS = 1250;
         s.folder.saveEventSettings(settings);
@@ -319,7 +320,7 @@ TEST(PrintCli, FlashPrintsTheLeadingPlacesOfTheClass) {
     QList<int> bibs;
     {
         ginrei::Session s;
-        ginrei::store::openEventFolder(s, demo.folder);
+        ginrei::test::openEventFolder(s, demo.folder);
         bibs = timeThreeOfClassOne(s);
         ginrei::store::closeEventFolder(s);
     }
@@ -346,7 +347,7 @@ TEST(PrintCli, ResultsPdfMarksATimeTypedByHandAndEndsWithTheLegend) {
     QList<int> bibs;
     {
         ginrei::Session s;
-        ginrei::store::openEventFolder(s, demo.folder);
+        ginrei::test::openEventFolder(s, demo.folder);
         bibs = timeThreeOfClassOne(s);
         // The second time typed over by hand on the timing screen, which
         // journals the change.

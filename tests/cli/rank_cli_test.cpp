@@ -5,6 +5,7 @@
 #include "ProgramRun.h"
 #include "TempFolder.h"
 #include "core/store/EventFolder.h"
+#include "UnlockedFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,7 +32,7 @@ QString lines(std::initializer_list<const char*> rows) {
 // 41 is in class bib41Class (0: in none, which refuses the entry).
 void writeEvent(const QString& path, int classCount, int bib41Class = 1) {
     ginrei::store::EventFolder folder(path);
-    folder.openFolderFiles();
+    ginrei::test::openFolderFiles(folder);
     ginrei::store::EventSettings settings;
     settings.runsOption = 1;
     settings.classOption = classCount > 0 ? 1 : 0;
@@ -137,7 +138,7 @@ TEST(RankCli, TotalsEqualToTheHundredthShareTheRank) {
     TempFolder tmp;
     {
         ginrei::store::EventFolder folder(tmp.path());
-        folder.openFolderFiles();
+        ginrei::test::openFolderFiles(folder);
         ginrei::store::EventSettings settings;
         settings.runsOption = 1;
         folder.saveEventSettings(settings);

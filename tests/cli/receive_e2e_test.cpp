@@ -13,6 +13,7 @@
 #include "core/store/SessionStore.h"
 #include "core/timing/FrameDecoder.h"
 #include "core/timing/Journal.h"
+#include "UnlockedFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,7 +35,7 @@ namespace {
 // `field` > 6, bibs 1..field alternating between the classes.
 void makeEvent(const QString& folder, int field = 6) {
     Session s;
-    store::openEventFolder(s, folder);
+    test::openEventFolder(s, folder);
     store::EventSettings settings;
     settings.eventName = QStringLiteral("テスト大会");
     settings.runsOption = 1;

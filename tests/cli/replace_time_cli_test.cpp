@@ -7,6 +7,7 @@
 #include "TempFolder.h"
 #include "core/store/EventFolder.h"
 #include "core/timing/Journal.h"
+#include "UnlockedFolder.h"
 
 #include <QDir>
 #include <QMap>
@@ -27,7 +28,7 @@ ProgramRun cli(const QStringList& args) {
 void writeFolder(const QString& path, int count, const std::function<QByteArray(int)>& times,
                  int df = 0) {
     ginrei::store::EventFolder folder(path);
-    folder.openFolderFiles();
+    ginrei::test::openFolderFiles(folder);
     ginrei::store::EventSettings settings;
     settings.runsOption = 0;
     folder.saveEventSettings(settings);
@@ -105,7 +106,7 @@ TEST_F(ReplaceTimeCli, PrintsTheCalculationAndStoresOnlyWithApply) {
     ASSERT_EQ(stored.exitCode, 0) << stored.err.toStdString();
     EXPECT_EQ(stored.out, dry.out);
     ginrei::store::EventFolder folder(a.path());
-    folder.openFolderFiles();
+    ginrei::test::openFolderFiles(folder);
     EXPECT_EQ(folder.loadRace(8).run1Time, QStringLiteral("100.14 "));
     folder.closeFolderFiles();
     QString error;

@@ -15,6 +15,7 @@
 #include "core/timing/Journal.h"
 #include "core/timing/TimingEngine.h"
 #include "RecordingMessenger.h"
+#include "UnlockedFolder.h"
 
 #include <QDate>
 #include <QDir>
@@ -34,7 +35,7 @@ namespace {
 // A two-run event with classes Ａ and Ｂ, bibs 1..field alternating.
 void makeEvent(const QString& folder, int field) {
     Session s;
-    store::openEventFolder(s, folder);
+    test::openEventFolder(s, folder);
     store::EventSettings settings;
     settings.eventName = QStringLiteral("テスト大会");
     settings.runsOption = 1;
@@ -123,7 +124,7 @@ QByteArray readFile(const QString& folder, const char* name) {
 void correctByHand(const QString& folder, int phase, int bib, const char* minutes,
                    const char* seconds, int status) {
     Session s;
-    store::openEventFolder(s, folder);
+    test::openEventFolder(s, folder);
     s.settings = s.folder.loadEventSettings();
     s.activeClassMode = s.settings.classOption;
     store::buildClassTable(s);

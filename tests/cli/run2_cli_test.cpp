@@ -7,6 +7,7 @@
 #include "ProgramRun.h"
 #include "TempFolder.h"
 #include "core/store/EventFolder.h"
+#include "UnlockedFolder.h"
 
 #include <QDir>
 #include <QMap>
@@ -42,7 +43,7 @@ QString lines(std::initializer_list<int> bibs) {
 // `unprocessed` adds bib 20 with neither a time nor a status.
 void writeEvent(const QString& path, int classCount, bool unprocessed = false) {
     ginrei::store::EventFolder folder(path);
-    folder.openFolderFiles();
+    ginrei::test::openFolderFiles(folder);
     ginrei::store::EventSettings settings;
     settings.runsOption = 1;
     settings.classOption = classCount > 0 ? 1 : 0;
@@ -79,7 +80,7 @@ QMap<QString, QByteArray> snapshot(const TempFolder& tmp) {
 
 int status1(const QString& path, int bib) {
     ginrei::store::EventFolder folder(path);
-    folder.openFolderFiles();
+    ginrei::test::openFolderFiles(folder);
     const int s = folder.loadRace(bib).status1();
     folder.closeFolderFiles();
     return s;

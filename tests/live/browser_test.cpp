@@ -1,6 +1,7 @@
 #include "CoreApplication.h"
 #include "LiveFixture.h"
 #include "live/LiveServer.h"
+#include "UnlockedFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -137,7 +138,7 @@ TEST(LiveBrowser, ANewFinishAppearsOnTheOpenRankingPageWithoutAReload) {
 
     test::TempFolder dir;
     store::EventFolder folder(dir.path());
-    folder.openFolderFiles();
+    ginrei::test::openFolderFiles(folder);
     test::writeOneRunRace(folder);
     test::enterCompetitor(folder, 9, QStringLiteral("1"), QStringLiteral("高橋三郎"));
     test::enterCompetitor(folder, 10, QStringLiteral("1"), QStringLiteral("伊藤四郎"));

@@ -1,6 +1,7 @@
 #include "LiveFixture.h"
 #include "live/LiveData.h"
 #include "live/LiveRender.h"
+#include "UnlockedFolder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,7 +17,7 @@ class LiveRender : public ::testing::Test {
 protected:
     void SetUp() override {
         store::EventFolder folder(dir.path());
-        folder.openFolderFiles();
+        ginrei::test::openFolderFiles(folder);
         test::writeOneRunRace(folder);
     }
 
@@ -85,7 +86,7 @@ TEST_F(LiveRender, ClassAndOverallRankingsShareRanksOnEqualTimesAndListTheRestIn
 TEST_F(LiveRender, ResultsCarryEventLastFinishersNewestFirstAndWhoIsOnCourse) {
     {
         store::EventFolder folder(dir.path());
-        folder.openFolderFiles();
+        ginrei::test::openFolderFiles(folder);
         for (int bib = 9; bib <= 12; ++bib) test::enterCompetitor(folder, bib, QStringLiteral("1"));
     }
     // Everyone who finished started; 3 started and did not finish; 6
@@ -159,7 +160,7 @@ TEST_F(LiveRender, ArgumentsThatNameNoClassOrRunAreNotFound) {
 TEST(LiveRenderTwoRuns, TotalRankingWaitsForRunTwoAndLeavesOutTheCut) {
     test::TempFolder dir;
     store::EventFolder folder(dir.path());
-    folder.openFolderFiles();
+    ginrei::test::openFolderFiles(folder);
     test::writeEvent(folder, true, {});
     for (int bib = 1; bib <= 5; ++bib) test::enterCompetitor(folder, bib, QString());
     test::saveRace(folder, 1, "050.00 ", 0, "052.00 ", 0);  // 1:42.00
@@ -193,7 +194,7 @@ TEST(LiveRenderTwoRuns, TotalRankingWaitsForRunTwoAndLeavesOutTheCut) {
 TEST(LiveRenderTwoRuns, RunTwoStartListFollowsTheBuiltOrderAndOnCourseTheJournal) {
     test::TempFolder dir;
     store::EventFolder folder(dir.path());
-    folder.openFolderFiles();
+    ginrei::test::openFolderFiles(folder);
     test::writeEvent(folder, true, {});
     for (int bib = 1; bib <= 6; ++bib) test::enterCompetitor(folder, bib, QString());
     test::saveRace(folder, 1, "050.00 ", 0);
@@ -243,7 +244,7 @@ TEST(LiveRenderTwoRuns, RunTwoStartListFollowsTheBuiltOrderAndOnCourseTheJournal
 TEST(LiveRenderTwoRuns, RunTwoStartListTakesTheScopeBuiltLast) {
     test::TempFolder dir;
     store::EventFolder folder(dir.path());
-    folder.openFolderFiles();
+    ginrei::test::openFolderFiles(folder);
     test::writeEvent(folder, true, {QStringLiteral("男子"), QStringLiteral("女子")});
     const char* times[] = {"", "050.00 ", "049.00 ", "051.00 ", "048.00 ", "052.00 "};
     for (int bib = 1; bib <= 5; ++bib) {

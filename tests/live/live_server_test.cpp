@@ -3,6 +3,7 @@
 #include "LiveFixture.h"
 #include "live/LiveData.h"
 #include "live/LiveServer.h"
+#include "UnlockedFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -48,7 +49,7 @@ protected:
     void SetUp() override {
         test::coreApplication();
         folder = std::make_unique<store::EventFolder>(dir.path());
-        folder->openFolderFiles();
+        ginrei::test::openFolderFiles(*folder);
     }
 
     void start(live::LiveLimits limits = {}) {
@@ -262,7 +263,7 @@ TEST_F(LiveServerTest, FiftyFollowersEachSeeEveryOneOfTwoHundredFinishes) {
     // The same stores into a folder nobody serves, for comparison.
     test::TempFolder quietDir;
     store::EventFolder quiet(quietDir.path());
-    quiet.openFolderFiles();
+    ginrei::test::openFolderFiles(quiet);
     QElapsedTimer storing;
     storing.start();
     for (int bib = 1; bib <= Finishers; ++bib) storeFinish(quiet, bib);

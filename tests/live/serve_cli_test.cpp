@@ -2,6 +2,7 @@
 #include "LiveClient.h"
 #include "LiveFixture.h"
 #include "ProgramRun.h"
+#include "UnlockedFolder.h"
 
 #include <QProcess>
 #include <QTcpServer>
@@ -47,7 +48,7 @@ TEST(ServeCli, ServesTheFolderAtTheAddressItPrints) {
     test::TempFolder dir;
     {
         store::EventFolder folder(dir.path());
-        folder.openFolderFiles();
+        ginrei::test::openFolderFiles(folder);
         test::writeOneRunRace(folder);
     }
     // A port that was free a moment ago.

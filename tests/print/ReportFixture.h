@@ -6,6 +6,7 @@
 #include "core/reports/ReportState.h"
 #include "core/store/SessionStore.h"
 #include "print/RecordingPage.h"
+#include "UnlockedFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ namespace ginrei::test {
 class ReportFixture : public testing::Test {
 protected:
     void SetUp() override {
-        store::openEventFolder(session, folder.path());
+        test::openEventFolder(session, folder.path());
         session.settings.eventName = QStringLiteral("第５回ぎんれいカップ");
         session.settings.venue = QStringLiteral("銀嶺スキー場");
         session.settings.eventDate = QStringLiteral("2027/01/10");

@@ -1,6 +1,7 @@
 #include "ReportFixture.h"
 
 #include "core/reports/PassingTableReport.h"
+#include "UnlockedFolder.h"
 
 namespace ginrei::test {
 namespace {
@@ -66,12 +67,12 @@ TEST_F(PassingTableReport, ColumnsAndPagesFollowTheFieldAndTheChoice) {
         SCOPED_TRACE(testing::Message() << c.field << " choice " << static_cast<int>(c.choice));
         TempFolder other;
         store::closeEventFolder(session);
-        store::openEventFolder(session, other.path());
+        test::openEventFolder(session, other.path());
         enterField(c.field);
         print::RecordingPage p;
         const reports::PassingTablePrint done = printPassingTable(p, session, state, c.choice);
         store::closeEventFolder(session);
-        store::openEventFolder(session, folder.path());
+        test::openEventFolder(session, folder.path());
 
         EXPECT_TRUE(done.delivered);
         EXPECT_EQ(done.entries, c.field);

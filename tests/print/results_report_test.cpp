@@ -2,6 +2,7 @@
 #include "ReportFixture.h"
 
 #include "core/reports/ResultsReport.h"
+#include "UnlockedFolder.h"
 
 namespace ginrei::test {
 namespace {
@@ -64,7 +65,7 @@ TEST_F(ResultsReport, RacePointsComeOutAsPublished) {
         SCOPED_TRACE(c.fValue);
         TempFolder other;
         store::closeEventFolder(session);
-        store::openEventFolder(session, other.path());
+        test::openEventFolder(session, other.path());
         setDiscipline(c.discipline, c.fValue);
         session.folder.savePointsOrScore(0);
         const int n = static_cast<int>(c.times.size());
@@ -81,7 +82,7 @@ TEST_F(ResultsReport, RacePointsComeOutAsPublished) {
         EXPECT_EQ(column(9600), points);
         EXPECT_TRUE(printed(QStringLiteral("ﾎﾟｲﾝﾄ")));
         store::closeEventFolder(session);
-        store::openEventFolder(session, folder.path());
+        test::openEventFolder(session, folder.path());
     }
 }
 
@@ -173,7 +174,7 @@ TEST_F(ResultsReport, PagesHoldFifteenRowsUnderTheHeaderBlockAndFiftyWithout) {
         SCOPED_TRACE(c.omitHeader);
         TempFolder other;
         store::closeEventFolder(session);
-        store::openEventFolder(session, other.path());
+        test::openEventFolder(session, other.path());
         setDiscipline(3, 1000);
         enterField(50);
         for (int bib = 1; bib <= 50; ++bib)
@@ -199,7 +200,7 @@ TEST_F(ResultsReport, PagesHoldFifteenRowsUnderTheHeaderBlockAndFiftyWithout) {
             footers += op.text.startsWith(QStringLiteral("Page / "));
         EXPECT_EQ(footers, c.pages);
         store::closeEventFolder(session);
-        store::openEventFolder(session, folder.path());
+        test::openEventFolder(session, folder.path());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/reports/ReportText.h"
 #include "core/reports/StartListReport.h"
+#include "UnlockedFolder.h"
 
 #include <QScopeGuard>
 
@@ -32,11 +33,11 @@ TEST_F(StartListReport, PagesHoldFifteenRowsUnderTheHeaderBlockAndFiftyOtherwise
         SCOPED_TRACE(testing::Message() << c.competitors << " omitHeader " << c.omitHeader);
         TempFolder other;
         store::closeEventFolder(session);
-        store::openEventFolder(session, other.path());
+        test::openEventFolder(session, other.path());
         enterField(c.competitors);
         const auto reopen = qScopeGuard([&] {
             store::closeEventFolder(session);
-            store::openEventFolder(session, folder.path());
+            test::openEventFolder(session, folder.path());
         });
         print::RecordingPage p;
         state.omitHeader = c.omitHeader;

@@ -8,6 +8,7 @@
 #include "core/Session.h"
 #include "TempFolder.h"
 #include "core/store/SessionStore.h"
+#include "UnlockedFolder.h"
 
 #include <functional>
 #include <random>
@@ -52,7 +53,7 @@ struct FieldEntry {
 // club and race record.
 struct FullField {
     FullField(int menuMode, const std::function<FieldEntry(int bib, FieldDraw&)>& entry) {
-        store::openEventFolder(session, folder.path());
+        test::openEventFolder(session, folder.path());
         session.settings.classOption = 1;
         session.activeClassMode = 2;
         session.classes.classCount = 10;

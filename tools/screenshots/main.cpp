@@ -101,7 +101,8 @@ int saveScreenshots(const QString& outputFolder) {
     window.show(ScreenId::Folder);
     shoot(QStringLiteral("01_folder"));
 
-    store::openEventFolder(session, event.path());
+    session.folderLock.acquire(event.path(), QStringLiteral("ginrei --screenshots"));
+    store::openEventFolder(session, session.folderLock.writeAccess());
     window.show(ScreenId::Start);
     shoot(QStringLiteral("02_start"));
     click(QStringLiteral("helpc"));

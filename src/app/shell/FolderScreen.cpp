@@ -292,7 +292,8 @@ bool openEventForWriting(Session& session, Messenger& messenger, const QString& 
     if (!runGuarded(messenger, [&] { locked = lockForWriting(session, messenger, folder); }) ||
         !locked)
         return false;
-    const bool opened = runGuarded(messenger, [&] { shell::chooseDataFolder(session, folder); });
+    const bool opened = runGuarded(
+        messenger, [&] { shell::chooseDataFolder(session, session.folderLock.writeAccess()); });
     if (!opened) {
         session.folderLock.release();
         return false;

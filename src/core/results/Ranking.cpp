@@ -59,11 +59,12 @@ void orderTieRuns(std::span<ListEntry> entries) {
 
 // Writes the entries from record 1 in one write. An entry with bib 0 is
 // refused: the records before it are written, the rest are left as they
-// were. Returns the number of entries written.
+// were. Returns the number of entries written. A folder opened read-only
+// (a print, which holds no lock) is ranked in memory only.
 int writeList(store::RecordFile& file, Messenger& messenger, std::span<const ListEntry> entries) {
     size_t n = 0;
     while (n < entries.size() && entries[n].bib != 0) ++n;
-    if (n > 0) {
+    if (n > 0 && file.isWritable()) {
         QByteArray bytes(qsizetype(n) * store::RankEntryRecord::Size, '\0');
         for (size_t i = 0; i < n; ++i) {
             store::writeInt16(bytes.data() + i * 4, entries[i].entryClass);

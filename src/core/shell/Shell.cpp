@@ -2,10 +2,12 @@
 
 #include "core/store/SessionStore.h"
 
+#include <QDir>
+
 namespace ginrei::shell {
 
-void chooseDataFolder(Session& session, const QString& folderPath) {
-    store::openEventFolder(session, folderPath);
+void chooseDataFolder(Session& session, const store::WriteAccess& access) {
+    store::openEventFolder(session, access);
 }
 
 store::FolderLock::Result lockDataFolder(Session& session, const QString& folderPath,
@@ -78,12 +80,30 @@ CompetitionEntry enterCompetition(Session& session, Messenger& messenger) {
         return CompetitionEntry::SingleRunMenu;
     if (session.eventRuns == 2)
         return CompetitionEntry::TwoRunMenu;
+    // The settings screen stores only 1 or 2 runs: anything else is a
+    // damaged Kihon.dat, which every step of the competition would trip
+    // over. Said with the file, so the user knows what to mend.
+    messenger.inform(damagedRunsMessage(session));
     return CompetitionEntry::Stay;
 }
 
-CompetitionEntry openCompetition(Session& session, const QString& folderPath,
+QString damagedRunsMessage(const Session& session) {
+    return QStringLiteral(
+               "%1: 本数が %2 になっています（1 か 2 のはずです）。"
+               "基本設定で本数を選び直してください。")
+        .arg(QDir::toNativeSeparators(session.folder.filePath(QStringLiteral("Kihon.dat"))))
+        .arg(session.eventRuns);
+}
+
+CompetitionEntry openCompetition(Session& session, const store::WriteAccess& access,
                                  Messenger& messenger) {
-    chooseDataFolder(session, folderPath);
+    chooseDataFolder(session, access);
+    return enterCompetition(session, messenger);
+}
+
+CompetitionEntry openCompetitionReadOnly(Session& session, const QString& folderPath,
+                                         Messenger& messenger) {
+    store::openEventFolderReadOnly(session, folderPath);
     return enterCompetition(session, messenger);
 }
 

@@ -12,10 +12,11 @@ namespace ginrei::shell {
 // work on the session and the open folder and throw store::StoreError when
 // a file fails; the screens show that message.
 
-// Chooses the data folder: opens the twelve folder files of `folderPath`
-// (creating missing ones) and counts the finishers of both runs. The
-// caller holds the folder's lock (lockDataFolder) and remembers the folder.
-void chooseDataFolder(Session& session, const QString& folderPath);
+// Chooses the data folder: opens the twelve folder files of the folder
+// whose lock gave `access` (lockDataFolder, then
+// session.folderLock.writeAccess()), creating missing ones, and counts the
+// finishers of both runs. The caller remembers the folder.
+void chooseDataFolder(Session& session, const store::WriteAccess& access);
 
 // Takes the lock that makes this program the folder's one writer, kept in
 // the session until the folder is left (see store::FolderLock).
@@ -49,7 +50,8 @@ enum class CompetitionEntry {
 QString missingClassMessage();
 
 // 競技処理 on the start screen, and the way every command of ginrei-cli
-// enters the competition: loads the event settings, builds the class table
+// enters the competition (a run count that is neither 1 nor 2 stays with
+// damagedRunsMessage()): loads the event settings, builds the class table
 // (without classes: one class of the whole field, "クラス１", and no class
 // mode left over from a folder opened before), sets eventRuns,
 // prefectureMode and bibOffset, and tells which menu to show. With classes
@@ -59,9 +61,18 @@ QString missingClassMessage();
 // report.
 CompetitionEntry enterCompetition(Session& session, Messenger& messenger);
 
-// A command of ginrei-cli: opens the event folder (chooseDataFolder) and
-// enters the competition as above. Stay when the entry is refused (the
-// reason has gone to the messenger) or the event's run count is not 1 or 2.
-CompetitionEntry openCompetition(Session& session, const QString& folderPath, Messenger& messenger);
+// A command of ginrei-cli that writes: opens the folder its lock grants
+// (chooseDataFolder) and enters the competition as above. Stay when the
+// entry is refused; the reason has gone to the messenger, also when the
+// event's run count is not 1 or 2 (a damaged Kihon.dat).
+CompetitionEntry openCompetition(Session& session, const store::WriteAccess& access,
+                                 Messenger& messenger);
+// The same for a command that only reads (print): the folder is opened
+// read-only, without its lock, and nothing in it is created or written.
+CompetitionEntry openCompetitionReadOnly(Session& session, const QString& folderPath,
+                                         Messenger& messenger);
+
+// The message when Kihon.dat holds a run count that is neither 1 nor 2.
+QString damagedRunsMessage(const Session& session);
 
 }  // namespace ginrei::shell

@@ -2,6 +2,7 @@
 #include "core/store/FieldPlaces.h"
 
 #include "core/store/DeferredFlush.h"
+#include "core/store/FolderLock.h"
 
 #include "core/store/MasterRenumbering.h"
 #include "core/store/Platform.h"
@@ -90,25 +91,60 @@ QString EventFolder::filePath(const QString& name) const {
     return QDir(path_).filePath(name);
 }
 
-void EventFolder::openFolderFiles() {
+void EventFolder::openFolderFiles(const WriteAccess& access) {
+    const QString mine = QDir::cleanPath(QFileInfo(path_).absoluteFilePath());
+    if (access.folder() != mine) {
+        throw StoreError(
+            QStringLiteral("%1: このフォルダーのロックを取っていないため書き込めません")
+                .arg(QDir::toNativeSeparators(path_)));
+    }
+    openFiles(true);
+}
+
+void EventFolder::openFolderFilesReadOnly() {
+    openFiles(false);
+}
+
+void EventFolder::openFiles(bool writable) {
     closeFolderFiles();
     if (!QFileInfo(path_).isDir()) {
         throw StoreError(
             QStringLiteral("%1: フォルダーがありません").arg(QDir::toNativeSeparators(path_)));
     }
     // A renumbering of the competitors that a crash interrupted is finished
-    // before anything reads the master or the start list.
-    finishMasterRenumbering(path_);
+    // before anything reads the master or the start list (by its writer:
+    // a reader sees the master as the crash left it).
+    if (writable)
+        finishMasterRenumbering(path_);
     std::vector<RecordFile> files;
     files.reserve(FolderFileCount);
     for (int i = 0; i < FolderFileCount; ++i) {
         files.emplace_back(filePath(QString::fromUtf16(kFolderFiles[i].name)),
                            kFolderFiles[i].length);
-        files.back().open();
+        if (writable)
+            files.back().open();
+        else
+            files.back().openReadOnly();
     }
     files_ = std::move(files);
     open_ = true;
-    supplyPlaceLists();
+    writable_ = writable;
+    if (writable)
+        supplyPlaceLists();
+}
+
+void EventFolder::openOnce(RecordFile& f) const {
+    if (writable_)
+        f.open();
+    else
+        f.openReadOnly();
+}
+
+void EventFolder::requireWritable(const QString& name) const {
+    if (!writable_) {
+        throw StoreError(QStringLiteral("%1: 読み取り専用で開かれています")
+                             .arg(QDir::toNativeSeparators(filePath(name))));
+    }
 }
 
 void EventFolder::closeFolderFiles() {
@@ -117,6 +153,7 @@ void EventFolder::closeFolderFiles() {
     for (FolderFile f : kCloseOrder) files_[static_cast<int>(f)].close();
     files_.clear();
     open_ = false;
+    writable_ = false;
 }
 
 RecordFile& EventFolder::folderFile(FolderFile f) const {
@@ -164,13 +201,14 @@ void EventFolder::syncTogether(std::initializer_list<FolderFile> files,
 template <class R>
 R EventFolder::readOnce(const QString& name, int recordNo) const {
     RecordFile f(filePath(name), R::Size);
-    f.open();
+    openOnce(f);
     return decodeRecord<R>(f.read(recordNo));
 }
 
 template <class R>
 void EventFolder::writeOnce(const QString& name, int recordNo, const R& record) {
     const QByteArray bytes = encodeRecord(record);  // encode first: a bad text writes nothing
+    requireWritable(name);
     RecordFile f(filePath(name), R::Size);
     f.open();
     f.write(recordNo, bytes);
@@ -205,7 +243,7 @@ int EventFolder::countCompetitors() const {
     // Reopened first, so the count is that of the master under its name
     // even if it was replaced since it was opened.
     RecordFile& master = folderFile(FolderFile::Master);
-    master.open();
+    openOnce(master);
     return master.recordCount();
 }
 
@@ -228,6 +266,7 @@ void EventFolder::replaceCompetitors(const QList<CompetitorRecord>& records) {
 
 void EventFolder::replaceMaster(const QByteArray& all) {
     RecordFile& master = folderFile(FolderFile::Master);
+    requireWritable(fileName(FolderFile::Master));
     const QString masterPath = filePath(fileName(FolderFile::Master));
     const QString tempPath = filePath(kMasterTemp);
     // The new master is complete and on the disk before it takes the old
@@ -292,6 +331,7 @@ void EventFolder::saveBibClass(int classNo, const BibClassRecord& record) {
 void EventFolder::saveBibClasses(const std::array<BibClassRecord, 10>& records) {
     QByteArray all;
     for (const auto& r : records) all += encodeRecord(r);
+    requireWritable(kBibClasses);
     RecordFile f(filePath(kBibClasses), BibClassRecord::Size);
     f.open();
     f.writeRange(1, all);
@@ -301,7 +341,7 @@ void EventFolder::saveBibClasses(const std::array<BibClassRecord, 10>& records) 
 
 QStringList EventFolder::readPlaceNames(const QString& name, int maxRecords) const {
     RecordFile f(filePath(name), NameListRecord::Size);
-    f.open();
+    openOnce(f);
     const int n = std::min(maxRecords, f.recordCount());
     const QByteArray all = f.readRange(1, n);
     QStringList out;
@@ -573,7 +613,7 @@ void EventFolder::saveOfficials(const OfficialsRecord& r) {
 
 QStringList EventFolder::loadNameList(const QString& name) const {
     RecordFile f(filePath(name), PersonNameRecord::Size);
-    f.open();
+    openOnce(f);
     const int n = f.recordCount();
     const QByteArray all = f.readRange(1, n);
     QStringList out;
@@ -594,6 +634,7 @@ void EventFolder::saveNameList(const QString& name, const QStringList& entries) 
         r.personName = e;
         encoded << (e.trimmed().isEmpty() ? QByteArray() : encodeRecord(r));
     }
+    requireWritable(name);
     const QString p = filePath(name);
     const QString temp = p + QStringLiteral(".new");
     QFile::remove(temp);

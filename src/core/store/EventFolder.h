@@ -16,6 +16,7 @@
 namespace ginrei::store {
 
 class DeferredFlush;
+class WriteAccess;
 
 // The files of the event folder. The twelve folder files are opened when a
 // folder is chosen and stay open until it is left; every other file is
@@ -50,11 +51,18 @@ public:
     const QString& path() const { return path_; }
     QString filePath(const QString& name) const;
 
-    // openFolderFiles / closeFolderFiles. Opening also supplies ken.dat and
-    // tiiki.dat when they are missing (never overwriting them).
-    void openFolderFiles();
+    // openFolderFiles / closeFolderFiles. Opening for writing needs the
+    // folder's WriteAccess (its lock); it creates missing files and also
+    // supplies ken.dat and tiiki.dat when they are missing (never
+    // overwriting them). Throws StoreError when `access` is for another
+    // folder.
+    void openFolderFiles(const WriteAccess& access);
+    // Opens the folder files for reading only: nothing is created, a
+    // missing file reads as empty, and every save throws StoreError.
+    void openFolderFilesReadOnly();
     void closeFolderFiles();
     bool isOpen() const { return open_; }
+    bool isWritable() const { return open_ && writable_; }
 
     // Direct access to a folder file, for readers that take many records
     // in one read (the ranking).
@@ -176,9 +184,15 @@ private:
     void writeOnce(const QString& name, int recordNo, const R& record);
     QStringList readPlaceNames(const QString& name, int maxRecords) const;
     void supplyPlaceLists();
+    void openFiles(bool writable);
+    // Opens a file of the folder that is not kept open: for writing (and
+    // created when missing) in a writable folder, else read-only.
+    void openOnce(RecordFile& f) const;
+    void requireWritable(const QString& name) const;
 
     QString path_;
     bool open_ = false;
+    bool writable_ = false;
     // Indexed by FolderFile while open. A read moves a file's position
     // only, never what the folder holds: the loads are const.
     mutable std::vector<RecordFile> files_;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSysInfo>
 #include <QThread>
 
@@ -33,6 +34,7 @@ QByteArray encodeHolder(const LockHolder& h) {
     out += "since=" + h.since.toString(Qt::ISODate).toUtf8() + '\n';
     out += "program=" + h.program.toUtf8() + '\n';
     out += "boot=" + h.boot.toUtf8() + '\n';
+    out += "start=" + h.start.toUtf8() + '\n';
     return out;
 }
 
@@ -57,6 +59,8 @@ bool decodeHolder(const QByteArray& bytes, LockHolder* h) {
             out.program = value;
         else if (key == "boot")
             out.boot = value;
+        else if (key == "start")
+            out.start = value;
     }
     if (out.host.isEmpty() || out.pid <= 0 || !out.since.isValid())
         return false;
@@ -118,27 +122,75 @@ bool createLock(const QString& path, const QByteArray& bytes) {
     return true;
 }
 
-// Removes the lock judged stale or given up, unless it changed since it
-// was read (another program took it over meanwhile).
-bool removeIfUnchanged(const QString& path, const QByteArray& raw, bool regular) {
-    if (regular) {
+// Replaces the lock judged stale or given up (`raw` as read) by `bytes`,
+// unless it changed since it was read (another program took it over
+// meanwhile). False when it changed or the turn could not be had: the
+// lock is then judged afresh.
+bool replaceIfUnchanged(const QString& path, const QByteArray& raw, const QByteArray& bytes) {
+    // Programs taking over this folder at the same moment take turns: each
+    // re-reads the lock in its turn, so only the first finds the one it
+    // judged; the others find the first one's lock.
+    const platform::ExclusiveTurn turn(path + QStringLiteral(".turn"), 5000);
+    if (!turn.failure().isEmpty()) {
+        throw StoreError(QStringLiteral("%1: 古いロックファイルを置き換えられません（%2）")
+                             .arg(native(path), turn.failure()));
+    }
+    if (!turn.held())
+        return false;
+    const platform::PathKind kind = platform::pathKind(path);
+    if (kind == platform::PathKind::Missing)
+        return false;  // released meanwhile: created afresh
+    if (kind == platform::PathKind::RegularFile) {
         QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-        if (f.read(kMaxLockSize) != raw)
+        if (!f.open(QIODevice::ReadOnly) || f.read(kMaxLockSize) != raw)
             return false;
     }
-    if (QFile::remove(path))
-        return true;
-    if (platform::pathKind(path) == platform::PathKind::Missing)
-        return false;  // removed by someone else: contested
-    throw StoreError(QStringLiteral("%1: 古いロックファイルを削除できません").arg(native(path)));
+    // Written beside and renamed over the old lock in one step: the folder
+    // is never without a lock that a starting program could create anew.
+    const QString temp = path + QStringLiteral(".%1-%2.new")
+                                    .arg(QCoreApplication::applicationPid())
+                                    .arg(QRandomGenerator::global()->generate(), 0, 16);
+    QFile::remove(temp);
+    {
+        QFile f(temp);
+        const bool written = f.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
+                             f.write(bytes) == bytes.size() && f.flush() && platform::syncToDisk(f);
+        if (!written) {
+            const QString reason = f.errorString();
+            f.close();
+            QFile::remove(temp);
+            throw StoreError(QStringLiteral("%1: ロックファイルに書き込めません（%2）")
+                                 .arg(native(path), reason));
+        }
+    }
+    QString error;
+    if (!platform::replaceFile(temp, path, &error)) {
+        QFile::remove(temp);
+        throw StoreError(QStringLiteral("%1: 古いロックファイルを置き換えられません（%2）")
+                             .arg(native(path), error));
+    }
+    return true;
 }
 
 bool processIsGone(const LockHolder& other, const LockHolder& me) {
     if (!other.boot.isEmpty() && !me.boot.isEmpty() && other.boot != me.boot)
         return true;  // written before this machine last started
-    return platform::processState(other.pid) == platform::ProcessState::Gone;
+    switch (platform::processState(other.pid)) {
+        case platform::ProcessState::Gone:
+            return true;
+        case platform::ProcessState::Running: {
+            // The number may have gone to another program since (after a
+            // crash, or pid 1 in a lock copied from elsewhere): a process
+            // that started at another time is not the lock's.
+            if (other.start.isEmpty())
+                return false;
+            const QString now = platform::processStartTime(other.pid);
+            return !now.isEmpty() && now != other.start;
+        }
+        case platform::ProcessState::Unknown:
+            break;
+    }
+    return false;
 }
 
 }  // namespace
@@ -154,7 +206,8 @@ FolderLock::~FolderLock() {
 FolderLock::FolderLock(FolderLock&& other) noexcept
     : folder_(std::move(other.folder_)),
       mine_(std::move(other.mine_)),
-      mineBytes_(std::move(other.mineBytes_)) {
+      mineBytes_(std::move(other.mineBytes_)),
+      access_(std::move(other.access_)) {
     other.folder_.clear();
 }
 
@@ -164,6 +217,7 @@ FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
         folder_ = std::move(other.folder_);
         mine_ = std::move(other.mine_);
         mineBytes_ = std::move(other.mineBytes_);
+        access_ = std::move(other.access_);
         other.folder_.clear();
     }
     return *this;
@@ -184,6 +238,7 @@ FolderLock::Result FolderLock::acquire(const QString& folder, const QString& pro
     me.since = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
     me.program = program;
     me.boot = platform::bootId();
+    me.start = platform::processStartTime(me.pid);
     const QByteArray bytes = encodeHolder(me);
     const QString path = lockPath(target);
 
@@ -191,6 +246,7 @@ FolderLock::Result FolderLock::acquire(const QString& folder, const QString& pro
         folder_ = target;
         mine_ = me;
         mineBytes_ = bytes;
+        access_.reset(new WriteAccess(target));
         return Result{outcome, previous};
     };
 
@@ -214,10 +270,7 @@ FolderLock::Result FolderLock::acquire(const QString& folder, const QString& pro
                 return {Outcome::HeldElsewhere, other};
             judged = Outcome::TookOverConfirmed;
         }
-        if (!removeIfUnchanged(path, raw,
-                               platform::pathKind(path) == platform::PathKind::RegularFile))
-            continue;
-        if (createLock(path, bytes))
+        if (replaceIfUnchanged(path, raw, bytes))
             return mine(judged, other);
     }
     // Still contested after every round: whoever holds it now keeps it.
@@ -242,6 +295,13 @@ void FolderLock::release() {
     }
     folder_.clear();
     mineBytes_.clear();
+    access_.reset();
+}
+
+const WriteAccess& FolderLock::writeAccess() const {
+    if (!access_)
+        throw StoreError(QStringLiteral("フォルダーのロックを取っていないため書き込めません"));
+    return *access_;
 }
 
 bool FolderLock::readHolder(const QString& folder, LockHolder* holder) {

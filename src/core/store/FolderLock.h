@@ -3,8 +3,32 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <memory>
 
 namespace ginrei::store {
+
+// The right to write an event folder: only a FolderLock that holds the
+// folder hands one out, and the folder opens for writing only with one
+// (EventFolder::openFolderFiles). Whoever has no lock opens the folder
+// read-only, so a command that writes cannot forget the lock: without it
+// there is nothing to write through.
+class WriteAccess {
+public:
+    WriteAccess(const WriteAccess&) = delete;
+    WriteAccess& operator=(const WriteAccess&) = delete;
+
+    // The folder this access is for (absolute and clean).
+    const QString& folder() const { return folder_; }
+
+private:
+    friend class FolderLock;
+    // Tests write their own temporary folders, which no other program
+    // sees, without a lock file among their files (tests/support).
+    friend struct WriteAccessForTests;
+    explicit WriteAccess(QString folder) : folder_(std::move(folder)) {}
+
+    QString folder_;
+};
 
 // Who holds an event folder for writing, as its lock file says.
 struct LockHolder {
@@ -13,6 +37,10 @@ struct LockHolder {
     QDateTime since;  // when the lock was taken (UTC)
     QString program;  // which program ("ginrei", "ginrei-cli receive", ...)
     QString boot;     // the machine's boot at that time, where known
+    // When the process started, where known: a process number taken by
+    // another program since shows another start (locks written before it
+    // was recorded have none and are judged by the number alone).
+    QString start;
     // False when the lock file could not be read as a lock (damaged, or
     // written by something else): nobody can tell who holds the folder.
     bool readable = true;
@@ -23,8 +51,12 @@ struct LockHolder {
 // finish order, so a program that writes takes the folder's lock first: a
 // small text file in the folder naming the host, the process and the time.
 //
-// A lock whose process is gone from this machine is taken over (the caller
-// tells the user); a lock held by a running process here is never taken;
+// A lock whose process is gone from this machine (or whose number now
+// belongs to a process started at another time) is taken over (the caller
+// tells the user), in one step: programs taking over at the same moment
+// take turns, and only the first finds the lock it judged and replaces it
+// (written beside and renamed over it, so the folder is never without a
+// lock in between). A lock held by a running process here is never taken;
 // a lock from another machine, or one that cannot be read, is taken over
 // only when the caller says the user confirmed it. Reading a folder needs
 // no lock.
@@ -68,13 +100,18 @@ public:
     bool holds() const { return !folder_.isEmpty(); }
     const QString& folder() const { return folder_; }
 
+    // The right to write the folder held; throws StoreError when this lock
+    // holds none. Valid until the lock is released.
+    const WriteAccess& writeAccess() const;
+
     // What the lock file of `folder` says, if there is one.
     static bool readHolder(const QString& folder, LockHolder* holder);
 
 private:
     QString folder_;  // the folder held, empty when none
     LockHolder mine_;
-    QByteArray mineBytes_;  // the lock file as written, to know it is still ours
+    QByteArray mineBytes_;                 // the lock file as written, to know it is still ours
+    std::unique_ptr<WriteAccess> access_;  // while the folder is held
 };
 
 }  // namespace ginrei::store

@@ -1,7 +1,9 @@
 #include "core/store/Platform.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QtGlobal>
 
 #ifdef Q_OS_WIN
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +74,39 @@ ProcessState processState(qint64 pid) {
 #endif
 }
 
+QString processStartTime(qint64 pid) {
+    if (pid <= 0)
+        return {};
+#ifdef Q_OS_WIN
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (!h)
+        return {};
+    FILETIME created{}, exited{}, kernel{}, user{};
+    const bool ok = GetProcessTimes(h, &created, &exited, &kernel, &user);
+    CloseHandle(h);
+    if (!ok)
+        return {};
+    return QString::number((quint64(created.dwHighDateTime) << 32) | created.dwLowDateTime);
+#elif defined(Q_OS_LINUX)
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray stat = f.readAll();
+    // Field 2, the program's name in parentheses, may itself hold blanks
+    // and parentheses: the fields are counted after its last ')'.
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0)
+        return {};
+    const QList<QByteArray> fields = stat.mid(close + 1).simplified().split(' ');
+    // fields[0] is field 3 (the state): field 22 (the start time) is fields[19].
+    if (fields.size() < 20)
+        return {};
+    return QString::fromLatin1(fields[19]);
+#else
+    return {};
+#endif
+}
+
 QString bootId() {
 #ifdef Q_OS_LINUX
     QFile f(QStringLiteral("/proc/sys/kernel/random/boot_id"));
@@ -125,6 +161,80 @@ qint64 fileSizeLimit() {
     if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return -1;
     return static_cast<qint64>(limit.rlim_cur);
+#endif
+}
+
+ExclusiveTurn::ExclusiveTurn(const QString& path, int waitMs) : path_(path) {
+    QDeadlineTimer deadline(waitMs);
+#ifdef Q_OS_WIN
+    // A file opened without sharing cannot be opened again until it is
+    // closed; closing it (or the end of the process) also removes it.
+    for (;;) {
+        HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()),
+                               GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            handle_ = reinterpret_cast<qintptr>(h);
+            held_ = true;
+            return;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_SHARING_VIOLATION) {
+            failure_ = QStringLiteral("CreateFile error %1").arg(error);
+            return;
+        }
+        if (deadline.hasExpired())
+            return;
+        QThread::msleep(10);
+    }
+#else
+    const QByteArray name = QFile::encodeName(path);
+    for (;;) {
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            failure_ = QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // The file may have been removed by the one whose turn just
+            // ended, after this program opened it: a turn on a file no
+            // longer at the path is nobody's turn. Opened again then.
+            struct stat open {};
+            struct stat named {};
+            if (::fstat(fd, &open) == 0 && ::stat(name.constData(), &named) == 0 &&
+                open.st_dev == named.st_dev && open.st_ino == named.st_ino) {
+                handle_ = fd;
+                held_ = true;
+                return;
+            }
+            ::close(fd);
+            continue;
+        }
+        const int error = errno;
+        if (error != EWOULDBLOCK && error != EINTR) {
+            // No locks on this file system: the turn is given unguarded.
+            handle_ = fd;
+            held_ = true;
+            return;
+        }
+        ::close(fd);
+        if (deadline.hasExpired())
+            return;
+        QThread::msleep(10);
+    }
+#endif
+}
+
+ExclusiveTurn::~ExclusiveTurn() {
+    if (handle_ == -1)
+        return;
+#ifdef Q_OS_WIN
+    CloseHandle(reinterpret_cast<HANDLE>(handle_));
+#else
+    // Removed while still held, so that whoever waits on this file finds
+    // it gone and takes a turn on a new one.
+    ::unlink(QFile::encodeName(path_).constData());
+    ::close(static_cast<int>(handle_));
 #endif
 }
 

@@ -118,6 +118,10 @@ bool RecordFile::isOpen() const {
     return readOnlyMissing_ || (file_ && file_->isOpen());
 }
 
+bool RecordFile::isWritable() const {
+    return file_ && file_->isOpen() && file_->isWritable();
+}
+
 void RecordFile::requireOpen() const {
     if (!isOpen()) {
         throw StoreError(

@@ -33,6 +33,8 @@ public:
     void openReadOnly();
     void close();
     bool isOpen() const;
+    // True when open for writing (open(), not openReadOnly()).
+    bool isWritable() const;
 
     const QString& path() const { return path_; }
     int recordLength() const { return length_; }

@@ -6,16 +6,32 @@
 
 namespace ginrei::store {
 
-void openEventFolder(Session& session, const QString& folderPath) {
-    // Held as an absolute path: the open files are checked against their
-    // names, which must not depend on the working folder of the moment.
-    EventFolder folder(QDir::cleanPath(QFileInfo(folderPath).absoluteFilePath()));
-    folder.openFolderFiles();
+namespace {
+
+// Makes the opened `folder` the session's data folder.
+void chooseOpened(Session& session, EventFolder& folder) {
     session.folder.closeFolderFiles();
     session.folder = std::move(folder);
     session.DataFolderPath = QDir::toNativeSeparators(session.folder.path());
     session.DataFolder = session.DataFolderPath + QDir::separator();
     countFinishers(session);
+}
+
+}  // namespace
+
+// The folder is held as an absolute path (as a lock holds it): the open
+// files are checked against their names, which must not depend on the
+// working folder of the moment.
+void openEventFolder(Session& session, const WriteAccess& access) {
+    EventFolder folder(access.folder());
+    folder.openFolderFiles(access);
+    chooseOpened(session, folder);
+}
+
+void openEventFolderReadOnly(Session& session, const QString& folderPath) {
+    EventFolder folder(QDir::cleanPath(QFileInfo(folderPath).absoluteFilePath()));
+    folder.openFolderFilesReadOnly();
+    chooseOpened(session, folder);
 }
 
 void closeEventFolder(Session& session) {

@@ -8,10 +8,13 @@ namespace ginrei::store {
 // buffers (the working competitor, the counts, the class table). They throw
 // StoreError like the folder itself.
 
-// Chooses `folderPath` as the data folder: opens the twelve folder files
-// (creating missing ones), sets DataFolder / DataFolderPath and counts the
-// finishers of both runs.
-void openEventFolder(Session& session, const QString& folderPath);
+// Chooses the folder of `access` (its lock's folder) as the data folder:
+// opens the twelve folder files for writing (creating missing ones), sets
+// DataFolder / DataFolderPath and counts the finishers of both runs.
+void openEventFolder(Session& session, const WriteAccess& access);
+// The same for a reader without the folder's lock: the files are opened
+// read-only, nothing is created and every save throws StoreError.
+void openEventFolderReadOnly(Session& session, const QString& folderPath);
 // Leaves the folder: closes the folder files.
 void closeEventFolder(Session& session);
 

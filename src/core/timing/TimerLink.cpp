@@ -1,5 +1,7 @@
 #include "core/timing/TimerLink.h"
 
+#include "core/timing/PortLock.h"
+
 #include <QSerialPort>
 #include <QTime>
 
@@ -44,13 +46,30 @@ bool TimerLink::openPort(const QString& portName, QString* error) {
     closePort();
     auto* port = new QSerialPort(this);
     port->setPortName(portName);
-    const bool opened =
-        port->open(QIODevice::ReadWrite) && port->setBaudRate(QSerialPort::Baud9600) &&
-        port->setDataBits(QSerialPort::Data8) && port->setParity(QSerialPort::NoParity) &&
-        port->setStopBits(QSerialPort::TwoStop) && port->setFlowControl(QSerialPort::NoFlowControl);
+    auto open = [port] {
+        return port->open(QIODevice::ReadWrite) && port->setBaudRate(QSerialPort::Baud9600) &&
+               port->setDataBits(QSerialPort::Data8) && port->setParity(QSerialPort::NoParity) &&
+               port->setStopBits(QSerialPort::TwoStop) &&
+               port->setFlowControl(QSerialPort::NoFlowControl);
+    };
+    bool opened = open();
+    // A port lock left behind by a killed program keeps the port closed
+    // for half a minute: removed when its owner is gone, and the port is
+    // opened again at once; otherwise the message says what to do.
+    PortLock portLock;
+    if (!opened && port->error() == QSerialPort::PermissionError) {
+        portLock = releaseStalePortLock(portName);
+        if (portLock.state == PortLock::State::Removed) {
+            port->close();
+            port->clearError();
+            opened = open();
+        }
+    }
     if (!opened) {
-        const QString text =
+        QString text =
             QStringLiteral("通信ポート %1 を開けません。（%2）").arg(portName, port->errorString());
+        if (!portLock.advice().isEmpty())
+            text += u'\n' + portLock.advice();
         port->close();
         delete port;
         if (error)

@@ -10,6 +10,7 @@
 #include "TempFolder.h"
 #include "app/shell/AppContext.h"
 #include "core/store/SessionStore.h"
+#include "UnlockedFolder.h"
 
 #include <QString>
 #include <memory>
@@ -23,7 +24,7 @@ struct ScreenFixture {
     FakeNavigator navigator;
     app::AppContext context{session, messenger, navigator, {}};
 
-    ScreenFixture() { store::openEventFolder(session, dir.path()); }
+    ScreenFixture() { test::openEventFolder(session, dir.path()); }
 
     // Competitor i gets the name "選手i" (or the given one) and the
     // affiliation "所属i"; points and flags "0" as a save stores them.

@@ -11,6 +11,7 @@
 #include "app/print/PrintChoices.h"
 #include "app/shell/MainWindow.h"
 #include "core/store/SessionStore.h"
+#include "UnlockedFolder.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -87,7 +88,7 @@ public:
     }
 
     // Opens the event folder as choosing it on the folder screen does.
-    void openFolder() { store::openEventFolder(session, event.path()); }
+    void openFolder() { test::openEventFolder(session, event.path()); }
 
     // Shows a screen and lets the screens that were replaced go.
     QWidget* show(app::ScreenId id) {

@@ -11,6 +11,7 @@
 #include "app/shell/DirectTiming.h"
 #include "app/shell/MainWindow.h"
 #include "core/store/SessionStore.h"
+#include "UnlockedFolder.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -26,7 +27,7 @@ namespace {
 // `startListRegistered`, with its start list registered.
 struct ReadyEvent {
     explicit ReadyEvent(bool startListRegistered) {
-        store::openEventFolder(session, dir.path());
+        ginrei::test::openEventFolder(session, dir.path());
         for (int i = 1; i <= 3; ++i) test::enterCompetitor(session.folder, i, QStringLiteral("0"));
         session.folder.clearTimeData();
         session.folder.saveEventSettings(store::EventSettings{});  // one run, no classes

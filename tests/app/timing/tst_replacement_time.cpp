@@ -13,6 +13,7 @@
 #include "core/reports/HandMarks.h"
 #include "core/store/SessionStore.h"
 #include "core/timing/HandTimes.h"
+#include "UnlockedFolder.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -36,7 +37,7 @@ namespace {
 // corrections -1 x 9 and -5, sum -14, correction -0.01 (-1.4 half up).
 struct Event {
     Event() {
-        store::openEventFolder(session, dir.path());
+        ginrei::test::openEventFolder(session, dir.path());
         session.eventRuns = 1;
         session.menuMode = Phase::OneRun;
         session.settings.eventName = QStringLiteral("テスト大会");

@@ -14,6 +14,7 @@
 #include "app/timing/TimingScreen.h"
 #include "core/store/SessionStore.h"
 #include "core/timing/TimingEngine.h"
+#include "UnlockedFolder.h"
 
 #include <QTest>
 #include <memory>
@@ -85,7 +86,7 @@ private slots:
 
         test::TempFolder dir;
         Session session;
-        store::openEventFolder(session, dir.path());
+        ginrei::test::openEventFolder(session, dir.path());
         test::enterCompetitor(session.folder, 1, {}, {}, {});
         test::enterCompetitor(session.folder, 2, {}, {}, {});
         test::saveRace(session.folder, 1, "100.00 ", 1);  // DS in run 1
@@ -132,7 +133,7 @@ private slots:
         QFETCH(bool, answer);
         test::TempFolder dir;
         Session session;
-        store::openEventFolder(session, dir.path());
+        ginrei::test::openEventFolder(session, dir.path());
         test::enterCompetitor(session.folder, 1, {}, {}, {});
         session.eventRuns = 1;
         session.menuMode = Phase::OneRun;

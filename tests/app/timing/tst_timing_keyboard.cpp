@@ -12,6 +12,7 @@
 #include "app/timing/TimingScreen.h"
 #include "app/timing/TimingSettingsScreen.h"
 #include "core/store/SessionStore.h"
+#include "UnlockedFolder.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -36,7 +37,7 @@ namespace {
 // off (no port) for corrections.
 struct TimingEvent {
     TimingEvent() {
-        store::openEventFolder(session, dir.path());
+        ginrei::test::openEventFolder(session, dir.path());
         session.folder.clearTimeData();
         for (int i = 1; i <= 10; ++i) test::enterCompetitor(session.folder, i, QStringLiteral("0"));
         session.eventRuns = 1;

@@ -12,6 +12,7 @@
 #include "core/store/SessionStore.h"
 #include "core/timing/Journal.h"
 #include "app/timing/TimingScreen.h"
+#include "UnlockedFolder.h"
 
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
@@ -68,7 +69,7 @@ struct IdleTimerScreen {
     // Starts the simulator with `options` and opens the screen on its
     // device; false when the simulator gave no device.
     bool open(const QStringList& options = {}, const QString& script = {}) {
-        store::openEventFolder(session, dir.path());
+        ginrei::test::openEventFolder(session, dir.path());
         session.eventRuns = 1;
         session.menuMode = Phase::OneRun;
         dir.write(QStringLiteral("idle.txt"), "wait 60\n");
@@ -107,7 +108,7 @@ private slots:
     void raceIsTimedThroughTheScreen() {
         test::TempFolder dir;
         Session session;
-        store::openEventFolder(session, dir.path());
+        ginrei::test::openEventFolder(session, dir.path());
         session.folder.clearTimeData();
         session.folder.clearFinishOrder();
         for (int i = 1; i <= 10; ++i)
@@ -205,7 +206,7 @@ private slots:
     // 受信開始 opens the port afresh instead of keeping the dead one.
     void adapterPluggedInAgainIsOpenedAfresh() {
         IdleTimerScreen t;
-        store::openEventFolder(t.session, t.dir.path());
+        ginrei::test::openEventFolder(t.session, t.dir.path());
         test::enterCompetitor(t.session.folder, 1, {}, {}, {});
         QVERIFY(t.open());
         const QString port = t.dir.file(QStringLiteral("ttyTimer"));
@@ -244,7 +245,7 @@ private slots:
     // only once the flush has ended.
     void slowDiskKeepsTheScreenLive() {
         IdleTimerScreen t;
-        store::openEventFolder(t.session, t.dir.path());
+        ginrei::test::openEventFolder(t.session, t.dir.path());
         test::enterCompetitor(t.session.folder, 1, {}, {}, {});
         t.dir.write(QStringLiteral("finish.txt"), "wait 1\n1 1 0:58.30\n");
         const QString log = t.dir.file(QStringLiteral("sim.log"));
@@ -294,7 +295,7 @@ private slots:
     // polled past a time that may not be on the disk.
     void failedFlushStopsReceptionWithoutPolling() {
         IdleTimerScreen t;
-        store::openEventFolder(t.session, t.dir.path());
+        ginrei::test::openEventFolder(t.session, t.dir.path());
         test::enterCompetitor(t.session.folder, 1, {}, {}, {});
         t.dir.write(QStringLiteral("finish.txt"), "wait 1\n1 1 0:58.30\n");
         const QString log = t.dir.file(QStringLiteral("sim.log"));
@@ -339,7 +340,7 @@ private slots:
         t.dir.write(QStringLiteral("bad.txt"),
                     "S 2\nraw T 10001 0001:2x.45 \\x03\nraw T Z0002 0000:59.00 \\x03\n"
                     "1 2 0:59.00\n");
-        store::openEventFolder(t.session, t.dir.path());
+        ginrei::test::openEventFolder(t.session, t.dir.path());
         for (int i = 1; i <= 2; ++i) test::enterCompetitor(t.session.folder, i, {}, {}, {});
         QVERIFY(t.open({}, QStringLiteral("bad.txt")));
         app::TimingScreen& screen = *t.screen;

@@ -9,6 +9,7 @@
 #include "TempFolder.h"
 #include "core/store/SessionStore.h"
 #include "app/timing/TimingScreen.h"
+#include "UnlockedFolder.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -38,7 +39,7 @@ const QString kNoPort = QStringLiteral("/nonexistent/ttyTIMER");
 // empty slots.
 struct Event {
     Event(int runs, int menuMode) {
-        store::openEventFolder(session, dir.path());
+        ginrei::test::openEventFolder(session, dir.path());
         session.folder.clearTimeData();
         for (int i = 1; i <= 40; ++i)
             test::enterCompetitor(session.folder, i, QStringLiteral("0"), {},

@@ -10,6 +10,7 @@
 #include "app/shell/TimingViews.h"
 #include "app/timing/TimingScreen.h"
 #include "core/store/SessionStore.h"
+#include "UnlockedFolder.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -47,7 +48,7 @@ private slots:
     void viewsOutliveTheTimingScreen() {
         test::TempFolder dir;
         Session session;
-        store::openEventFolder(session, dir.path());
+        ginrei::test::openEventFolder(session, dir.path());
         for (int bib = 1; bib <= 3; ++bib)
             test::enterCompetitor(session.folder, bib, QStringLiteral("0"));
         session.eventRuns = 1;

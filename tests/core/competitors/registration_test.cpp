@@ -3,6 +3,7 @@
 #include "core/store/StoreError.h"
 #include "FailOnMessage.h"
 #include "TempFolder.h"
+#include "UnlockedFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace {
 struct OpenFolder {
     test::TempFolder dir;
     Session session;
-    OpenFolder() { store::openEventFolder(session, dir.path()); }
+    OpenFolder() { ginrei::test::openEventFolder(session, dir.path()); }
     void addCompetitor(const QString& name) {
         store::countCompetitors(session);
         store::CompetitorRecord c;

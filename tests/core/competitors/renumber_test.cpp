@@ -8,6 +8,7 @@
 #include "core/store/StoreError.h"
 #include "EventRecords.h"
 #include "TempFolder.h"
+#include "UnlockedFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ struct StartedField {
     test::TempFolder dir;
     Session session;
     StartedField() {
-        store::openEventFolder(session, dir.path());
+        ginrei::test::openEventFolder(session, dir.path());
         for (int n = 1; n <= 4; ++n) {
             test::enterCompetitor(session.folder, n, QStringLiteral("1"));
             session.folder.saveStartSlot(n, QString());
@@ -84,7 +85,7 @@ TEST(Renumbering, DeleteEmptiesTheDeletedCompetitorsBibOnly) {
 TEST(Renumbering, InsertIsRefusedAtNineHundredNinetyNine) {
     test::TempFolder dir;
     Session session;
-    store::openEventFolder(session, dir.path());
+    ginrei::test::openEventFolder(session, dir.path());
     QByteArray master;
     store::CompetitorRecord c;
     store::clearCompetitor(c);
@@ -122,7 +123,7 @@ TEST(Renumbering, CrashAtAnyRenameLeavesMasterAndStartListInAgreement) {
         store::platform::setReplaceHookForTesting({});
         f.session.folder.closeFolderFiles();
 
-        store::openEventFolder(f.session, f.dir.path());
+        ginrei::test::openEventFolder(f.session, f.dir.path());
         store::countCompetitors(f.session);
         if (c.renumbered) {
             EXPECT_EQ(f.session.competitorCount, 3);

@@ -7,6 +7,7 @@
 #include "core/results/RaceField.h"
 #include "core/results/TimeValues.h"
 #include "core/store/RecordCodec.h"
+#include "UnlockedFolder.h"
 
 namespace ginrei::results::test {
 namespace {
@@ -31,7 +32,7 @@ TEST_F(RaceFieldTest, ReadsFieldsAsTheRecordDecoderDoes) {
     for (const QByteArray& r : races) file += r.leftJustified(22, ' ', true);
     store::closeEventFolder(session);
     tmp.write(QStringLiteral("Racefile.dat"), file);
-    store::openEventFolder(session, tmp.path());
+    ginrei::test::openEventFolder(session, tmp.path());
     const int count = static_cast<int>(std::size(races));
     for (int bib = 1; bib <= count; ++bib) enter(bib);
 

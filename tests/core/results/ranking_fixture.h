@@ -6,6 +6,7 @@
 #include "TempFolder.h"
 #include "core/results/Ranking.h"
 #include "core/store/SessionStore.h"
+#include "UnlockedFolder.h"
 
 #include <gtest/gtest.h>
 #include <utility>
@@ -17,7 +18,7 @@ namespace ginrei::results::test {
 // the way the registration and timing screens fill it.
 class RankingFixture : public ::testing::Test {
 protected:
-    void SetUp() override { store::openEventFolder(session, tmp.path()); }
+    void SetUp() override { ginrei::test::openEventFolder(session, tmp.path()); }
     void TearDown() override { store::closeEventFolder(session); }
 
     // Competitor regNo = bib, in the start list under that bib.

@@ -5,6 +5,7 @@
 #include "ranking_fixture.h"
 
 #include "core/results/TimeValues.h"
+#include "UnlockedFolder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -255,7 +256,7 @@ TEST_F(RandomRanking, MatchesTheReferenceOrder) {
         // A fresh folder for every field.
         store::closeEventFolder(session);
         ginrei::test::TempFolder folder;
-        store::openEventFolder(session, folder.path());
+        ginrei::test::openEventFolder(session, folder.path());
         session.settings.classOption = t.classCount > 0 ? 1 : 0;
         session.activeClassMode = t.classCount > 0 ? 2 : 0;
         session.classes.classCount = t.classCount > 0 ? t.classCount : 1;
@@ -266,7 +267,7 @@ TEST_F(RandomRanking, MatchesTheReferenceOrder) {
                                  std::to_string(t.menuMode);
         compare(field, std::max(t.classCount, 1), t.classCount > 0, what.c_str());
         store::closeEventFolder(session);
-        store::openEventFolder(session, tmp.path());
+        ginrei::test::openEventFolder(session, tmp.path());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/store/SessionStore.h"
 #include "core/store/StoreError.h"
 #include "TempFolder.h"
+#include "UnlockedFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ const QString kWeather = QStringLiteral("kisyoudata.dat");
 
 struct Event {
     Event(int runs = 2) {
-        store::openEventFolder(session, dir.path());
+        ginrei::test::openEventFolder(session, dir.path());
         session.eventRuns = runs;
     }
     ~Event() { session.folder.closeFolderFiles(); }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "FailOnMessage.h"  // prints QStrings in failures
+#include "UnlockedFolder.h"
 
 using namespace ginrei;
 using namespace ginrei::test;
@@ -36,7 +37,7 @@ TEST_P(UnprocessedTest, Check) {
     event.write(QStringLiteral("Master.dat"), master);
     event.write(QStringLiteral("Racefile.dat"), GetParam().races);
     Session s;
-    store::openEventFolder(s, event.path());
+    ginrei::test::openEventFolder(s, event.path());
     s.menuMode = phaseFromNumber(GetParam().menuMode).value();
 
     const std::optional<int> found = shell::findUnprocessed(s);

@@ -3,6 +3,7 @@
 #include "EventRecords.h"
 #include "FailOnMessage.h"
 #include "TempFolder.h"
+#include "UnlockedFolder.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ const ClassDivision NoClasses{false, 0};
 
 class RunTwoOrderTest : public ::testing::Test {
 protected:
-    void SetUp() override { folder.openFolderFiles(); }
+    void SetUp() override { ginrei::test::openFolderFiles(folder); }
     void TearDown() override { folder.closeFolderFiles(); }
 
     // A competitor under his bib with a run-1 time in hundredths (0: none)

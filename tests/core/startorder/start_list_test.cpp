@@ -3,6 +3,7 @@
 #include "core/store/StoreError.h"
 #include "FailOnMessage.h"
 #include "TempFolder.h"
+#include "UnlockedFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ struct Field {
     test::TempFolder dir;
     Session session;
     explicit Field(int competitors) {
-        store::openEventFolder(session, dir.path());
+        ginrei::test::openEventFolder(session, dir.path());
         for (int i = 1; i <= competitors; ++i) {
             store::CompetitorRecord c;
             store::clearCompetitor(c);

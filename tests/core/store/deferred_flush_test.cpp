@@ -4,6 +4,7 @@
 #include "core/timing/Journal.h"
 #include "CoreApplication.h"
 #include "TempFolder.h"
+#include "UnlockedFolder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -34,7 +35,7 @@ TEST(DeferredFlush, SyncReturnsAtOnceAndTheEndIsReportedOnceAllHaveEnded) {
     test::coreApplication();
     test::TempFolder dir;
     EventFolder folder(dir.path());
-    folder.openFolderFiles();
+    test::openFolderFiles(folder);
     DeferredFlush flush;
     flush.setFlushDelay(1000);
     folder.setDeferredFlush(&flush);
@@ -98,7 +99,7 @@ TEST(DeferredFlush, FilesFlushedTogetherNameEachFailure) {
         SCOPED_TRACE(deferred);
         test::TempFolder dir;
         EventFolder folder(dir.path());
-        folder.openFolderFiles();
+        test::openFolderFiles(folder);
         dir.write(QStringLiteral("journal.txt"), "entry\n");
         ASSERT_TRUE(QFile::remove(dir.file(QStringLiteral("tyakujyun1"))));
         DeferredFlush flush;

@@ -10,6 +10,7 @@
 #include "FailOnMessage.h"
 #include "core/Session.h"
 #include "TempFolder.h"
+#include "UnlockedFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,7 +70,7 @@ QByteArray record(const QByteArray& file, int n, int length) {
 TEST(EventFolderLifecycle, NewFolderGetsTheTwelveFilesEmptyAndThePlaceLists) {
     TempFolder dir;
     Session session;
-    openEventFolder(session, dir.path());
+    ginrei::test::openEventFolder(session, dir.path());
     for (const QString& name : kFolderFiles) {
         ASSERT_TRUE(dir.exists(name)) << name.toStdString();
         EXPECT_EQ(dir.read(name).size(), 0) << name.toStdString();
@@ -112,7 +113,7 @@ TEST(EventFolderLifecycle, SuppliedPlaceListsAreNeverOverwritten) {
     dir.write(QStringLiteral("tiiki.dat"), tiiki);
     Session session;
     for (int i = 0; i < 2; ++i) {
-        openEventFolder(session, dir.path());
+        ginrei::test::openEventFolder(session, dir.path());
         closeEventFolder(session);
     }
     EXPECT_EQ(dir.read(QStringLiteral("ken.dat")), ken);
@@ -122,7 +123,7 @@ TEST(EventFolderLifecycle, SuppliedPlaceListsAreNeverOverwritten) {
 TEST(EventFolderLifecycle, LeavingClosesReopeningFindsTheDataAnotherFolderIsSeparate) {
     TempFolder a, b;
     Session session;
-    openEventFolder(session, a.path());
+    ginrei::test::openEventFolder(session, a.path());
     session.progress = {1, 1, 0, 0};
     saveProgress(session);
     session.folder.saveFinishOrder(1, 1, decodeRecord<FinishOrderRecord>(QByteArray("12 0")));
@@ -130,7 +131,7 @@ TEST(EventFolderLifecycle, LeavingClosesReopeningFindsTheDataAnotherFolderIsSepa
     EXPECT_FALSE(session.folder.isOpen());
     EXPECT_THROW(session.folder.loadProgress(), StoreError);
 
-    openEventFolder(session, b.path());
+    ginrei::test::openEventFolder(session, b.path());
     for (const QString& name : kFolderFiles) EXPECT_TRUE(b.exists(name)) << name.toStdString();
     loadProgress(session);
     EXPECT_EQ(session.progress.timeDataCleared, 0);
@@ -140,7 +141,7 @@ TEST(EventFolderLifecycle, LeavingClosesReopeningFindsTheDataAnotherFolderIsSepa
     EXPECT_EQ(b.read(QStringLiteral("sintyoku.dat")), le16(0) + le16(1) + le16(1) + le16(2));
     EXPECT_EQ(a.read(QStringLiteral("sintyoku.dat")), le16(1) + le16(1) + le16(0) + le16(0));
 
-    openEventFolder(session, a.path());  // straight to another folder
+    ginrei::test::openEventFolder(session, a.path());  // straight to another folder
     EXPECT_EQ(session.finishCountRun1, 1);
     loadProgress(session);
     EXPECT_EQ(session.progress.timeDataCleared, 1);
@@ -152,7 +153,7 @@ TEST(EventFolderLifecycle, MissingFolderIsRefusedAndNothingIsCreated) {
     const QString missing = dir.file(QStringLiteral("no-event"));
     Session session;
     try {
-        openEventFolder(session, missing);
+        ginrei::test::openEventFolder(session, missing);
         ADD_FAILURE() << "no error";
     } catch (const StoreError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("no-event"))) << e.message().toStdString();
@@ -191,7 +192,7 @@ TEST(EventFolderLifecycle, AFailedPlaceListLeavesNoCopyBehind) {
         // Files of at most 100 bytes: ken.dat (376 bytes) cannot be written.
         FileSizeLimit limit(100);
         Session session;
-        EXPECT_THROW(openEventFolder(session, dir.path()), StoreError);
+        EXPECT_THROW(ginrei::test::openEventFolder(session, dir.path()), StoreError);
     }
     EXPECT_FALSE(dir.exists(QStringLiteral("ken.dat.new")));
     EXPECT_FALSE(dir.exists(QStringLiteral("ken.dat")));
@@ -226,7 +227,7 @@ TEST(FinishOrder, CountStopsAtTheFirstBibThatReadsZero) {
         TempFolder dir;
         dir.write(QStringLiteral("tyakujyun2"), c.file);
         Session session;
-        openEventFolder(session, dir.path());
+        ginrei::test::openEventFolder(session, dir.path());
         EXPECT_EQ(session.finishCountRun2, c.count);
         EXPECT_EQ(session.finishCountRun1, 0);
     }
@@ -238,7 +239,7 @@ TEST(FinishOrder, ClearingBlanks999RecordsOfBothFilesAndKeepsTheTail) {
     for (int n = 1; n <= 1001; ++n) old += "42 1";
     dir.write(QStringLiteral("tyakujyun1"), old);
     Session session;
-    openEventFolder(session, dir.path());
+    ginrei::test::openEventFolder(session, dir.path());
     EXPECT_EQ(session.finishCountRun1, 999);
     session.folder.clearFinishOrder();
     const QByteArray one = dir.read(QStringLiteral("tyakujyun1"));
@@ -260,7 +261,7 @@ TEST(RaceFile, ClearTimeDataResetsTimesAndStatusesOf999Records) {
     for (int n = 1; n <= 1200; ++n) old += QByteArray("123.45 059.99 3 122 7 ", 22);
     dir.write(QStringLiteral("Racefile.dat"), old);
     Session session;
-    openEventFolder(session, dir.path());
+    ginrei::test::openEventFolder(session, dir.path());
     session.folder.clearTimeData();
     const QByteArray now = dir.read(QStringLiteral("Racefile.dat"));
     ASSERT_EQ(now.size(), 1200 * 22);
@@ -271,7 +272,7 @@ TEST(RaceFile, ClearTimeDataResetsTimesAndStatusesOf999Records) {
 
     // A new, empty file: 999 records, the gates never written read blank.
     TempFolder fresh;
-    openEventFolder(session, fresh.path());
+    ginrei::test::openEventFolder(session, fresh.path());
     session.folder.clearTimeData();
     const QByteArray made = fresh.read(QStringLiteral("Racefile.dat"));
     ASSERT_EQ(made.size(), 999 * 22);
@@ -287,7 +288,7 @@ TEST(Competitors, CountLoadBeyondTheEndAndClearing) {
     TempFolder dir;
     dir.write(QStringLiteral("Master.dat"), masterOf({"山田", "", "鈴木"}) + QByteArray(100, ' '));
     Session session;
-    openEventFolder(session, dir.path());
+    ginrei::test::openEventFolder(session, dir.path());
     countCompetitors(session);
     EXPECT_EQ(session.competitorCount, 3);  // a blank name still counts; the 100 bytes do not
     CompetitorRecord c = session.folder.loadCompetitor(4);
@@ -317,7 +318,7 @@ TEST(Competitors, AnUnencodableTextWritesNothing) {
     const QByteArray before = masterOf({"山田"});
     dir.write(QStringLiteral("Master.dat"), before);
     Session session;
-    openEventFolder(session, dir.path());
+    ginrei::test::openEventFolder(session, dir.path());
     CompetitorRecord c = session.folder.loadCompetitor(1);
     c.nameKanji = QStringLiteral("Zoë");
     EXPECT_THROW(session.folder.saveCompetitor(1, c), EncodingError);
@@ -342,7 +343,7 @@ TEST(Competitors, DeletionMovesLaterCompetitorsDown) {
         TempFolder dir;
         dir.write(QStringLiteral("Master.dat"), masterOf(c.before));
         Session session;
-        openEventFolder(session, dir.path());
+        ginrei::test::openEventFolder(session, dir.path());
         deleteCompetitor(session, c.deleted);
         EXPECT_EQ(dir.read(QStringLiteral("Master.dat")), masterOf(c.after));
         EXPECT_EQ(session.competitorCount, static_cast<int>(c.after.size()));
@@ -357,7 +358,7 @@ TEST(Competitors, InsertionMovesCompetitorsUpAndGivesTheClearedRecord) {
     TempFolder dir;
     dir.write(QStringLiteral("Master.dat"), masterOf({"一", "二", "三", "四"}));
     Session session;
-    openEventFolder(session, dir.path());
+    ginrei::test::openEventFolder(session, dir.path());
     countCompetitors(session);
     CompetitorRecord blank = insertCompetitor(session, 2);
     EXPECT_EQ(session.competitorCount, 5);
@@ -375,7 +376,7 @@ TEST(MasterReplacement, OldMasterStaysWholeUntilTheNewOneIsCompleteAndRenamed) {
     const QByteArray after = masterOf({"一", "二", "四", "五"});
     dir.write(QStringLiteral("Master.dat"), before);
     Session session;
-    openEventFolder(session, dir.path());
+    ginrei::test::openEventFolder(session, dir.path());
 
     // At the moment of the rename (a crash there keeps the old master):
     // Master.dat is still the old master, whole, and Mastert.dat already
@@ -414,7 +415,7 @@ TEST(MasterReplacement, FailureToWriteTheNewMasterLeavesTheOldOne) {
     dir.write(QStringLiteral("Master.dat"), before);
     QDir(dir.path()).mkpath(QStringLiteral("Mastert.dat/x"));  // no file can be written there
     Session session;
-    openEventFolder(session, dir.path());
+    ginrei::test::openEventFolder(session, dir.path());
     try {
         deleteCompetitor(session, 1);
         ADD_FAILURE() << "no error";
@@ -431,7 +432,7 @@ TEST(MasterReplacement, ReplacingTheWholeMaster) {
     TempFolder dir;
     dir.write(QStringLiteral("Master.dat"), masterOf({"旧一", "旧二", "旧三"}));
     Session session;
-    openEventFolder(session, dir.path());
+    ginrei::test::openEventFolder(session, dir.path());
     QList<CompetitorRecord> list;
     for (const char* n : {"新一", "新二"})
         list << decodeRecord<CompetitorRecord>(competitorBytes(n));
@@ -508,7 +509,7 @@ TEST(ClassTable, BuiltFromTheClassFileAndTheMaster) {
         for (const char* k : c.classNos) master += competitorBytes("選手", k);
         dir.write(QStringLiteral("Master.dat"), master);
         Session session;
-        openEventFolder(session, dir.path());
+        ginrei::test::openEventFolder(session, dir.path());
         session.settings.classOption = static_cast<int16_t>(c.classOption);
         session.classes.classNames[1] = QStringLiteral("前の名前");
         buildClassTable(session);
@@ -530,7 +531,7 @@ TEST(ClassTable, BuiltFromTheClassFileAndTheMaster) {
 TEST(NameLists, BlankEntriesKeepTheirPlaceAsZeroFilledRecords) {
     TempFolder dir;
     Session session;
-    openEventFolder(session, dir.path());
+    ginrei::test::openEventFolder(session, dir.path());
     dir.write(QStringLiteral("zensou.dat"), QByteArray(12 * 6, 'x'));  // an older, longer list
     session.folder.saveNameList(
         QStringLiteral("zensou.dat"),
@@ -556,7 +557,7 @@ TEST(NameLists, BlankEntriesKeepTheirPlaceAsZeroFilledRecords) {
 TEST(SettingsFiles, OneRecordFilesAreCreatedOnFirstUseAndReadZero) {
     TempFolder dir;
     Session session;
-    openEventFolder(session, dir.path());
+    ginrei::test::openEventFolder(session, dir.path());
     const EventSettings s = session.folder.loadEventSettings();
     EXPECT_TRUE(dir.exists(QStringLiteral("Kihon.dat")));
     EXPECT_EQ(s.runsOption, 0);
@@ -611,7 +612,7 @@ TEST(EventFolderLifecycle, RelativeFolderKeepsWorkingAfterTheWorkingFolderChange
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(parent.path()));
     Session session;
-    openEventFolder(session, QStringLiteral("event"));
+    ginrei::test::openEventFolder(session, QStringLiteral("event"));
     ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
     session.progress.settingsSaved = 1;
     EXPECT_NO_THROW(saveProgress(session));

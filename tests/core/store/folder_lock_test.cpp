@@ -2,6 +2,7 @@
 // be taken over.
 
 #include "core/store/FolderLock.h"
+#include "core/store/Platform.h"
 #include "core/store/StoreError.h"
 #include "TempFolder.h"
 
@@ -10,7 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QSysInfo>
+#include <QThread>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace ginrei::store;
 using ginrei::test::TempFolder;
@@ -20,9 +24,13 @@ namespace {
 const QString kLock = QStringLiteral("ginrei.lock");
 
 // A lock file as another program would have written it.
-QByteArray lockText(const QString& host, qint64 pid, const QString& boot = {}) {
+// Without `start` it is a lock as written before process start times were
+// recorded.
+QByteArray lockText(const QString& host, qint64 pid, const QString& boot = {},
+                    const QString& start = {}) {
     return "ginrei folder lock\nhost=" + host.toUtf8() + "\npid=" + QByteArray::number(pid) +
-           "\nsince=2026-01-17T08:30:00Z\nprogram=ginrei-cli receive\nboot=" + boot.toUtf8() + "\n";
+           "\nsince=2026-01-17T08:30:00Z\nprogram=ginrei-cli receive\nboot=" + boot.toUtf8() +
+           "\n" + (start.isEmpty() ? QByteArray() : "start=" + start.toUtf8() + "\n");
 }
 
 QString thisHost() {
@@ -115,6 +123,20 @@ TEST(FolderLock, ALockLeftBehindIsJudgedByWhereAndWhetherItsHolderRuns) {
                          lockText(thisHost(), thisPid(), QStringLiteral("an-earlier-boot")), false,
                          FolderLock::Outcome::TookOverStale});
     }
+    const QString started = platform::processStartTime(thisPid());
+    if (!started.isEmpty()) {
+        // A number now used by a process that started at another time is
+        // not the lock's holder, even that of the system's first process.
+        const QString other = QStringLiteral("999999999999");
+        cases.push_back({"a number now used by another program",
+                         lockText(thisHost(), thisPid(), boot, other), false,
+                         FolderLock::Outcome::TookOverStale});
+        cases.push_back({"pid 1", lockText(thisHost(), 1, boot, other), false,
+                         FolderLock::Outcome::TookOverStale});
+        cases.push_back({"the running holder, started when its lock says",
+                         lockText(thisHost(), thisPid(), boot, started), true,
+                         FolderLock::Outcome::HeldHere});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder dir;
@@ -172,4 +194,47 @@ TEST(FolderLock, AFolderThatCannotHoldTheLockIsReported) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("missing"))) << e.message().toStdString();
     }
     EXPECT_FALSE(dir.exists(QStringLiteral("missing")));
+}
+
+TEST(FolderLock, TwoTakeOversOfOneStaleLockLeaveOneHolder) {
+    TempFolder dir;
+    const QByteArray stale = lockText(thisHost(), kGonePid);
+    dir.write(kLock, stale);
+    // Each replacing step takes long, as on a network share: two programs
+    // that judged the same lock stale are inside their take-overs at once.
+    platform::setReplaceHookForTesting([](const QString& from, const QString& to, QString* error) {
+        QThread::msleep(150);
+        if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) ==
+            0)
+            return true;
+        *error = QStringLiteral("rename failed");
+        return false;
+    });
+    FolderLock a, b;
+    FolderLock::Result ra, rb;
+    auto take = [&dir](FolderLock& lock, FolderLock::Result& r, const char* program) {
+        try {
+            r = lock.acquire(dir.path(), QString::fromLatin1(program));
+        } catch (const StoreError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    };
+    std::thread first(take, std::ref(a), std::ref(ra), "A");
+    std::thread second(take, std::ref(b), std::ref(rb), "B");
+    first.join();
+    second.join();
+    platform::setReplaceHookForTesting({});
+
+    ASSERT_NE(ra.holds(), rb.holds());
+    const FolderLock::Result& won = ra.holds() ? ra : rb;
+    const FolderLock::Result& lost = ra.holds() ? rb : ra;
+    EXPECT_EQ(won.outcome, FolderLock::Outcome::TookOverStale);
+    EXPECT_EQ(won.holder.pid, kGonePid);
+    EXPECT_EQ(lost.outcome, FolderLock::Outcome::HeldHere);
+    LockHolder now;
+    ASSERT_TRUE(FolderLock::readHolder(dir.path(), &now));
+    EXPECT_EQ(now.program, QString::fromLatin1(ra.holds() ? "A" : "B"));
+    EXPECT_EQ(lost.holder.program, now.program);  // told who won
+    // Nothing is left beside the lock.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{kLock});
 }

@@ -5,6 +5,7 @@
 #include "FailOnMessage.h"
 #include "RecordingMessenger.h"
 #include "TempFolder.h"
+#include "UnlockedFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ namespace {
 class CorrectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        store::openEventFolder(session, dir.path());
+        test::openEventFolder(session, dir.path());
         session.eventRuns = 2;
         const char* names[] = {"山田太郎", "佐藤花子", "鈴木一郎"};
         for (int i = 0; i < 3; ++i)

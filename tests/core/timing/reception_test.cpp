@@ -10,6 +10,7 @@
 #include "core/store/SessionStore.h"
 #include "core/timing/ListenerThread.h"
 #include "core/timing/Reception.h"
+#include "UnlockedFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,7 +81,7 @@ class ReceptionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ginrei::test::coreApplication();
-        store::openEventFolder(session, dir.path());
+        test::openEventFolder(session, dir.path());
         session.classes.classCount = 1;
         session.menuMode = Phase::OneRun;
         ginrei::test::enterCompetitor(session.folder, 42, QStringLiteral("1"));
@@ -140,7 +141,7 @@ TEST_F(ReceptionTest, AStoreJournalOrPortFailureStopsReceptionOnce) {
         SCOPED_TRACE(c.what);
         ginrei::test::TempFolder event;
         Session s;
-        store::openEventFolder(s, event.path());
+        test::openEventFolder(s, event.path());
         s.menuMode = Phase::OneRun;
         ginrei::test::enterCompetitor(s.folder, 42, QStringLiteral("1"));
         if (c.blockJournal) {

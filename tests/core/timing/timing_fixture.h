@@ -6,6 +6,7 @@
 #include "TempFolder.h"
 #include "core/store/SessionStore.h"
 #include "core/timing/TimingEngine.h"
+#include "UnlockedFolder.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -77,7 +78,7 @@ private:
 class TimingFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        store::openEventFolder(session, tmp.path());
+        ginrei::test::openEventFolder(session, tmp.path());
         session.classes.classCount = 1;
     }
     void TearDown() override { store::closeEventFolder(session); }

@@ -9,6 +9,7 @@
 #include "RecordingMessenger.h"
 #include "app/timing/TimingSettingsScreen.h"
 #include "live/LiveSwitch.h"
+#include "UnlockedFolder.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -31,7 +32,7 @@ quint16 freePort() {
 struct Fixture {
     Fixture() : context{session, messages, navigator, {}} {
         session.folder = store::EventFolder(dir.path());
-        session.folder.openFolderFiles();
+        ginrei::test::openFolderFiles(session.folder);
         test::writeOneRunRace(session.folder);
         live.setPort(freePort());
         context.liveResults = &live;
