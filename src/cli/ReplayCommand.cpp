@@ -10,6 +10,7 @@
 
 #include "core/Messenger.h"
 #include "core/Session.h"
+#include "core/results/TimeValues.h"
 #include "core/store/FolderLock.h"
 #include "core/store/Platform.h"
 #include "core/store/SessionStore.h"
@@ -39,7 +40,9 @@ const char kUsage[] =
     "applied as the timing screen applied it, every hand change of a time,\n"
     "status or gate in its place. Without --run the whole journal is replayed\n"
     "from empty race data; --run 1 replays run 1 only; --run 2 keeps FOLDER's\n"
-    "run-1 data and replays run 2.\n";
+    "run-1 data and replays run 2. A hand change that holds no time (a damaged\n"
+    "character, seconds of 60 or more) is reported and not stored; the exit\n"
+    "code is then 1.\n";
 
 int usage(const char* problem) {
     std::fprintf(stderr, "ginrei-cli replay: %s\n", problem);
@@ -186,7 +189,7 @@ int runReplay(const QStringList& args) {
 
     Session session;
     StderrMessenger messenger;
-    int applied = 0, corrections = 0;
+    int applied = 0, corrections = 0, refusedTimes = 0;
     try {
         store::openEventFolder(session, intoPath);
         session.settings = session.folder.loadEventSettings();
@@ -218,11 +221,23 @@ int runReplay(const QStringList& args) {
                 engine.handleFrame(decoded.frame);
                 ++applied;
             } else if (e.kind == timing::Journal::Kind::Correction) {
-                store::RaceRecord race = session.folder.loadRace(e.bib);
-                timing::applyHandChange(race, e.run, e.field, e.newValue);
-                session.folder.saveRace(e.bib, race);
-                session.folder.sync(store::EventFolder::FolderFile::Race);
-                ++corrections;
+                // Only a time is stored: a hand change that put a damaged
+                // time into the record is reported and left out.
+                if (e.field == u"time" && !results::isRunTimeText(e.newValue)) {
+                    putErrLine(QStringLiteral("ginrei-cli replay: %1:%2: bib %3: \"%4\" is not "
+                                              "a time; not stored")
+                                   .arg(journalPath)
+                                   .arg(e.lineNumber)
+                                   .arg(e.bib)
+                                   .arg(e.newValue));
+                    ++refusedTimes;
+                } else {
+                    store::RaceRecord race = session.folder.loadRace(e.bib);
+                    timing::applyHandChange(race, e.run, e.field, e.newValue);
+                    session.folder.saveRace(e.bib, race);
+                    session.folder.sync(store::EventFolder::FolderFile::Race);
+                    ++corrections;
+                }
                 // One correction journals up to three fields at one moment:
                 // the ranking follows once they are all in, as it did then.
                 const bool groupEnds = i + 1 == entries.size() ||
@@ -239,7 +254,7 @@ int runReplay(const QStringList& args) {
     }
     std::fprintf(stdout, "replayed %d frames and %d hand changes into %s\n", applied, corrections,
                  intoPath.toLocal8Bit().constData());
-    return 0;
+    return refusedTimes == 0 ? 0 : 1;
 }
 
 }  // namespace ginrei::cli
