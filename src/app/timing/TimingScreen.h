@@ -151,6 +151,9 @@ private:
     int alarmEntryFor(bool secondFinish) const;
     void markAlarmHandled(int index);
     void takeOverAlarm();
+    void alarmsCorrected(int bib);
+    void showOpenAlarms();
+    int openAlarmCount() const;
     void keepEarlierTime();
 
     // Corrections (TimingScreenCorrection.cpp).
@@ -239,6 +242,7 @@ private:
     QPushButton* takeOverButton_;
     QPushButton* keepEarlierButton_;
     std::vector<AlarmEntry> alarmEntries_;
+    int takenOverAlarm_ = -1;  // the alarm whose bib and time F8 last put into the boxes
 };
 
 }  // namespace ginrei::app
