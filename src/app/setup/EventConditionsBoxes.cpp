@@ -24,7 +24,9 @@ void limitComboToField(QComboBox* box, int width) {
 }
 
 void switchTabsByKeyboard(QTabWidget* tabs, QWidget* scope) {
-    tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
+    // The tab strip is one stop of the Tab chain, where the arrow keys
+    // turn the pages.
+    tabs->tabBar()->setFocusPolicy(Qt::TabFocus);
     auto step = [tabs](int by) {
         const int n = tabs->count();
         tabs->setCurrentIndex((tabs->currentIndex() + by + n) % n);

@@ -5,6 +5,7 @@
 
 #include "core/store/MasterRenumbering.h"
 #include "core/store/Platform.h"
+#include "core/store/ReplaceTogether.h"
 #include "core/store/StoreError.h"
 
 #include <QDir>
@@ -99,6 +100,8 @@ void EventFolder::openFolderFiles() {
     // A renumbering of the competitors that a crash interrupted is finished
     // before anything reads the master or the start list.
     finishMasterRenumbering(path_);
+    // So is a save of the event conditions; one not committed is dropped.
+    finishReplacement(path_, conditionsStep(), conditionsFiles());
     std::vector<RecordFile> files;
     files.reserve(FolderFileCount);
     for (int i = 0; i < FolderFileCount; ++i) {
