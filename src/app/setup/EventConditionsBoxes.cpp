@@ -24,9 +24,7 @@ void limitComboToField(QComboBox* box, int width) {
 }
 
 void switchTabsByKeyboard(QTabWidget* tabs, QWidget* scope) {
-    // The tab strip is one stop of the Tab chain, where the arrow keys
-    // turn the pages.
-    tabs->tabBar()->setFocusPolicy(Qt::TabFocus);
+    tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
     auto step = [tabs](int by) {
         const int n = tabs->count();
         tabs->setCurrentIndex((tabs->currentIndex() + by + n) % n);

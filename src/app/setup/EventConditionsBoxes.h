@@ -21,8 +21,8 @@ void limitComboToField(QComboBox* box, int width);
 
 // Ctrl+Tab and Ctrl+Shift+Tab move to the next and the previous tab from
 // any control of `scope`; the focus then goes to the first control of the
-// new page. The tab strip is in the Tab chain before the pages: the arrow
-// keys turn the pages there.
+// new page. The tab strip itself takes no focus, so that Tab goes straight
+// from the last control of a page to the command buttons.
 void switchTabsByKeyboard(QTabWidget* tabs, QWidget* scope);
 
 }  // namespace ginrei::app

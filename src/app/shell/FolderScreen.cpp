@@ -166,8 +166,11 @@ FolderScreen::FolderScreen(AppContext& context, QWidget* parent)
     connect(model_, &QAbstractItemModel::layoutChanged, this, again);
     folders_->installEventFilter(this);
     folders_->viewport()->installEventFilter(this);
-    // One Enter opens the folder shown.
-    setFocusProxy(execute);
+    executeButton_ = execute;
+}
+
+void FolderScreen::activated() {
+    executeButton_->setFocus(Qt::OtherFocusReason);
 }
 
 void FolderScreen::fillDrives() {

@@ -188,7 +188,8 @@ QWidget* TimingScreen::buildGridSide() {
         classButtons_[i] = new CommandButton(QString(), side);
         classButtons_[i]->setObjectName(QStringLiteral("クラス選択ボタン_%1").arg(i));
         classButtons_[i]->hide();
-        classRow->addWidget(classButtons_[i], i / 5, i % 5);
+        // Three to a row: ten long class names still fit a 1024-pixel screen.
+        classRow->addWidget(classButtons_[i], i / 3, i % 3);
         connect(classButtons_[i], &QPushButton::clicked, this, [this, i] { showPage(i + 1); });
     }
     layout->addLayout(classRow);

@@ -130,7 +130,7 @@ private slots:
     void runTwoAndTurnsFollowTheEvent();
     void oneRunEventKeepsStoredRunTwoFields();
     void keyboardEntryThroughEveryTab();
-    void pageTabsAreInTheTabChain();
+    void prefectureBoxesShowTheirKey();
     void rowsIAndJTakeNoTyping();
     void prefecturePickerByKeyboard();
     void boxesStopAtTheirFieldWidth_data();
@@ -295,18 +295,10 @@ void EventConditionsScreenTest::keyboardEntryThroughEveryTab() {
     QCOMPARE(s.h.event.read(QStringLiteral("kisyoudata.dat")).left(10), sjis("快晴", 10));
 }
 
-// The page tabs are one stop of the Tab chain, before the first box; the
-// arrow keys turn the pages there. The prefecture boxes show their key.
-void EventConditionsScreenTest::pageTabsAreInTheTabChain() {
+// The prefecture boxes show the key that opens their list.
+void EventConditionsScreenTest::prefectureBoxesShowTheirKey() {
     Screen s(2, 3, 3);
     s.open();
-    QCOMPARE(owner(focused()), s.find(name("役員名", 0)));
-    press(Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(focused(), s.tabs()->tabBar());
-    press(Qt::Key_Right);
-    QCOMPARE(s.tabs()->currentIndex(), 1);
-    press(Qt::Key_Tab);
-    QCOMPARE(owner(focused()), s.find(QStringLiteral("コース名")));
     QCOMPARE(s.find<QLineEdit>(name("NA", 0))->placeholderText(), QStringLiteral("F4"));
 }
 

@@ -17,6 +17,8 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -152,7 +154,8 @@ private slots:
                                                              .arg(window.width())
                                                              .arg(window.height())));
             const QStringList cut = cutOff(&window);
-            QVERIFY2(cut.isEmpty(), qPrintable(name + QStringLiteral(": ") + cut.join(u'; ')));
+            QVERIFY2(cut.isEmpty(),
+                     qPrintable(name + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
         }
         window.show(ScreenId::Folder);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -162,5 +165,20 @@ private:
     QTemporaryDir settingsDir;
 };
 
-QTEST_MAIN(ScreenFitTest)
+// The offscreen platform's screen is 800x600 unless told otherwise: a
+// larger one, so that the window is never made smaller than the sizes
+// tried.
+int main(int argc, char** argv) {
+    const QString config = QDir::temp().filePath(QStringLiteral("ginrei_screen_fit.json"));
+    QFile file(config);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1920,
+                       "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        file.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    }
+    QApplication app(argc, argv);
+    ScreenFitTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_screen_fit.moc"
