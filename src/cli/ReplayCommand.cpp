@@ -10,6 +10,7 @@
 
 #include "core/Messenger.h"
 #include "core/Session.h"
+#include "core/results/TimeValues.h"
 #include "core/store/FolderLock.h"
 #include "core/store/Platform.h"
 #include "core/store/SessionStore.h"
@@ -43,7 +44,8 @@ const char kUsage[] =
     "run-1 data and replays run 2. A damaged journal line is named on stderr\n"
     "and skipped. A journal that names another event than FOLDER's is refused\n"
     "unless --foreign is given. NEWFOLDER appears only once the replay has\n"
-    "succeeded.\n";
+    "succeeded. A hand change that holds no time (a damaged character, seconds\n"
+    "of 60 or more) is reported and not stored; the exit code is then 1.\n";
 
 int usage(const char* problem) {
     std::fprintf(stderr, "ginrei-cli replay: %s\n", problem);
@@ -231,7 +233,7 @@ int runReplay(const QStringList& args) {
         return 2;
 
     StderrMessenger messenger;
-    int applied = 0, corrections = 0;
+    int applied = 0, corrections = 0, refusedTimes = 0;
     try {
         store::openEventFolder(session, *access);
         session.settings = session.folder.loadEventSettings();
@@ -263,11 +265,23 @@ int runReplay(const QStringList& args) {
                 engine.handleFrame(decoded.frame);
                 ++applied;
             } else if (e.kind == timing::Journal::Kind::Correction) {
-                store::RaceRecord race = session.folder.loadRace(e.bib);
-                timing::applyHandChange(race, e.run, e.field, e.newValue);
-                session.folder.saveRace(e.bib, race);
-                session.folder.sync(store::EventFolder::FolderFile::Race);
-                ++corrections;
+                // Only a time is stored: a hand change that put a damaged
+                // time into the record is reported and left out.
+                if (e.field == u"time" && !results::isRunTimeText(e.newValue)) {
+                    putErrLine(QStringLiteral("ginrei-cli replay: %1:%2: bib %3: \"%4\" is not "
+                                              "a time; not stored")
+                                   .arg(journalPath)
+                                   .arg(e.lineNumber)
+                                   .arg(e.bib)
+                                   .arg(e.newValue));
+                    ++refusedTimes;
+                } else {
+                    store::RaceRecord race = session.folder.loadRace(e.bib);
+                    timing::applyHandChange(race, e.run, e.field, e.newValue);
+                    session.folder.saveRace(e.bib, race);
+                    session.folder.sync(store::EventFolder::FolderFile::Race);
+                    ++corrections;
+                }
                 // One correction journals up to three fields at one moment:
                 // the ranking follows once they are all in, as it did then.
                 const bool groupEnds = i + 1 == entries.size() ||
@@ -282,7 +296,7 @@ int runReplay(const QStringList& args) {
         putErrLine(QStringLiteral("ginrei-cli replay: ") + e.message());
         return 1;
     }
-    lock.release();
+    session.folderLock.release();
     if ((intoKind == PathKind::Directory && !QDir().rmdir(intoPath)) ||
         !QDir().rename(workPath, intoPath)) {
         putErrLine(QStringLiteral("ginrei-cli replay: cannot move the replayed event from %1 to %2")
@@ -291,7 +305,7 @@ int runReplay(const QStringList& args) {
     }
     std::fprintf(stdout, "replayed %d frames and %d hand changes into %s\n", applied, corrections,
                  intoPath.toLocal8Bit().constData());
-    return 0;
+    return refusedTimes == 0 ? 0 : 1;
 }
 
 }  // namespace ginrei::cli

@@ -239,6 +239,32 @@ TEST_F(ReplayEndToEnd, RefusesToOverwriteAnEventOrToReadADamagedJournal) {
     EXPECT_EQ(readFile(copies.file(QStringLiteral("taken")), "Master.dat"), QByteArray("x"));
 }
 
+// A journal written before every store was checked can hold a damaged
+// time typed by hand: the replay stores no such time, names the line and
+// says so in its exit code; the other hand changes are replayed.
+TEST_F(ReplayEndToEnd, ADamagedHandTimeInTheJournalIsNotStored) {
+    makeEvent(event.path(), 4);
+    {
+        timing::Journal journal(event.path());
+        const QDateTime now = QDateTime::currentDateTime();
+        journal.appendCorrection(now, Phase::Run1, 3, QStringLiteral("time"), QString(),
+                                 QStringLiteral("10X.11 "));
+        journal.appendCorrection(now, Phase::Run1, 3, QStringLiteral("status"), QString(),
+                                 QStringLiteral("0"));
+        journal.appendCorrection(now.addSecs(1), Phase::Run1, 4, QStringLiteral("time"), QString(),
+                                 QStringLiteral("058.30 "));
+        journal.sync();
+    }
+    const QString into = copies.file(QStringLiteral("replayed"));
+    const ProgramRun r = replay(into);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("bib 3: \"10X.11 \" is not a time")))
+        << r.err.toStdString();
+    const QByteArray races = readFile(into, "Racefile.dat");
+    EXPECT_EQ(races.mid(2 * 22, 7), QByteArray(7, ' '));
+    EXPECT_EQ(races.mid(3 * 22, 7), QByteArray("058.30 "));
+}
+
 // The receiver killed at random moments: no stored time is ever missing
 // from the journal, and the journal rebuilds what was stored.
 TEST_F(ReplayEndToEnd, SigkillNeverLeavesATimeTheJournalLacks) {

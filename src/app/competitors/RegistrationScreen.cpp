@@ -251,8 +251,9 @@ void RegistrationScreen::buildControls() {
     for (int box : kTypingOrder) tabOrder_.push_back(boxes_[box]);
     for (QCheckBox* c : entryChecks_) tabOrder_.push_back(c);
     for (int box = 13; box <= 20; ++box) tabOrder_.push_back(boxes_[box]);
+    // Then the command buttons as they stand on the screen, left to right.
+    for (QPushButton* command : commands_) tabOrder_.push_back(command);
     for (size_t i = 1; i < tabOrder_.size(); ++i) setTabOrder(tabOrder_[i - 1], tabOrder_[i]);
-    setTabOrder(tabOrder_.back(), commands_[2]);
 
     connect(commands_[0], &QPushButton::clicked, this, &RegistrationScreen::movePrevious);
     connect(commands_[1], &QPushButton::clicked, this, &RegistrationScreen::moveNext);
@@ -434,6 +435,12 @@ void RegistrationScreen::showForm(const CompetitorForm& form) {
     }
     for (int i = 0; i < 4; ++i) entryChecks_[i]->setChecked(form.entries[i]);
     showClassName();
+    shownForm_ = readForm();
+}
+
+bool RegistrationScreen::hasUnsavedTyping() const {
+    const competitors::CompetitorForm now = readForm();
+    return now.boxes != shownForm_.boxes || now.entries != shownForm_.entries;
 }
 
 CompetitorForm RegistrationScreen::readForm() const {
@@ -584,23 +591,27 @@ void RegistrationScreen::gridClicked(int row) {
 void RegistrationScreen::deleteCompetitor() {
     if (mode_ != RegistrationMode::Change)
         return;
-    // A competitor with a bib leaves the start list too: the official says
-    // so knowingly, since a time stored under that bib then has nobody.
+    // A deletion renumbers every later competitor: it is never done by one
+    // stray Enter. A competitor with a bib leaves the start list too, and a
+    // time stored under that bib then has nobody: the question says so.
     std::vector<int> bibs;
     if (!guarded([&] { bibs = competitors::bibsOf(session_, currentRegNo_); }))
         return;
+    QString question = QStringLiteral("登録番号%1の選手（%2）を削除します。")
+                           .arg(currentRegNo_)
+                           .arg(shownForm_.boxes[CompetitorForm::NameBox].trimmed());
     if (!bibs.empty()) {
         QStringList numbers;
         for (int b : bibs) numbers << QString::number(b);
-        const QString question =
-            QStringLiteral(
-                "登録番号%1の選手はゼッケン%2でスタートリストに登録されています。\n"
-                "削除するとゼッケン%2は空きになります。削除しますか？")
-                .arg(currentRegNo_)
-                .arg(numbers.join(QStringLiteral("、")));
-        if (!context_.messenger.askYesNo(question))
-            return;
+        question += QStringLiteral(
+                        "\nゼッケン%1でスタートリストに登録されています。"
+                        "削除するとゼッケン%1は空きになります。")
+                        .arg(numbers.join(QStringLiteral("、")));
     }
+    // A single competitor is never deleted: there is nothing to ask.
+    if (session_.competitorCount > 1 &&
+        !context_.messenger.askYesNo(question + QStringLiteral("\n削除しますか？")))
+        return;
     guarded([&] { competitors::deleteCurrentCompetitor(session_, currentRegNo_); });
     showCompetitor();
     jumpBox_->setText(QString::number(currentRegNo_));
@@ -650,10 +661,14 @@ void RegistrationScreen::assignClasses() {
 }
 
 void RegistrationScreen::goBack() {
+    if (!mayLeave(context_.messenger))
+        return;
     context_.navigator.show(menuScreen(returnMenu(session_.menuMode)));
 }
 
 void RegistrationScreen::goToImport() {
+    if (!mayLeave(context_.messenger))
+        return;
     context_.navigator.show(ScreenId::Import);
 }
 

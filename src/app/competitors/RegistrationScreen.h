@@ -2,6 +2,7 @@
 
 #include "core/competitors/Registration.h"
 #include "app/shell/AppContext.h"
+#include "app/shell/QuitGuard.h"
 
 #include <QWidget>
 #include <array>
@@ -23,7 +24,7 @@ namespace ginrei::app {
 // 選手登録画面: types in, corrects, inserts and deletes competitors one at a
 // time, and gives classes in bulk by registration-number range. Opens in
 // registration mode; the menus ask for the change mode in their OpenRequest.
-class RegistrationScreen : public QWidget, public OpenableScreen {
+class RegistrationScreen : public QWidget, public OpenableScreen, public UnsavedTypingGuard {
     Q_OBJECT
 public:
     explicit RegistrationScreen(AppContext& context, QWidget* parent = nullptr);
@@ -44,6 +45,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The form differs from the competitor it showed (a new one typed in
+    // registration mode, a correction not yet 更新).
+    bool hasUnsavedTyping() const override;
 
 private:
     // The registration number the form shows (0: none).
@@ -82,6 +86,7 @@ private:
     AppContext& context_;
     Session& session_;
     competitors::RegistrationMode mode_ = competitors::RegistrationMode::Registration;
+    competitors::CompetitorForm shownForm_;  // what the form showed when it was filled
 
     std::array<QLineEdit*, competitors::CompetitorForm::BoxCount> boxes_{};
     std::array<QCheckBox*, 4> entryChecks_{};

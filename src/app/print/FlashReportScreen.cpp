@@ -40,6 +40,7 @@ FlashReportScreen::FlashReportScreen(AppContext& context, QWidget* parent, repor
     setObjectName(QStringLiteral("速報印刷画面"));
     setWindowTitle(QStringLiteral("速報印刷"));
     setAttribute(Qt::WA_DeleteOnClose);
+    closeOnEscape(this);
     const Session& session = context_.session;
 
     auto* outer = new QVBoxLayout(this);
@@ -108,7 +109,8 @@ void FlashReportScreen::print() {
     Session& session = context_.session;
     choices_.report.currentClass = request_.flashClass;
     choices_.report.noClassSplit = request_.wholeField ? 1 : 0;
-    const QString fileName = reportFileFor(session, choices_.report, QStringLiteral("速報"));
+    const QString fileName =
+        reportFileFor(session, choices_.report, QStringLiteral("速報"), DocumentRun::Timed);
     const reports::HandCorrected handCorrected =
         readHandCorrections(context_.messenger, session.folder.path());
     PrintOutcome outcome;

@@ -21,6 +21,7 @@ PassingTableScreen::PassingTableScreen(AppContext& context, std::shared_ptr<Prin
     setObjectName(QStringLiteral("通過記録表作成画面"));
     setWindowTitle(QStringLiteral("  通過記録表作成"));
     setAttribute(Qt::WA_DeleteOnClose);
+    closeOnEscape(this);
     auto* outer = new QVBoxLayout(this);
     auto* frame = new QGroupBox(QStringLiteral("１ページに表示する人数"), this);
     frame->setObjectName(QStringLiteral("Frame1"));
@@ -52,8 +53,8 @@ PassingTableScreen* printStartListThenPassingTable(AppContext& context,
                                                    const std::shared_ptr<PrintChoices>& choices,
                                                    QWidget* parent) {
     Session& session = context.session;
-    const QString fileName =
-        reportFileFor(session, choices->report, QStringLiteral("スタートリスト"));
+    const QString fileName = reportFileFor(
+        session, choices->report, QStringLiteral("スタートリスト"), DocumentRun::StartList);
     PrintOutcome outcome;
     const bool ran = runGuarded(context.messenger, [&] {
         outcome = printReport(
@@ -78,7 +79,8 @@ void PassingTableScreen::print() {
         if (perPage_[i]->isChecked())
             choice = static_cast<reports::PassingPerPage>(i + 1);
     Session& session = context_.session;
-    const QString fileName = reportFileFor(session, choices_.report, QStringLiteral("通過記録表"));
+    const QString fileName = reportFileFor(session, choices_.report, QStringLiteral("通過記録表"),
+                                           DocumentRun::StartList);
     PrintOutcome outcome;
     const bool ran = runGuarded(context_.messenger, [&] {
         outcome = printReport(

@@ -1,5 +1,6 @@
 #include "app/print/PrintChoices.h"
 
+#include "app/shell/MessageBoxMessenger.h"
 #include "core/reports/ReportText.h"
 
 #include <QDir>
@@ -24,16 +25,21 @@ PrintOutcome writePdf(Messenger& messenger, const QString& path, const QString& 
 }  // namespace
 
 QString reportFileFor(const Session& session, const reports::ReportState& state,
-                      const QString& report) {
+                      const QString& report, DocumentRun documentRun) {
     QString className;
     if (session.activeClassMode != 0 && state.noClassSplit == 0 && state.currentClass >= 1 &&
         state.currentClass <= 10)
         className = session.classes.classNames[state.currentClass];
     QString run;
-    if (session.menuMode == Phase::PreRaceTwoRuns)
+    if (documentRun == DocumentRun::Timed) {
+        // A run-1 document says １本目 inside: its name says so too.
+        if (isTwoRunPhase(session.menuMode))
+            run = runOf(session.menuMode) == 2 ? QStringLiteral("2本目") : QStringLiteral("1本目");
+    } else if (session.menuMode == Phase::PreRaceTwoRuns) {
         run = QStringLiteral("1本目");
-    else if (startListRun(session.menuMode) == 2)
+    } else if (startListRun(session.menuMode) == 2) {
         run = QStringLiteral("2本目");
+    }
     return reports::reportFileName(session.settings.eventName, report, className, run);
 }
 
@@ -53,8 +59,8 @@ PrintOutcome printReport(Messenger& messenger, const PrintChoices& choices, cons
             return {true, {}};
         error = page->error();
     }
-    if (!messenger.askYesNo(error +
-                            QStringLiteral("\nPDFファイル「%1」に書き出しますか？").arg(pdfPath)))
+    if (!askToCreate(messenger,
+                     error + QStringLiteral("\nPDFファイル「%1」に書き出しますか？").arg(pdfPath)))
         return {};
     return writePdf(messenger, pdfPath, title, draw);
 }

@@ -30,10 +30,15 @@ struct PrintChoices {
     std::optional<bool> printPoints;
 };
 
+// Which run a document is of: a start list (and the passing table made
+// from it) is of the run the menu prints the start list for, results and
+// the flash report of the run being timed.
+enum class DocumentRun { StartList, Timed };
+
 // The PDF file name of a report as the choices make it: the event, the
 // report, the class (unless the whole field is printed) and the run.
 QString reportFileFor(const Session& session, const reports::ReportState& state,
-                      const QString& report);
+                      const QString& report, DocumentRun documentRun);
 
 // How a print went.
 struct PrintOutcome {

@@ -1,6 +1,7 @@
 #include "app/print/PrintOptionsScreen.h"
 
 #include "app/print/PassingTableScreen.h"
+#include "app/shell/FieldBoxes.h"
 #include "app/shell/Widgets.h"
 #include "core/reports/ReportText.h"
 #include "core/reports/ResultsReport.h"
@@ -34,16 +35,17 @@ namespace {
 struct ConditionsColumn {
     const char16_t* heading;
     QString store::ClassConditionsRecord::*field;
+    int width;
 };
 const ConditionsColumn kColumns[] = {
-    {u"時間(S)", &store::ClassConditionsRecord::startTime},
-    {u"時間(F)", &store::ClassConditionsRecord::finishTime},
-    {u"気温(S)", &store::ClassConditionsRecord::startTemperature},
-    {u"気温(F)", &store::ClassConditionsRecord::finishTemperature},
-    {u"天候", &store::ClassConditionsRecord::weather},
-    {u"雪質", &store::ClassConditionsRecord::snow},
-    {u"旗門数", &store::ClassConditionsRecord::gateCount},
-    {u"ﾀｰﾝ数", &store::ClassConditionsRecord::turnCount},
+    {u"時間(S)", &store::ClassConditionsRecord::startTime, 5},
+    {u"時間(F)", &store::ClassConditionsRecord::finishTime, 5},
+    {u"気温(S)", &store::ClassConditionsRecord::startTemperature, 5},
+    {u"気温(F)", &store::ClassConditionsRecord::finishTemperature, 5},
+    {u"天候", &store::ClassConditionsRecord::weather, 10},
+    {u"雪質", &store::ClassConditionsRecord::snow, 10},
+    {u"旗門数", &store::ClassConditionsRecord::gateCount, 5},
+    {u"ﾀｰﾝ数", &store::ClassConditionsRecord::turnCount, 5},
 };
 
 }  // namespace
@@ -141,7 +143,7 @@ void PrintOptionsScreen::buildControls() {
     left->addLayout(sizeRow);
 
     // The printer: the list opens from ﾌﾟﾘﾝﾀｰ設定 and closes on a choice.
-    printerMenu_ = new QPushButton(QStringLiteral("ﾌﾟﾘﾝﾀｰ設定"), this);
+    printerMenu_ = new CommandButton(QStringLiteral("ﾌﾟﾘﾝﾀｰ設定"), this);
     printerMenu_->setObjectName(QStringLiteral("P"));
     left->addWidget(printerMenu_);
     auto* printerRow = new QHBoxLayout;
@@ -175,7 +177,7 @@ void PrintOptionsScreen::buildControls() {
     pdfFolder_ = new QLineEdit(this);
     pdfFolder_->setObjectName(QStringLiteral("PDF保存先"));
     pdfLabel->setBuddy(pdfFolder_);
-    auto* browse = new QPushButton(QStringLiteral("参照"), this);
+    auto* browse = new CommandButton(QStringLiteral("参照"), this);
     browse->setObjectName(QStringLiteral("PDF参照ボタン"));
     pdfRow->addWidget(pdfLabel);
     pdfRow->addWidget(pdfFolder_, 1);
@@ -211,10 +213,15 @@ void PrintOptionsScreen::buildControls() {
     conditionsGrid_->horizontalHeader()->hide();
     conditionsGrid_->verticalHeader()->hide();
     conditionsGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One Tab stop, like every grid: the arrow keys move within it.
+    conditionsGrid_->setTabKeyNavigation(false);
     frameColumn->addWidget(conditionsGrid_);
     cellBox_ = new QLineEdit(conditionsGrid_->viewport());
     cellBox_->setObjectName(QStringLiteral("Text1"));
     cellBox_->hide();
+    // The box stops at the width of the field of the cell it is over.
+    for (int c = 0; c < 8; ++c)
+        cellValidators_[c] = new FieldWidthValidator(kColumns[c].width, cellBox_);
     auto* frameBack = new CommandButton(QStringLiteral("戻る"), conditionsFrame_);
     frameBack->setObjectName(QStringLiteral("戻るボタン"));
     frameColumn->addWidget(frameBack, 0, Qt::AlignRight);
@@ -347,6 +354,7 @@ void PrintOptionsScreen::placeEditBox(int row, int column) {
         return;
     }
     cellRow_ = -1;  // no write-back while the box takes the cell's text
+    cellBox_->setValidator(cellValidators_[column - 1]);
     const QRect rect = conditionsGrid_->visualItemRect(conditionsGrid_->item(row, column));
     cellBox_->setGeometry(rect);
     cellBox_->setText(conditionsGrid_->item(row, column)->text());
@@ -358,6 +366,14 @@ void PrintOptionsScreen::placeEditBox(int row, int column) {
 }
 
 void PrintOptionsScreen::closeConditions() {
+    if (!storeConditions())
+        return;  // the grid stays open with what the user typed
+    cellBox_->hide();
+    conditionsFrame_->hide();
+    conditionsButton_->setFocus();
+}
+
+bool PrintOptionsScreen::storeConditions() {
     const int run = conditionsRun();
     const ClassTable& table = session_.classes;
     const bool stored = runGuarded(context_.messenger, [&] {
@@ -372,14 +388,21 @@ void PrintOptionsScreen::closeConditions() {
             choices_.report.classConditions[k][run] = session_.folder.loadClassConditions(run, k);
         }
     });
-    if (!stored)
-        return;  // the grid stays open with what the user typed
-    cellBox_->hide();
-    conditionsFrame_->hide();
-    conditionsButton_->setFocus();
+    return stored;
 }
 
 void PrintOptionsScreen::print() {
+    // The class conditions the open grid shows are the ones printed.
+    if (conditionsFrame_->isVisible() && !storeConditions())
+        return;
+    // The workbook cannot be made yet: a ticked box is answered, never
+    // passed over as if the workbook had been written.
+    if (excel_->isChecked() && excel_->isEnabled()) {
+        context_.messenger.inform(
+            QStringLiteral("ｴｸｾﾙへの出力は、まだ使えません。\n"
+                           "「ｴｸｾﾙに出力」のチェックを外して印刷してください。"));
+        return;
+    }
     reports::ReportState& state = choices_.report;
     choices_.copies = print::copiesFromText(copies_->currentText());
     state.omitHeader = noHeader_->isChecked() ? 1 : 0;
@@ -416,7 +439,8 @@ void PrintOptionsScreen::print() {
 }
 
 void PrintOptionsScreen::printResults() {
-    const QString fileName = reportFileFor(session_, choices_.report, QStringLiteral("公式成績表"));
+    const QString fileName =
+        reportFileFor(session_, choices_.report, QStringLiteral("公式成績表"), DocumentRun::Timed);
     // Until the basic settings screen sets "ポイントを印刷" in this run of
     // the program, the event's own points-or-score setting decides.
     const std::optional<bool> points = choices_.printPoints;

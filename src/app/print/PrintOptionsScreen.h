@@ -21,6 +21,8 @@ class QTableWidget;
 
 namespace ginrei::app {
 
+class FieldWidthValidator;
+
 // クラス選択画面: the choices of a report (class, all classes, header, copies,
 // font and size, printer) and its print button, which ranks and calls the
 // report of the menu mode. It also edits the race conditions of each class
@@ -48,6 +50,9 @@ private:
     void openConditions();
     void placeEditBox(int row, int column);
     void closeConditions();
+    // Stores the class conditions the grid shows; false when a file could
+    // not be written (said through the messenger).
+    bool storeConditions();
     void print();
     void printStartList();
     void printResults();
@@ -69,16 +74,17 @@ private:
     QComboBox* copies_ = nullptr;      // 部数
     std::array<QRadioButton*, 2> fonts_{};
     std::array<QRadioButton*, 3> sizes_{};
-    QPushButton* printerMenu_ = nullptr;       // P
-    QListWidget* printerList_ = nullptr;       // List1
-    QPushButton* printerBack_ = nullptr;       // P戻るボタン
-    QLabel* printerCaption_ = nullptr;         // Label3
-    QLabel* printerName_ = nullptr;            // Label1
-    QLineEdit* pdfFolder_ = nullptr;           // PDF保存先
-    QPushButton* conditionsButton_ = nullptr;  // 時間ボタン
-    QFrame* conditionsFrame_ = nullptr;        // 時間枠
-    QTableWidget* conditionsGrid_ = nullptr;   // 時間グリッド
-    QLineEdit* cellBox_ = nullptr;             // Text1
+    QPushButton* printerMenu_ = nullptr;                    // P
+    QListWidget* printerList_ = nullptr;                    // List1
+    QPushButton* printerBack_ = nullptr;                    // P戻るボタン
+    QLabel* printerCaption_ = nullptr;                      // Label3
+    QLabel* printerName_ = nullptr;                         // Label1
+    QLineEdit* pdfFolder_ = nullptr;                        // PDF保存先
+    QPushButton* conditionsButton_ = nullptr;               // 時間ボタン
+    QFrame* conditionsFrame_ = nullptr;                     // 時間枠
+    QTableWidget* conditionsGrid_ = nullptr;                // 時間グリッド
+    QLineEdit* cellBox_ = nullptr;                          // Text1
+    std::array<FieldWidthValidator*, 8> cellValidators_{};  // one per column of the grid
     int cellRow_ = -1, cellColumn_ = -1;
     // Deletes itself when its 戻る closes it; the pointer then reads null.
     QPointer<PassingTableScreen> passing_;

@@ -68,7 +68,7 @@ ForerunnerAssistant::ForerunnerAssistant(AppContext& context, PutName put, QWidg
     auto* back = new CommandButton(QStringLiteral("戻る"), this);
     back->setObjectName(QStringLiteral("戻るボタン"));
     back->setMinimumSize(120, 36);
-    connect(back, &QPushButton::clicked, this, &QDialog::accept);
+    connect(back, &QPushButton::clicked, this, &ForerunnerAssistant::reject);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(runFrame_);
     bottom->addStretch();
@@ -89,6 +89,7 @@ ForerunnerAssistant::ForerunnerAssistant(AppContext& context, PutName put, QWidg
         runGuarded(context_.messenger, [&] {
             page.names = lists::NameList(context_.session.folder.loadNameList(page.file));
         });
+        page.stored = page.names.entries();
         showList(page);
     }
     switchTabsByKeyboard(tabs_, this);
@@ -193,6 +194,8 @@ void ForerunnerAssistant::picked(int which, QListWidgetItem* item) {
 void ForerunnerAssistant::add(int which) {
     Page& p = pages_[which];
     p.names.add(p.text->text());
+    // The box is ready for the next name.
+    p.text->clear();
     showList(p);
     p.list->setCurrentRow(p.list->count() - 1, QItemSelectionModel::ClearAndSelect);
 }
@@ -214,6 +217,7 @@ void ForerunnerAssistant::store(int which) {
     Page& p = pages_[which];
     try {
         lists::saveNameList(context_.session.folder, p.file, p.names);
+        p.stored = p.names.entries();
     } catch (const store::EncodingError& e) {
         context_.messenger.inform(e.message());
         // Select the entry that holds the character, for the user to delete.
@@ -229,6 +233,15 @@ void ForerunnerAssistant::store(int which) {
     } catch (const store::StoreError& e) {
         context_.messenger.inform(e.message());
     }
+}
+
+void ForerunnerAssistant::reject() {
+    const bool unstored = std::any_of(pages_.begin(), pages_.end(),
+                                      [](const Page& p) { return p.names.entries() != p.stored; });
+    if (unstored && !context_.messenger.askYesNo(QStringLiteral(
+                        "名前の一覧の変更が登録されていません。\n登録せずに戻りますか？")))
+        return;
+    QDialog::reject();
 }
 
 }  // namespace ginrei::app

@@ -29,6 +29,11 @@ public:
     using PutName = std::function<void(int row, const QString& name)>;
     ForerunnerAssistant(AppContext& context, PutName put, QWidget* parent);
 
+protected:
+    // 戻る, Escape and closing the window: a list changed by 追加 or 削除
+    // but not stored by 登録 is not thrown away without a question.
+    void reject() override;
+
 private:
     // The two pages share their working: index 0 forerunners, 1 setters.
     struct Page {
@@ -36,6 +41,7 @@ private:
         QListWidget* list = nullptr;
         QLineEdit* text = nullptr;
         setup::name_lists::NameList names;
+        QStringList stored;  // the entries as the file holds them
     };
     QWidget* buildPage(int which, const QString& prefix, const QString& listName,
                        const QString& textName);

@@ -58,13 +58,14 @@ EventConditionsScreen::EventConditionsScreen(AppContext& context, QWidget* paren
     switchTabsByKeyboard(tabs_, this);
     connect(tabs_, &QTabWidget::currentChanged, this, &EventConditionsScreen::pageChanged);
     connect(execute, &QPushButton::clicked, this, &EventConditionsScreen::save);
-    connect(back, &QPushButton::clicked, this, &EventConditionsScreen::leave);
+    connect(back, &QPushButton::clicked, this, &EventConditionsScreen::backClicked);
 
     applyLayout();
     if (runGuarded(context_.messenger,
                    [this] { stored_ = setup::loadEventConditions(context_.session.folder); })) {
         showForm(setup::conditionsForm(context_.session, stored_));
     }
+    shownForm_ = form();
     runGuarded(context_.messenger, [this] {
         for (const QString& name : context_.session.folder.loadPrefectures()) {
             QString shown = name;
@@ -260,7 +261,17 @@ void EventConditionsScreen::save() {
         return;
     }
     stored_ = next;
+    shownForm_ = form();
     leave();
+}
+
+bool EventConditionsScreen::hasUnsavedTyping() const {
+    return form() != shownForm_;
+}
+
+void EventConditionsScreen::backClicked() {
+    if (mayLeave(context_.messenger))
+        leave();
 }
 
 void EventConditionsScreen::leave() {

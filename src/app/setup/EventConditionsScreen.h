@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/AppContext.h"
+#include "app/shell/QuitGuard.h"
 #include "core/setup/EventConditions.h"
 
 #include <QList>
@@ -28,7 +29,7 @@ class ForerunnerAssistant;
 // Keyboard: Tab follows each tab's form and then reaches 実行 and 戻る;
 // Ctrl+Tab and Ctrl+Shift+Tab move between the tabs; F4 or a double-click in a prefecture box opens
 // the prefecture list, where Enter picks and Escape cancels.
-class EventConditionsScreen : public QWidget {
+class EventConditionsScreen : public QWidget, public UnsavedTypingGuard {
     Q_OBJECT
 public:
     explicit EventConditionsScreen(AppContext& context, QWidget* parent = nullptr);
@@ -41,6 +42,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The boxes differ from what was read or last stored.
+    bool hasUnsavedTyping() const override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -60,10 +63,12 @@ private:
     void closePrefecturePicker();
     void openAssistant();
     void save();
+    void backClicked();
     void leave();
 
     AppContext& context_;
-    setup::EventConditions stored_;  // what was read, kept for the fields the screen leaves alone
+    setup::EventConditions stored_;    // what was read, kept for the fields the screen leaves alone
+    setup::ConditionsForm shownForm_;  // the boxes as they were filled from the files or stored
     QTabWidget* tabs_ = nullptr;
     QComboBox* courseName_ = nullptr;
     QComboBox* homologationNo_ = nullptr;

@@ -87,6 +87,8 @@ void EventConditionsScreen::addPersonRow(QWidget* page, QGridLayout* grid, int g
         name->setToolTip(QStringLiteral("前走者は Ａ～Ｈ の８人まで登録できます"));
     } else {
         place->setToolTip(QStringLiteral("F4 またはダブルクリックで県名一覧"));
+        // The key is written in the empty box, not only in its tip.
+        place->setPlaceholderText(QStringLiteral("F4"));
         place->installEventFilter(this);
     }
     grid->addWidget(name, gridRow, column + 1);

@@ -1,5 +1,6 @@
 #include "app/shell/FolderScreen.h"
 
+#include "app/shell/MessageBoxMessenger.h"
 #include "core/shell/PcSettings.h"
 #include "app/shell/Widgets.h"
 #include "core/shell/Shell.h"
@@ -165,8 +166,11 @@ FolderScreen::FolderScreen(AppContext& context, QWidget* parent)
     connect(model_, &QAbstractItemModel::layoutChanged, this, again);
     folders_->installEventFilter(this);
     folders_->viewport()->installEventFilter(this);
-    // One Enter opens the folder shown.
-    setFocusProxy(execute);
+    executeButton_ = execute;
+}
+
+void FolderScreen::activated() {
+    executeButton_->setFocus(Qt::OtherFocusReason);
 }
 
 void FolderScreen::fillDrives() {
@@ -247,8 +251,8 @@ bool FolderScreen::createFolder(const QString& typed) {
         context_.messenger.inform(QStringLiteral("%1 はフォルダーではありません。").arg(shown));
         return false;
     }
-    if (!context_.messenger.askYesNo(
-            QStringLiteral("%1 はありません。フォルダーを作成しますか？").arg(shown))) {
+    if (!askToCreate(context_.messenger,
+                     QStringLiteral("%1 はありません。フォルダーを作成しますか？").arg(shown))) {
         return false;
     }
     if (!QDir().mkpath(cleanFolder(typed))) {

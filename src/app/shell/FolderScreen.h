@@ -7,6 +7,7 @@
 class QComboBox;
 class QFileSystemModel;
 class QLineEdit;
+class QPushButton;
 class QTimer;
 class QTreeView;
 
@@ -17,7 +18,7 @@ namespace ginrei::app {
 // list is a folder tree, and the path box shows the folder picked. The last
 // folder chosen is remembered in the user's settings (an older
 // forudaname.dat in the working folder is still read when there is none).
-class FolderScreen : public QWidget {
+class FolderScreen : public QWidget, public OpenableScreen {
     Q_OBJECT
 public:
     explicit FolderScreen(AppContext& context, QWidget* parent = nullptr);
@@ -27,6 +28,11 @@ public:
     // Points the folder list at `path` (and the drive list at its volume);
     // false when there is no such folder.
     bool setFolderPath(const QString& path);
+
+    // One Enter opens the folder shown: the screen comes up on 実　行.
+    // (A focus proxy would make the screen itself a Tab stop that always
+    // leads back to that button, so that Tab never reached the lists.)
+    void activated() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -46,6 +52,7 @@ private:
     QTreeView* folders_;
     QFileSystemModel* model_;
     QLineEdit* pathBox_;
+    QPushButton* executeButton_ = nullptr;
     QString folderPath_;
     QTimer* revealTimer_ = nullptr;
     bool revealPending_ = true;  // keep the folder in view while the list fills

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QStackedWidget>
 
 namespace ginrei::app {
@@ -20,6 +21,16 @@ MainWindow::MainWindow(Session& session, Messenger& messenger, const ScreenRegis
     setCentralWidget(pages_);
     // Fits a 1366x768 laptop screen with room for the panel and the frame.
     resize(1280, 700);
+    fitToScreen();
+}
+
+void MainWindow::fitToScreen() {
+    if (isMaximized() || isFullScreen() || !screen())
+        return;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize room = screen()->availableGeometry().size() - frame;
+    if (width() > room.width() || height() > room.height())
+        resize(size().boundedTo(room));
 }
 
 MainWindow::~MainWindow() {
@@ -132,6 +143,7 @@ void MainWindow::activateTop() {
     }
     QWidget* w = stack_.last().widget;
     pages_->setCurrentWidget(w);
+    fitToScreen();
     setWindowTitle(w->windowTitle());
     // Screens that re-read state each time they come up (the start screen's
     // progress flags) do it in activated().

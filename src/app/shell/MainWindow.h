@@ -54,6 +54,9 @@ private:
     };
     QWidget* create(ScreenId id);
     void activateTop();
+    // A window larger than its screen's free area (a laptop of 1366x768
+    // or 1024x768) is brought within it.
+    void fitToScreen();
     void unload(const Entry& entry);
 
     const ScreenRegistry& registry_;

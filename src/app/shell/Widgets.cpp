@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QAbstractSpinBox>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QPainter>
 
 namespace ginrei::app {
 
@@ -21,6 +23,101 @@ void CommandButton::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QPushButton::keyPressEvent(event);
+}
+
+namespace {
+
+// A function key anywhere on a screen: a key no control of the screen uses
+// travels up to the screen, where this filter takes it.
+class FunctionKey : public QObject {
+public:
+    FunctionKey(QWidget* screen, Qt::Key key, QAbstractButton* button)
+        : QObject(button), key_(key), button_(button) {
+        screen->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* pressed = static_cast<QKeyEvent*>(event);
+        if (pressed->key() != key_ || pressed->modifiers() != Qt::NoModifier ||
+            !button_->isEnabled() || !button_->isVisibleTo(button_->window()))
+            return QObject::eventFilter(watched, event);
+        button_->click();
+        return true;
+    }
+
+private:
+    Qt::Key key_;
+    QAbstractButton* button_;
+};
+
+// Escape that no control of the window took closes the window.
+class EscapeCloses : public QObject {
+public:
+    explicit EscapeCloses(QWidget* window) : QObject(window), window_(window) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+            window_->close();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* window_;
+};
+
+constexpr int KeyHintGap = 6;
+
+}  // namespace
+
+void CommandButton::setFunctionKey(QWidget* screen, Qt::Key key) {
+    new FunctionKey(screen, key, this);
+    keyName_ = QKeySequence(key).toString(QKeySequence::NativeText);
+    updateGeometry();
+    update();
+}
+
+// The key's name takes room of its own at the right, so a long caption
+// is never drawn under it.
+QSize CommandButton::sizeHint() const {
+    QSize size = QPushButton::sizeHint();
+    if (!keyName_.isEmpty())
+        size.rwidth() += 2 * (fontMetrics().horizontalAdvance(keyName_) + KeyHintGap);
+    return size;
+}
+
+QSize CommandButton::minimumSizeHint() const {
+    QSize size = QPushButton::minimumSizeHint();
+    if (!keyName_.isEmpty())
+        size.rwidth() += 2 * (fontMetrics().horizontalAdvance(keyName_) + KeyHintGap);
+    return size;
+}
+
+void CommandButton::paintEvent(QPaintEvent* event) {
+    QPushButton::paintEvent(event);
+    if (keyName_.isEmpty())
+        return;
+    QPainter painter(this);
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    painter.setFont(small);
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter.drawText(rect().adjusted(0, 0, -KeyHintGap, 0), Qt::AlignRight | Qt::AlignVCenter,
+                     keyName_);
+}
+
+void closeOnEscape(QWidget* window) {
+    new EscapeCloses(window);
 }
 
 void enterMovesOn(QLineEdit* edit) {

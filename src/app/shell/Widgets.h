@@ -27,8 +27,21 @@ class CommandButton : public QPushButton {
 public:
     explicit CommandButton(const QString& caption, QWidget* parent = nullptr);
 
+    // Function key `key` presses this button wherever the focus is on
+    // `screen` (while the button is enabled); the key's name is shown at the
+    // button's right edge, beside the caption, which stays as it is.
+    void setFunctionKey(QWidget* screen, Qt::Key key);
+    const QString& functionKeyName() const { return keyName_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString keyName_;
 };
 
 // A screen's two command buttons, the one that carries out its work and the
@@ -41,6 +54,10 @@ struct CommandRow {
 };
 CommandRow commandRow(QWidget* screen, const QString& name, const QString& executeCaption,
                       const QString& backCaption);
+
+// Escape anywhere in `window` (a secondary window: the flash report, the
+// passing table) closes it, as it closes a dialog.
+void closeOnEscape(QWidget* window);
 
 // Enter in a text box moves the focus on to the next control, as the
 // people at a finish line fill a form from top to bottom.

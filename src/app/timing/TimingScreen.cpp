@@ -47,6 +47,9 @@ QTableView* makeGrid(QWidget* parent, TextGridModel* model, const QString& name)
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One Tab stop: Tab goes on to the controls beside it, the arrow keys
+    // move within the grid.
+    grid->setTabKeyNavigation(false);
     grid->setWordWrap(false);
     // Every row has the same height, so the view never measures 999 rows.
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -86,8 +89,8 @@ TimingScreen::TimingScreen(AppContext& context, std::shared_ptr<TimeSheetChoices
     menuBar->addMenu(menu_);
     layout->setMenuBar(menuBar);
     auto* body = new QHBoxLayout;
-    body->addWidget(buildGridSide(), 3);
-    body->addWidget(buildControlSide(), 2);
+    body->addWidget(buildGridSide(), 2);
+    body->addWidget(buildControlSide(), 3);
     layout->addLayout(body);
 
     timer1_ = new QTimer(this);
@@ -185,7 +188,8 @@ QWidget* TimingScreen::buildGridSide() {
         classButtons_[i] = new CommandButton(QString(), side);
         classButtons_[i]->setObjectName(QStringLiteral("クラス選択ボタン_%1").arg(i));
         classButtons_[i]->hide();
-        classRow->addWidget(classButtons_[i], i / 5, i % 5);
+        // Three to a row: ten long class names still fit a 1024-pixel screen.
+        classRow->addWidget(classButtons_[i], i / 3, i % 3);
         connect(classButtons_[i], &QPushButton::clicked, this, [this, i] { showPage(i + 1); });
     }
     layout->addLayout(classRow);
@@ -201,7 +205,9 @@ QWidget* TimingScreen::buildControlSide() {
     frame6_ = new QGroupBox(side);
     frame6_->setObjectName(QStringLiteral("Frame6"));
     auto* f6 = new QHBoxLayout(frame6_);
-    receptionButton_ = new CommandButton(QString(), side);
+    auto* receptionButton = new CommandButton(QString(), side);
+    receptionButton->setFunctionKey(this, Qt::Key_F2);
+    receptionButton_ = receptionButton;
     receptionButton_->setObjectName(QStringLiteral("受信ボタン"));
     receptionButton_->setMinimumHeight(40);
     connect(receptionButton_, &QPushButton::clicked, this, &TimingScreen::receptionClicked);
@@ -284,10 +290,20 @@ QWidget* TimingScreen::buildControlSide() {
     courseList_->setObjectName(QStringLiteral("スタート選手リスト"));
     courseList_->setModel(&engine().courseList());
     courseList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    courseList_->setMaximumHeight(110);
+    courseList_->setMinimumHeight(60);
     f3->addWidget(courseList_);
-    layout->addWidget(frame3_);
-    layout->addWidget(buildAlarmFrame(side));
+
+    // Below the arrival, two columns: what reception brings (the course,
+    // the alarms) on the left, the corrections and the displays on the
+    // right, so the screen fits a 768-pixel laptop screen.
+    auto* columns = new QHBoxLayout;
+    auto* receivedColumn = new QVBoxLayout;
+    auto* workColumn = new QVBoxLayout;
+    columns->addLayout(receivedColumn, 1);
+    columns->addLayout(workColumn, 1);
+    layout->addLayout(columns, 1);
+    receivedColumn->addWidget(frame3_, 1);
+    receivedColumn->addWidget(buildAlarmFrame(side), 1);
 
     // Corrections and time sheets.
     frame5_ = new QGroupBox(QStringLiteral("修正登録・個票印刷"), side);
@@ -321,9 +337,15 @@ QWidget* TimingScreen::buildControlSide() {
     f1->addStretch(1);
     const QString selectCaptions[4] = {QStringLiteral("登 録"), QStringLiteral("個　票 印　刷"),
                                        QStringLiteral("戻る"), QStringLiteral("速報印刷")};
+    // What an official does most has a key of its own: F9 stores the
+    // correction, F5 prints the flash report.
+    const Qt::Key selectKeys[4] = {Qt::Key_F9, Qt::Key_unknown, Qt::Key_unknown, Qt::Key_F5};
     for (int i = 0; i < 4; ++i) {
-        selectButtons_[i] = new CommandButton(selectCaptions[i], side);
-        selectButtons_[i]->setObjectName(QStringLiteral("選択ボタン_%1").arg(i));
+        auto* button = new CommandButton(selectCaptions[i], side);
+        button->setObjectName(QStringLiteral("選択ボタン_%1").arg(i));
+        if (selectKeys[i] != Qt::Key_unknown)
+            button->setFunctionKey(this, selectKeys[i]);
+        selectButtons_[i] = button;
     }
     f5->addWidget(new QLabel(QStringLiteral("ｾﾞｯｹﾝ"), frame5_), 0, 0);
     f5->addWidget(correctionNo_, 0, 1);
@@ -337,7 +359,7 @@ QWidget* TimingScreen::buildControlSide() {
     replacementButton->setObjectName(QStringLiteral("代替タイムボタン"));
     f5->addWidget(replacementButton, 3, 0, 1, 4);
     connect(replacementButton, &QPushButton::clicked, this, &TimingScreen::replacementClicked);
-    layout->addWidget(frame5_);
+    workColumn->addWidget(frame5_);
     connect(correctionNo_, &QLineEdit::textChanged, this, &TimingScreen::correctionNumberChanged);
     // Each box stops at what its field holds: a bib of three digits, the
     // one minutes digit and the SS.hh of the time text (a run stays under
@@ -371,7 +393,7 @@ QWidget* TimingScreen::buildControlSide() {
     gateLabel_->hide();  // shown only while DQ is chosen
     gateBox_->hide();
     f2->addStretch(1);
-    layout->addWidget(frame2_);
+    workColumn->addWidget(frame2_);
 
     // Time sheets: automatic printing and the paper size.
     frame8_ = new QGroupBox(side);
@@ -384,7 +406,7 @@ QWidget* TimingScreen::buildControlSide() {
     f8->addWidget(sheetCheck_);
     f8->addStretch(1);
     f8->addWidget(sizeLabel_);
-    layout->addWidget(frame8_);
+    workColumn->addWidget(frame8_);
     connect(sheetCheck_, &QCheckBox::clicked, this,
             [this](bool ticked) { sheets_->automatic = ticked; });
 
@@ -407,7 +429,7 @@ QWidget* TimingScreen::buildControlSide() {
     connect(sizeRun, &QPushButton::clicked, this, &TimingScreen::sizeExecuted);
     connect(sizeBack, &QPushButton::clicked, this, [this] { showSizeFrame(false); });
     sizeFrame_->hide();
-    layout->addWidget(sizeFrame_);
+    workColumn->addWidget(sizeFrame_);
 
     // The announcer displays.
     frame7_ = new QGroupBox(QStringLiteral("放送画面"), side);
@@ -422,7 +444,8 @@ QWidget* TimingScreen::buildControlSide() {
     f7->addWidget(startDisplayCheck_);
     f7->addWidget(finishDisplayCheck_);
     f7->addWidget(displayButton_);
-    layout->addWidget(frame7_);
+    workColumn->addWidget(frame7_);
+    workColumn->addStretch(1);
     connect(displayButton_, &QPushButton::clicked, this, &TimingScreen::showAnnouncerDisplays);
 
     auto* bottom = new QHBoxLayout;
@@ -433,7 +456,14 @@ QWidget* TimingScreen::buildControlSide() {
     bottom->addWidget(backNote);
     bottom->addWidget(selectButtons_[2]);
     layout->addLayout(bottom);
-    layout->addStretch(1);
+
+    // Tab follows the work of a correction: bib, minutes, seconds, status,
+    // gate, then 登 録.
+    QWidget* const correctionOrder[] = {
+        correctionNo_,     minutesBox_,       secondsBox_, statusOptions_[0], statusOptions_[1],
+        statusOptions_[2], statusOptions_[3], gateBox_,    selectButtons_[0], selectButtons_[1]};
+    for (std::size_t i = 1; i < std::size(correctionOrder); ++i)
+        setTabOrder(correctionOrder[i - 1], correctionOrder[i]);
 
     connect(selectButtons_[0], &QPushButton::clicked, this, &TimingScreen::storeClicked);
     connect(selectButtons_[1], &QPushButton::clicked, this, &TimingScreen::timeSheetClicked);

@@ -153,6 +153,9 @@ private:
     int alarmEntryFor(bool secondFinish) const;
     void markAlarmHandled(int index);
     void takeOverAlarm();
+    void alarmsCorrected(int bib);
+    void showOpenAlarms();
+    int openAlarmCount() const;
     void keepEarlierTime();
 
     // Corrections (TimingScreenCorrection.cpp).
@@ -242,6 +245,7 @@ private:
     QPushButton* takeOverButton_;
     QPushButton* keepEarlierButton_;
     std::vector<AlarmEntry> alarmEntries_;
+    int takenOverAlarm_ = -1;  // the alarm whose bib and time F8 last put into the boxes
 };
 
 }  // namespace ginrei::app

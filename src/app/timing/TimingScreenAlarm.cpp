@@ -6,8 +6,11 @@
 
 #include "app/timing/TimingScreen.h"
 
+#include "app/shell/Widgets.h"
 #include "core/results/TimeValues.h"
 #include "core/store/StoreError.h"
+#include "core/timing/OpenAlarms.h"
+#include "core/timing/TimingEngine.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -46,34 +49,6 @@ QString reasonText(timing::FrameRejection reason) {
 
 const QString kHandled = QStringLiteral("✔ ");
 
-// F7 and F8 anywhere on the screen: a key no control of the screen uses
-// travels up to the screen, where this filter takes it.
-class AlarmKeys : public QObject {
-public:
-    AlarmKeys(QWidget* screen, QAbstractButton* f7, QAbstractButton* f8)
-        : QObject(screen), f7_(f7), f8_(f8) {
-        screen->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        const auto* key = static_cast<QKeyEvent*>(event);
-        QAbstractButton* button = key->key() == Qt::Key_F7   ? f7_
-                                  : key->key() == Qt::Key_F8 ? f8_
-                                                             : nullptr;
-        if (!button || key->modifiers() != Qt::NoModifier || !button->isEnabled())
-            return QObject::eventFilter(watched, event);
-        button->click();
-        return true;
-    }
-
-private:
-    QAbstractButton* f7_;
-    QAbstractButton* f8_;
-};
-
 }  // namespace
 
 QWidget* TimingScreen::buildAlarmFrame(QWidget* parent) {
@@ -82,20 +57,23 @@ QWidget* TimingScreen::buildAlarmFrame(QWidget* parent) {
     auto* layout = new QVBoxLayout(alarmFrame_);
     alarmList_ = new QListWidget(alarmFrame_);
     alarmList_->setObjectName(QStringLiteral("アラームリスト"));
-    alarmList_->setMaximumHeight(90);
+    alarmList_->setMinimumHeight(60);
     layout->addWidget(alarmList_);
     auto* buttons = new QHBoxLayout;
-    takeOverButton_ = new QPushButton(QStringLiteral("修正欄へ (F8)"), alarmFrame_);
-    takeOverButton_->setObjectName(QStringLiteral("アラーム取込ボタン"));
-    keepEarlierButton_ = new QPushButton(QStringLiteral("前のタイムに戻す (F7)"), alarmFrame_);
-    keepEarlierButton_->setObjectName(QStringLiteral("前タイム採用ボタン"));
+    auto* takeOver = new CommandButton(QStringLiteral("修正欄へ"), alarmFrame_);
+    takeOver->setObjectName(QStringLiteral("アラーム取込ボタン"));
+    takeOver->setFunctionKey(this, Qt::Key_F8);
+    auto* keepEarlier = new CommandButton(QStringLiteral("前のタイムに戻す"), alarmFrame_);
+    keepEarlier->setObjectName(QStringLiteral("前タイム採用ボタン"));
+    keepEarlier->setFunctionKey(this, Qt::Key_F7);
+    takeOverButton_ = takeOver;
+    keepEarlierButton_ = keepEarlier;
     buttons->addWidget(takeOverButton_);
     buttons->addWidget(keepEarlierButton_);
     buttons->addStretch(1);
     layout->addLayout(buttons);
     connect(takeOverButton_, &QPushButton::clicked, this, &TimingScreen::takeOverAlarm);
     connect(keepEarlierButton_, &QPushButton::clicked, this, &TimingScreen::keepEarlierTime);
-    new AlarmKeys(this, keepEarlierButton_, takeOverButton_);
 
     // The count of frames that could not be trusted, on the reception line.
     badFrameCount_ = new QLabel(frame6_);
@@ -146,6 +124,23 @@ void TimingScreen::secondFinish(const timing::SecondFinish& finish) {
     addAlarmEntry(std::move(entry), text);
 }
 
+// The alarms of this run that no correction has settled yet, from the
+// journal: the list survives closing the screen and ending the program.
+void TimingScreen::showOpenAlarms() {
+    QString error;
+    const std::vector<timing::FrameAlarm> open =
+        timing::openAlarms(session_.folder.path(), timing::journalPhase(session_), &error);
+    for (const timing::FrameAlarm& alarm : open) showFrameAlarm(alarm);
+    if (!error.isEmpty())
+        context_.messenger.inform(error);
+}
+
+int TimingScreen::openAlarmCount() const {
+    return static_cast<int>(
+        std::count_if(alarmEntries_.begin(), alarmEntries_.end(),
+                      [](const AlarmEntry& e) { return !e.isSecondFinish && !e.handled; }));
+}
+
 // The entry a key acts on: the selected one when it is of the kind wanted,
 // else the latest of that kind not yet taken up; -1 when there is none.
 int TimingScreen::alarmEntryFor(bool secondFinish) const {
@@ -171,19 +166,42 @@ void TimingScreen::markAlarmHandled(int index) {
 }
 
 // The bib and the time as read go into the correction boxes, to be checked
-// and stored once reception is stopped.
+// and stored once reception is stopped. A box whose positions were not all
+// read cleanly stays empty for the official to fill: a damaged digit taken
+// over would look like a time. The alarm counts as dealt with once a
+// correction for its bib is stored (alarmsCorrected), not here.
 void TimingScreen::takeOverAlarm() {
     const int index = alarmEntryFor(false);
     if (index < 0)
         return;
     const timing::FrameAlarm& a = alarmEntries_[index].alarm;
+    takenOverAlarm_ = index;
     if (a.bib > 0)
         correctionNo_->setText(QString::number(a.bib));  // looks the bib up
-    minutesBox_->setText(a.minute);
-    secondsBox_->setText(a.seconds);
-    markAlarmHandled(index);
-    if (secondsBox_->isEnabled())
-        secondsBox_->setFocus();
+    const QString minutes =
+        results::isRunTimeText(a.minute + QStringLiteral("00")) ? a.minute : QString();
+    const QString seconds =
+        results::isRunTimeText(QStringLiteral("0") + a.seconds) ? a.seconds : QString();
+    minutesBox_->setText(minutes);
+    secondsBox_->setText(seconds);
+    QLineEdit* firstEmpty = a.bib <= 0          ? correctionNo_
+                            : minutes.isEmpty() ? minutesBox_
+                                                : secondsBox_;
+    if (firstEmpty->isEnabled())
+        firstEmpty->setFocus();
+}
+
+// A correction for `bib` was stored: its open alarms, and the one last
+// taken over into the boxes, are dealt with.
+void TimingScreen::alarmsCorrected(int bib) {
+    for (int i = 0; i < static_cast<int>(alarmEntries_.size()); ++i) {
+        const AlarmEntry& e = alarmEntries_[i];
+        if (e.isSecondFinish || e.handled)
+            continue;
+        if (e.alarm.bib == bib || i == takenOverAlarm_)
+            markAlarmHandled(i);
+    }
+    takenOverAlarm_ = -1;
 }
 
 void TimingScreen::keepEarlierTime() {

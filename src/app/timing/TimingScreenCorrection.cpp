@@ -145,6 +145,7 @@ void TimingScreen::storeClicked() {
         if (!stored.stored)
             return;
         setTimeCell(bib, stored.run, stored.cell);
+        alarmsCorrected(bib);
     } catch (const store::StoreError& e) {
         showStoreError(e.message());
         return;
@@ -281,6 +282,12 @@ void TimingScreen::statusSet(int bib, int run, int status) {
 
 void TimingScreen::timeSet(int bib, int run, const QString& timeText) {
     setTimeCell(bib, run, timing::TimeCell::time(timeText));
+    // The earlier time put back: the arrival shows it instead of the one
+    // discarded, when that bib is the one shown.
+    if (arrivalBib_->text() == QString::number(bib)) {
+        arrivalTime_[0]->setText(timeText.left(1));
+        arrivalTime_[1]->setText(timeText.mid(1));
+    }
 }
 
 void TimingScreen::rankingChanged(const results::RankingGrids* grids) {

@@ -37,6 +37,7 @@ void TimingScreen::open(const OpenRequest& request) {
     // The port belongs to timing and is opened whether reception starts
     // now or later; the correction-only mode never receives, so it leaves
     // the port alone (and free for a backup recorder).
+    showOpenAlarms();
     openPort();
     if (request.startReception) {
         applyReceivingLook();
@@ -235,6 +236,13 @@ void TimingScreen::showAnnouncerDisplays() {
 
 void TimingScreen::closeScreen() {
     if (closing_)
+        return;
+    // An alarm still open is kept in the journal and listed again at the
+    // next opening; the operator leaves it knowingly.
+    const int open = openAlarmCount();
+    if (open > 0 &&
+        !context_.messenger.askYesNo(
+            QStringLiteral("処理していない受信アラームが%1件あります。\n戻りますか？").arg(open)))
         return;
     closing_ = true;
     reception_.stop();

@@ -1,5 +1,7 @@
 #include "core/results/Hundredths.h"
 
+#include "core/results/TimeValues.h"
+
 #include <algorithm>
 
 namespace ginrei::results {
@@ -57,6 +59,8 @@ std::int64_t leadingHundredths(QStringView text) {
 }  // namespace
 
 int timeTextHundredths(QStringView timeText) {
+    if (!isReadableTimeText(timeText.left(7)))
+        return 0;
     const std::int64_t minutes = leadingHundredths(timeText.left(1));
     const std::int64_t seconds = leadingHundredths(timeText.mid(1, 5));
     return static_cast<int>(minutes * 60 + seconds);

@@ -15,7 +15,9 @@ namespace ginrei::results {
 // character 1 times 6000 plus the value of characters 2 to 6 times 100,
 // each value read as its leading decimal number (blanks read 0), the way
 // the stored time is read as seconds. Digits past the second decimal round
-// half up ("12.345" is 1235). A blank text gives 0: no time.
+// half up ("12.345" is 1235). A blank text gives 0: no time; so does a
+// text with a character no time holds (isReadableTimeText), which is
+// never ranked as a time.
 int timeTextHundredths(QStringView timeText);
 
 // A fixed-point value as its shortest decimal text: `value` divided by ten

@@ -111,9 +111,12 @@ int64_t asciiLeadingHundredths(const char* p, int n) {
 // A stored time text in whole hundredths (timeTextHundredths).
 int timeHundredths(const char* p) {
     constexpr int Width = 7;
-    if (isAscii(p, Width))
+    if (isAscii(p, Width)) {
+        if (!isReadableTimeText(QLatin1StringView(p, Width)))
+            return 0;
         return static_cast<int>(asciiLeadingHundredths(p, 1) * 60 +
                                 asciiLeadingHundredths(p + 1, 5));
+    }
     return timeTextHundredths(store::cp932::decode(QByteArrayView(p, Width)));
 }
 

@@ -123,6 +123,65 @@ TypedTime normaliseTypedTime(const QString& minutesBox, const QString& secondsBo
     return r;
 }
 
+namespace {
+
+// isRunTimeText over characters of either width (the ranking reads the
+// stored bytes, the screens typed text).
+template <class Char>
+bool runTimeChars(const Char* text, qsizetype n) {
+    const auto code = [&](qsizetype i) { return static_cast<char16_t>(text[i]); };
+    // Blanks pad the field; NUL bytes stand where a record was never written.
+    while (n > 0 && (code(n - 1) == u' ' || code(n - 1) == 0)) --n;
+    if (n == 0)
+        return true;
+    const auto digit = [&](qsizetype i) { return code(i) >= u'0' && code(i) <= u'9'; };
+    if (!digit(0))
+        return false;
+    // The seconds: S or SS, then an optional point and up to two decimals.
+    qsizetype i = 1;
+    int whole = 0;
+    for (; i < n && digit(i); ++i) whole = whole * 10 + (code(i) - u'0');
+    if (i == 1 || i > 3 || whole >= 60)
+        return false;
+    if (i == n)
+        return true;
+    if (code(i) != u'.' || n - i - 1 > 2)
+        return false;
+    for (++i; i < n; ++i) {
+        if (!digit(i))
+            return false;
+    }
+    return true;
+}
+
+template <class Char>
+bool timeCharsOnly(const Char* text, qsizetype n) {
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = static_cast<char16_t>(text[i]);
+        if ((c < u'0' || c > u'9') && c != u'.' && c != u' ' && c != 0)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool isReadableTimeText(QStringView timeText) {
+    return timeCharsOnly(timeText.utf16(), timeText.size());
+}
+
+bool isReadableTimeText(QLatin1StringView timeText) {
+    return timeCharsOnly(timeText.data(), timeText.size());
+}
+
+bool isRunTimeText(QStringView timeText) {
+    return runTimeChars(timeText.utf16(), timeText.size());
+}
+
+bool isRunTimeText(QLatin1StringView timeText) {
+    return runTimeChars(reinterpret_cast<const unsigned char*>(timeText.data()), timeText.size());
+}
+
 QString statusMark(int statusCode, const QString& previous) {
     switch (statusCode) {
         case 1:

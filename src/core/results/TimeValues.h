@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QLatin1StringView>
 #include <QStringView>
 
 namespace ginrei::results {
@@ -42,6 +43,24 @@ struct TypedTime {
 // at position 1 gets "00" in front, at position 2 "0" (".45" -> "00.45",
 // "3.45" -> "03.45"). Longer input is kept as typed (the field cuts it).
 TypedTime normaliseTypedTime(const QString& minutesBox, const QString& secondsBox);
+
+// Whether a time text is a run time the store may hold: blank (no time),
+// or the minutes digit followed by the seconds as one or two digits with
+// up to two decimals, below 60, and nothing but blanks after them
+// ("058.3", "000.5", "123.45 "). A text with any other character in it
+// ("10X.11", "1203.45", "199.00") is no time: stored, it would be read by
+// its fixed positions as a time nobody took.
+bool isRunTimeText(QStringView timeText);
+bool isRunTimeText(QLatin1StringView timeText);
+
+// Whether a stored time text is read as a time at all: it holds nothing but
+// digits, points and blanks (NUL bytes of a record never written count as
+// blanks). Texts stored by hand before every store was checked ("001.235",
+// "1203.45") are read by their fixed positions as they always were; a
+// damaged character ("10X.11") makes the text no time, never a time nobody
+// took.
+bool isReadableTimeText(QStringView timeText);
+bool isReadableTimeText(QLatin1StringView timeText);
 
 // The mark of a status code: 1 "DS", 2 "DF", 3 "DQ". Any other code gives
 // `previous` back unchanged.

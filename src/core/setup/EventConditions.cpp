@@ -1,6 +1,7 @@
 #include "core/setup/EventConditions.h"
 
 #include "core/store/RecordCodec.h"
+#include "core/store/ReplaceTogether.h"
 
 #include <QHash>
 #include <algorithm>
@@ -158,14 +159,13 @@ EventConditions loadEventConditions(const store::EventFolder& folder) {
 }
 
 void saveEventConditions(store::EventFolder& folder, const EventConditions& c) {
-    // Encoding throws on a character code page 932 cannot hold; doing it
-    // for all three records first means such a text writes nothing at all.
-    store::encodeRecord(c.course);
-    store::encodeRecord(c.officials);
-    store::encodeRecord(c.weather);
-    folder.saveCourse(c.course);
-    folder.saveOfficials(c.officials);
-    folder.saveWeather(c.weather);
+    // One step: a character code page 932 cannot hold writes nothing, and
+    // a crash part way leaves the three as they were or all three new.
+    const QStringList files = store::conditionsFiles();
+    store::replaceFirstRecordsTogether(folder.path(), store::conditionsStep(),
+                                       {{files[0], store::encodeRecord(c.course)},
+                                        {files[1], store::encodeRecord(c.officials)},
+                                        {files[2], store::encodeRecord(c.weather)}});
 }
 
 ConditionsForm conditionsForm(const Session& session, const EventConditions& stored) {

@@ -62,6 +62,7 @@ struct ConditionsForm {
     std::array<QString, conditions::PersonRows> prefectures;  // NA(0..31)
     std::array<QString, 4> weather;                           // 気象(0..3): weather, snow per run
     std::array<QString, 4> temperatures;  // 気温条件(0..3): start, finish per run
+    friend bool operator==(const ConditionsForm&, const ConditionsForm&) = default;
 };
 
 // The byte width of the field behind each box (0: no field), so that the

@@ -6,6 +6,7 @@
 
 #include "core/store/MasterRenumbering.h"
 #include "core/store/Platform.h"
+#include "core/store/ReplaceTogether.h"
 #include "core/store/StoreError.h"
 
 #include <QDir>
@@ -112,10 +113,13 @@ void EventFolder::openFiles(bool writable) {
             QStringLiteral("%1: フォルダーがありません").arg(QDir::toNativeSeparators(path_)));
     }
     // A renumbering of the competitors that a crash interrupted is finished
-    // before anything reads the master or the start list (by its writer:
-    // a reader sees the master as the crash left it).
-    if (writable)
+    // before anything reads the master or the start list, and so is a save
+    // of the event conditions (one not committed is dropped) — by the
+    // folder's writer: a reader sees the files as the crash left them.
+    if (writable) {
         finishMasterRenumbering(path_);
+        finishReplacement(path_, conditionsStep(), conditionsFiles());
+    }
     std::vector<RecordFile> files;
     files.reserve(FolderFileCount);
     for (int i = 0; i < FolderFileCount; ++i) {

@@ -203,6 +203,13 @@ StoredCorrection storeCorrection(Session& session, Messenger& messenger, int bib
         messenger.inform(QStringLiteral("分は０～９の１桁で入力してください。"));
         return result;
     }
+    // Only a time is stored: a damaged position taken over from the timer
+    // ("0X.11") or seconds of 60 and more would be read by the ranking as
+    // some other time.
+    if (!results::isRunTimeText(typed.timeText)) {
+        messenger.inform(QStringLiteral("秒は００～５９．９９の数字で入力してください。"));
+        return result;
+    }
 
     RaceRecord race = session.folder.loadRace(bib);
     const RaceRecord before = race;

@@ -105,7 +105,9 @@ struct StoredCorrection {
 // that no time can be put where the run-2 ranking would not expect one.
 // Full-width digits are taken as narrow ones; minutes that are not one
 // digit are refused ("分は０～９の１桁で入力してください。"), since the time
-// text would read them as seconds.
+// text would read them as seconds; seconds that are not digits with up to
+// two decimals below 60 are refused ("秒は００～５９．９９の数字で入力して
+// ください。"): nothing but a time (results::isRunTimeText) is stored.
 StoredCorrection storeCorrection(Session& session, Messenger& messenger, int bib,
                                  const QString& minutesBox, const QString& secondsBox,
                                  int chosenStatus, const QString& gateText);

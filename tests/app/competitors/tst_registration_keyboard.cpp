@@ -7,6 +7,7 @@
 #include "CompetitorFixture.h"
 #include "EventRecords.h"
 #include "TempFolder.h"
+#include "app/shell/QuitGuard.h"
 #include "core/startorder/StartList.h"
 #include "core/timing/Correction.h"
 
@@ -93,6 +94,8 @@ class RegistrationKeyboardTest : public QObject {
 private slots:
     void insertKeepsEveryBibsTimeWithItsCompetitor();
     void deleteAsksNamingTheBibAndEmptiesOnlyThatSlot();
+    void tabFollowsTheButtonsOnTheScreen();
+    void leavingAsksWhileTypingIsNotStored();
     void commandButtonsAnswerEnterAndSpace_data();
     void commandButtonsAnswerEnterAndSpace();
     void boxesStoreWhatTheyShow();
@@ -143,12 +146,62 @@ void RegistrationKeyboardTest::deleteAsksNamingTheBibAndEmptiesOnlyThatSlot() {
     QCOMPARE(f.timesByBib(), before);
     QCOMPARE(f.session.folder.loadStartSlot(12).regNo, QStringLiteral("   "));
 
-    // A competitor without a bib is deleted without a question.
+    // A competitor without a bib is asked for too, by number and name: one
+    // stray Enter on 削除 deletes nobody.
     f.addCompetitor(QStringLiteral("番外"));
     s.correct(4);
+    f.messenger.answers = {false};
     s.press(s.command(3));
-    QVERIFY(f.messenger.messages.isEmpty());
+    const QStringList noBib = f.messenger.take();
+    QCOMPARE(noBib.size(), 1);
+    QVERIFY2(noBib[0].contains(QStringLiteral("登録番号4")) &&
+                 noBib[0].contains(QStringLiteral("番外")) &&
+                 !noBib[0].contains(QStringLiteral("ゼッケン")),
+             qPrintable(noBib[0]));
+    QCOMPARE(f.session.folder.countCompetitors(), 4);
+    s.press(s.command(3));
+    QCOMPARE(f.messenger.take().size(), 1);
     QCOMPARE(f.session.folder.countCompetitors(), 3);
+}
+
+void RegistrationKeyboardTest::tabFollowsTheButtonsOnTheScreen() {
+    ScreenFixture f;
+    f.addCompetitors(3);
+    Screen s(f);
+    s.correct(2);
+    s.box(20)->setFocus(Qt::TabFocusReason);  // the last box of the form
+    for (int command : {0, 1, 2, 3, 4, 5}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), s.command(command));
+    }
+}
+
+// 戻る and ending the program ask while something typed is not stored: a
+// new competitor in registration mode, a correction not yet 更新.
+void RegistrationKeyboardTest::leavingAsksWhileTypingIsNotStored() {
+    ScreenFixture f;
+    f.addCompetitors(2);
+    Screen s(f);
+    auto* guard = dynamic_cast<app::QuitGuard*>(s.widget.get());
+    QVERIFY(guard);
+    QCOMPARE(guard->quitQuestion(), QString());
+    s.typeInto(s.box(6), QStringLiteral("三郎"));
+    QVERIFY(!guard->quitQuestion().isEmpty());
+    f.messenger.answers = {false};
+    s.press(s.command(5));
+    QCOMPARE(f.messenger.take().size(), 1);
+    QVERIFY(f.navigator.shown.isEmpty());
+    QCOMPARE(s.box(6)->text(), QStringLiteral("三郎"));
+
+    // Stored, nothing is asked; a correction typed over it asks again.
+    s.press(s.command(2));
+    s.correct(3);
+    s.typeInto(s.box(11), QStringLiteral("新しい所属"));
+    f.messenger.answers = {true};
+    s.press(s.command(5));
+    QCOMPARE(f.messenger.take().size(), 1);
+    QCOMPARE(f.navigator.shown, QList<app::ScreenId>{app::ScreenId::Start});
+    QCOMPARE(f.nameOf(3), QStringLiteral("三郎"));
 }
 
 void RegistrationKeyboardTest::commandButtonsAnswerEnterAndSpace_data() {

@@ -1,9 +1,11 @@
 #include "PrintScreenFixture.h"
+#include "../KeyboardInput.h"
 #include "app/print/PassingTableScreen.h"
 #include "app/print/PrintChoices.h"
 #include "app/print/PrintOptionsScreen.h"
 #include "core/reports/StartListReport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 using namespace ginrei;
@@ -134,17 +137,54 @@ private slots:
                               grid->visualItemRect(grid->item(2, 1)).center());
             auto* box = s.get<QLineEdit>(QStringLiteral("Text1"));
             QVERIFY(box->isVisible());
+            // The box stops at the field's width: what is shown is stored.
             QTest::keyClicks(box, QStringLiteral("10:30:00"));
-            QCOMPARE(grid->item(2, 1)->text(), QStringLiteral("10:30:00"));
-            QTest::mouseClick(s.get<QPushButton>(QStringLiteral("戻るボタン")), Qt::LeftButton);
-            QVERIFY(!s.get<QFrame>(QStringLiteral("時間枠"))->isVisible());
+            QCOMPARE(grid->item(2, 1)->text(), QStringLiteral("10:30"));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualItemRect(grid->item(2, 5)).center());
+            box->selectAll();
+            test::typeText(box, QStringLiteral("快晴のち曇り"));
+            QCOMPARE(grid->item(2, 5)->text(), QStringLiteral("快晴のち曇"));
+            if (mode == 4) {
+                QTest::mouseClick(s.get<QPushButton>(QStringLiteral("戻るボタン")), Qt::LeftButton);
+                QVERIFY(!s.get<QFrame>(QStringLiteral("時間枠"))->isVisible());
+            } else {
+                // 印刷 with the grid still open prints what it shows.
+                QTest::mouseClick(s.get<QPushButton>(QStringLiteral("ボタン_0")), Qt::LeftButton);
+                f.messenger.take();
+            }
             const int run = mode == 5 ? 2 : 1;
             const store::ClassConditionsRecord stored =
                 f.session.folder.loadClassConditions(run, 2);
             QCOMPARE(stored.startTime, QStringLiteral("10:30"));
-            QCOMPARE(stored.weather.trimmed(), QStringLiteral("晴"));
+            QCOMPARE(stored.weather.trimmed(), QStringLiteral("快晴のち曇"));
+            QCOMPARE(s.screen()->choices().report.classConditions[2][run].startTime,
+                     QStringLiteral("10:30"));
             QVERIFY(f.session.folder.loadClassConditions(3 - run, 2).startTime.trimmed().isEmpty());
         }
+    }
+
+    // Enter presses ﾌﾟﾘﾝﾀｰ設定 and 参照 like every other button.
+    void printerAndFolderButtonsAnswerEnter() {
+        ScreenFixture f;
+        Screen s(f, 4);
+        s.widget->show();
+        auto* printer = s.get<QPushButton>(QStringLiteral("P"));
+        printer->setFocus();
+        QTest::keyClick(printer, Qt::Key_Return);
+        QVERIFY(s.get<QListWidget>(QStringLiteral("List1"))->isVisible());
+
+        auto* browse = s.get<QPushButton>(QStringLiteral("PDF参照ボタン"));
+        QString opened;
+        QTimer::singleShot(0, s.widget.get(), [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                opened = QString::fromLatin1(dialog->metaObject()->className());
+                dialog->close();
+            }
+        });
+        browse->setFocus();
+        QTest::keyClick(browse, Qt::Key_Return);
+        QCOMPARE(opened, QStringLiteral("QFileDialog"));
     }
 
     // Under xvfb with GINREI_SCREENSHOT_DIR set: a picture of the screen at

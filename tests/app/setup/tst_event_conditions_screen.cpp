@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -129,6 +130,7 @@ private slots:
     void runTwoAndTurnsFollowTheEvent();
     void oneRunEventKeepsStoredRunTwoFields();
     void keyboardEntryThroughEveryTab();
+    void prefectureBoxesShowTheirKey();
     void rowsIAndJTakeNoTyping();
     void prefecturePickerByKeyboard();
     void boxesStopAtTheirFieldWidth_data();
@@ -293,6 +295,13 @@ void EventConditionsScreenTest::keyboardEntryThroughEveryTab() {
     QCOMPARE(s.h.event.read(QStringLiteral("kisyoudata.dat")).left(10), sjis("快晴", 10));
 }
 
+// The prefecture boxes show the key that opens their list.
+void EventConditionsScreenTest::prefectureBoxesShowTheirKey() {
+    Screen s(2, 3, 3);
+    s.open();
+    QCOMPARE(s.find<QLineEdit>(name("NA", 0))->placeholderText(), QStringLiteral("F4"));
+}
+
 void EventConditionsScreenTest::rowsIAndJTakeNoTyping() {
     Screen s(2, 2, 3);
     s.open();
@@ -450,8 +459,23 @@ void EventConditionsScreenTest::backWritesNothingAndReturnsToTheMenu() {
     s.h.show(ScreenId::PreRaceMenu);
     s.h.window->push(ScreenId::EventConditions);
     const auto before = s.h.snapshot();
-    s.find<QLineEdit>(name("役員名", 0))->setText(QStringLiteral("書かない名前"));
+    // Nothing typed: back without a question.
     QVERIFY(s.h.click(name("ボタン", 1)));
+    QCOMPARE(s.h.currentName(), menu);
+    QCOMPARE(s.h.messenger.take(), QStringList());
+
+    // A name typed and not stored: 戻る asks, and No keeps the typing.
+    s.h.show(ScreenId::PreRaceMenu);
+    s.h.window->push(ScreenId::EventConditions);
+    s.find<QLineEdit>(name("役員名", 0))->setText(QStringLiteral("書かない名前"));
+    s.h.messenger.answers = {false};
+    QVERIFY(s.h.click(name("ボタン", 1)));
+    QCOMPARE(s.h.messenger.take().size(), 1);
+    QCOMPARE(s.h.currentName(), QStringLiteral("開催条件登録画面"));
+    QCOMPARE(s.find<QLineEdit>(name("役員名", 0))->text(), QStringLiteral("書かない名前"));
+    s.h.messenger.answers = {true};
+    QVERIFY(s.h.click(name("ボタン", 1)));
+    QCOMPARE(s.h.messenger.take().size(), 1);
     QCOMPARE(s.h.currentName(), menu);
     QCOMPARE(s.h.snapshot(), before);
     QCOMPARE(s.h.find(QStringLiteral("開催条件登録画面")), nullptr);
@@ -532,6 +556,7 @@ void EventConditionsScreenTest::assistantListsAreEditedAndStored() {
     text->setFocus();
     typeText(QStringLiteral("小野"));
     press(Qt::Key_Return);
+    QCOMPARE(text->text(), QString());  // ready for the next name
     auto* list = child<QListWidget>(assistant, QStringLiteral("前走者リスト"));
     QCOMPARE(list->count(), 4);
     list->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
@@ -559,6 +584,16 @@ void EventConditionsScreenTest::assistantListsAreEditedAndStored() {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(2)).center());
     QCOMPARE(s.find<QLineEdit>(name("役員名", 11))->text(), QStringLiteral("小野"));
+
+    // Zoë is in the list but not stored: Escape asks before the list goes.
+    s.h.messenger.answers = {false};
+    QTest::keyClick(assistant, Qt::Key_Escape);
+    QCOMPARE(s.h.messenger.take().size(), 1);
+    QVERIFY(assistant->isVisible());
+    s.h.messenger.answers = {true};
+    QTest::keyClick(assistant, Qt::Key_Escape);
+    QCOMPARE(s.h.messenger.take().size(), 1);
+    QVERIFY(!assistant->isVisible());
 }
 
 QTEST_MAIN(EventConditionsScreenTest)

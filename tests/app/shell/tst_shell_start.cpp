@@ -52,6 +52,7 @@ private slots:
     void competitionEntryFollowsTheRuns();
     void navigatorStackAndCaptions();
     void enterMovesOnAndClicks();
+    void tabReachesEveryControlOfTheFolderScreen();
     void quitEndsTheProgram();
 };
 
@@ -520,6 +521,26 @@ void ShellStartTest::enterMovesOnAndClicks() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     h.flush();
     QCOMPARE(h.currentName(), QStringLiteral("スタート画面"));
+}
+
+// Tab from the button the screen opens on reaches every control of the
+// form: the drive list, the folder list, the path box and both buttons.
+void ShellStartTest::tabReachesEveryControlOfTheFolderScreen() {
+    ShellHarness h;
+    h.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+    h.show(ScreenId::Folder);
+    QStringList reached;
+    for (int i = 0; i < 8; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        reached << focus->objectName();
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    for (const char* name : {"Drive1", "Dir1", "Text1", "選択ボタン_0", "選択ボタン_1"})
+        QVERIFY2(
+            reached.contains(QString::fromUtf8(name)),
+            qPrintable(QString::fromUtf8(name) + QStringLiteral(" not in ") + reached.join(u' ')));
 }
 
 void ShellStartTest::quitEndsTheProgram() {

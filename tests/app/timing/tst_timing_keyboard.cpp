@@ -11,9 +11,11 @@
 #include "TempFolder.h"
 #include "app/timing/TimingScreen.h"
 #include "app/timing/TimingSettingsScreen.h"
+#include "app/shell/Widgets.h"
 #include "core/store/SessionStore.h"
 #include "UnlockedFolder.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QGroupBox>
@@ -144,6 +146,96 @@ private slots:
         QTest::keyClick(store, Qt::Key_Return);
         QCOMPARE(e.timeCell(5), QStringLiteral("1：02.50"));
         QCOMPARE(e.session.folder.loadRace(5).run1Time, QStringLiteral("102.50 "));
+    }
+
+    // A grid is one Tab stop: Tab and Shift+Tab leave it for the controls
+    // beside it, the arrow keys move within it.
+    void gridsAreOneTabStop() {
+        TimingEvent e;
+        QVERIFY(e.openForCorrections());
+        auto* grid = e.get<QTableView>(u"グリッドタイム");
+        grid->setFocus(Qt::TabFocusReason);
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->currentIndex().row(), 1);
+        for (const auto key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            grid->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(grid, key);
+            QVERIFY(QApplication::focusWidget() != grid);
+            QCOMPARE(grid->currentIndex().row(), 1);
+        }
+    }
+
+    // The correction is typed in the order of the work, Tab by Tab: bib,
+    // minutes, seconds, status, gate, 登 録.
+    void correctionTabOrderFollowsTheWork() {
+        TimingEvent e;
+        QVERIFY(e.openForCorrections());
+        auto* bib = e.get<QLineEdit>(u"修正番号");
+        bib->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(bib, QStringLiteral("4"));
+        const auto tab = [] {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            return QApplication::focusWidget();
+        };
+        QCOMPARE(tab(), e.get(u"タイム修正"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+        QCOMPARE(tab(), e.get(u"タイム修正2"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("05.30"));
+        QWidget* status = tab();
+        QVERIFY2(status->objectName().startsWith(QStringLiteral("棄権op_")),
+                 qPrintable(status->objectName()));
+        // DQ with the keyboard: the arrows pick the option, Space takes it.
+        auto* dq = e.get<QAbstractButton>(u"棄権op_3");
+        dq->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dq, Qt::Key_Space);
+        QVERIFY(dq->isChecked());
+        QCOMPARE(tab(), e.get(u"GNo"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+        QCOMPARE(tab(), e.get(u"選択ボタン_0"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        const store::RaceRecord race = e.session.folder.loadRace(4);
+        QCOMPARE(race.run1Time, QStringLiteral("105.30 "));
+        QCOMPARE(race.status1(), 3);
+        QCOMPARE(race.run1Gate.trimmed(), QStringLiteral("12"));
+    }
+
+    // What an official does most has a function key, written on its button:
+    // F2 starts and stops reception, F5 opens the flash report, F9 stores
+    // the correction; each only while its button may be pressed.
+    void functionKeysPressTheirButtons() {
+        TimingEvent e;
+        QVERIFY(e.openReceiving());
+        auto* reception = e.get<QPushButton>(u"受信ボタン");
+        QTRY_COMPARE(reception->text(), QStringLiteral("受信停止"));
+        for (const auto& [name, key] : {std::pair{u"受信ボタン", QStringLiteral("F2")},
+                                        std::pair{u"選択ボタン_3", QStringLiteral("F5")},
+                                        std::pair{u"選択ボタン_0", QStringLiteral("F9")}})
+            QCOMPARE(e.get<app::CommandButton>(name)->functionKeyName(), key);
+
+        // F9 while receiving: the correction is off, nothing is stored.
+        e.get<QLineEdit>(u"修正番号")->setText(QStringLiteral("3"));
+        e.get<QLineEdit>(u"タイム修正2")->setText(QStringLiteral("40.00"));
+        QTest::keyClick(e.get(u"グリッドタイム"), Qt::Key_F9);
+        QCOMPARE(e.session.folder.loadRace(3).run1Time.trimmed(), QString());
+
+        QTest::keyClick(e.get(u"グリッドタイム"), Qt::Key_F2);
+        QTRY_COMPARE(reception->text(), QStringLiteral("受信開始"));
+        QTest::keyClick(e.get(u"タイム修正2"), Qt::Key_F9);
+        QCOMPARE(e.session.folder.loadRace(3).run1Time, QStringLiteral("040.00 "));
+
+        const auto flashWindows = [] {
+            int n = 0;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                n += w->isVisible() && w->objectName() == QStringLiteral("速報印刷画面");
+            return n;
+        };
+        QCOMPARE(flashWindows(), 0);
+        QTest::keyClick(e.get(u"修正番号"), Qt::Key_F5);
+        QTRY_COMPARE(flashWindows(), 1);
+
+        QTest::keyClick(e.get(u"グリッドタイム"), Qt::Key_F2);
+        QTRY_COMPARE(reception->text(), QStringLiteral("受信停止"));
     }
 
     void settingsButtonsAnswerEnter() {

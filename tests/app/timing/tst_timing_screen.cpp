@@ -10,8 +10,10 @@
 #include "core/store/SessionStore.h"
 #include "app/timing/TimingScreen.h"
 #include "UnlockedFolder.h"
+#include "core/timing/Journal.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -402,8 +404,10 @@ private slots:
         QVERIFY(e.sheets->automatic);
     }
 
-    // A frame that cannot be trusted is listed and counted, never applied;
-    // F8 puts its bib and time into the correction boxes.
+    // A frame that cannot be trusted is listed and counted, never applied.
+    // F8 puts its bib and what was read cleanly into the correction boxes;
+    // the damaged seconds stay empty for the official, and the alarm is
+    // dealt with once the official's correction is stored.
     void alarmIsListedCountedAndTakenOverWithOneKey() {
         Event e(1, 2);
         e.race(12, "100.00 ", 0);
@@ -429,9 +433,74 @@ private slots:
                  QStringLiteral("12"));
         QCOMPARE(child<QLineEdit>(screen.get(), QStringLiteral("タイム修正"))->text(),
                  QStringLiteral("1"));
-        QCOMPARE(child<QLineEdit>(screen.get(), QStringLiteral("タイム修正2"))->text(),
-                 QStringLiteral("2x.45"));
+        auto* seconds = child<QLineEdit>(screen.get(), QStringLiteral("タイム修正2"));
+        QCOMPARE(seconds->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), seconds);
+        QVERIFY(!list->item(0)->text().startsWith(QStringLiteral("✔")));
+
+        // The official types the true seconds and stores them by keyboard.
+        QTest::keyClicks(seconds, QStringLiteral("21.45"));
+        QTest::keyClick(screen.get(), Qt::Key_F9);
+        QCOMPARE(e.raceBytes(12).left(7), QByteArray("121.45 "));
         QVERIFY(list->item(0)->text().startsWith(QStringLiteral("✔")));
+        QCOMPARE(e.messages.take(), QStringList());
+    }
+
+    // Whatever reaches the boxes, a damaged time is never stored: typed or
+    // pasted past the box's own check, it is refused with a message.
+    void damagedTimeInTheBoxesIsRefused() {
+        Event e(1, 2);
+        e.race(9, "108.80 ", 0);
+        auto screen = openForTiming(e);
+        child<QLineEdit>(screen.get(), QStringLiteral("修正番号"))->setText(QStringLiteral("9"));
+        child<QLineEdit>(screen.get(), QStringLiteral("タイム修正2"))
+            ->setText(QStringLiteral("0X.11"));
+        click(screen.get(), QStringLiteral("選択ボタン_0"));
+        QCOMPARE(e.raceBytes(9).left(7), QByteArray("108.80 "));
+        QCOMPARE(e.messages.take(),
+                 QStringList{QStringLiteral("秒は００～５９．９９の数字で入力してください。")});
+    }
+
+    // The alarms of this run that no correction has settled are listed
+    // again when the screen opens; 戻る asks while one is open.
+    void openAlarmsAreReadBackFromTheJournalAndBackAsks() {
+        Event e(2, 4);
+        {
+            timing::Journal journal(e.dir.path());
+            const QDateTime t(QDate::currentDate(), QTime(10, 0));
+            const QByteArray bad4("T 10004 0001:0X.11 \x03"), bad5("T 10005 0000:5?.00 \x03");
+            journal.appendRejected(t, Phase::Run1, 4, QStringLiteral("bad-time"), bad4);
+            journal.appendRejected(t.addSecs(1), Phase::Run1, 5, QStringLiteral("bad-time"), bad5);
+            journal.appendCorrection(t.addSecs(2), Phase::Run1, 5, QStringLiteral("time"),
+                                     QString(), QStringLiteral("057.00 "));
+            // Another run's alarm and a dropped frame of an unknown channel.
+            journal.appendRejected(t.addSecs(3), Phase::Run2, 6, QStringLiteral("bad-time"), bad4);
+            journal.appendRejected(t.addSecs(4), Phase::Run1, 7, QStringLiteral("unknown-channel"),
+                                   "T X0007 \x03");
+            journal.sync();
+        }
+        auto screen = openForTiming(e);
+        auto* list = child<QListWidget>(screen.get(), QStringLiteral("アラームリスト"));
+        QCOMPARE(list->count(), 1);
+        QVERIFY2(list->item(0)->text().contains(QStringLiteral("ｾﾞｯｹﾝ4")),
+                 qPrintable(list->item(0)->text()));
+        QCOMPARE(child<QLabel>(screen.get(), QStringLiteral("不良フレーム数"))->text(),
+                 QStringLiteral("不良データ 1件"));
+
+        auto* back = child<QPushButton>(screen.get(), QStringLiteral("選択ボタン_2"));
+        e.messages.answers = {false};
+        back->click();
+        QCOMPARE(e.messages.take().size(), 1);
+        QVERIFY(e.navigator.shown.isEmpty());
+
+        // The correction settles it: 戻る no longer asks.
+        QTest::keyClick(screen.get(), Qt::Key_F8);
+        type(screen.get(), QStringLiteral("タイム修正2"), QStringLiteral("01.11"));
+        click(screen.get(), QStringLiteral("選択ボタン_0"));
+        QCOMPARE(e.raceBytes(4).left(7), QByteArray("101.11 "));
+        back->click();
+        QCOMPARE(e.messages.take(), QStringList());
+        QCOMPARE(e.navigator.lastShown(), app::ScreenId::Run1Menu);
     }
 
     // A second finish of one bib: the new time is stored at once, both are
@@ -455,9 +524,12 @@ private slots:
                  qPrintable(list->item(0)->text()));
         QCOMPARE(child<QLabel>(screen.get(), QStringLiteral("不良フレーム数"))->text(), QString());
 
+        auto* arrival = child<QLabel>(screen.get(), QStringLiteral("タイム_1"));
+        QCOMPARE(arrival->text().trimmed(), QStringLiteral("59.10"));
         QTest::keyClick(screen.get(), Qt::Key_F7);
         QCOMPARE(e.raceBytes(7).left(7), QByteArray("058.30 "));
         QCOMPARE(cell(screen.get(), 7, 1), QStringLiteral("0：58.30"));
+        QCOMPARE(arrival->text().trimmed(), QStringLiteral("58.30"));
         QVERIFY(list->item(0)->text().contains(QStringLiteral("前を採用")));
         QVERIFY(e.messages.messages.isEmpty());
     }

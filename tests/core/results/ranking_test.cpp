@@ -183,6 +183,23 @@ TEST_F(RefreshRanking, RunTwoOrdersByTotalAndShowsOnlyCompetitorsWithoutMarks) {
     EXPECT_EQ(grids.classRows[1][2].storedTime, QStringLiteral("102.00 "));
 }
 
+// A run-2 time with a damaged character (stored before every store was
+// checked) is no time: bib 9 waits behind bib 10 instead of leading with
+// 1:00.00 read from "10X.11".
+TEST_F(RefreshRanking, ADamagedTimeTextIsNoTime) {
+    for (int bib : {9, 10}) enter(bib);
+    race(9, "108.80 ", 0, "10X.11 ");
+    race(10, "107.00 ", 0, "110.00 ");
+    session.menuMode = Phase::Run2;
+    RankingGrids grids;
+    refreshRanking(session, messenger, ranking, &grids);
+    EXPECT_EQ(list(List::ClassRanking, 2), (Entries{{1, 10}, {1, 9}}));
+    ASSERT_EQ(grids.classRows[1].size(), 2u);
+    EXPECT_EQ(grids.classRows[1][0].totalHundredths, 13700);
+    // Waiting for run 2, keyed by run 1 alone.
+    EXPECT_EQ(grids.classRows[1][1].totalHundredths, 6880);
+}
+
 TEST_F(RefreshRanking, ARankingForAPrintWritesTheListWithoutGrids) {
     session.menuMode = Phase::Run1;
     enter(1);

@@ -9,6 +9,8 @@
 #include "TempFolder.h"
 #include "UnlockedFolder.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace ginrei;
@@ -226,6 +228,60 @@ TEST(EventConditions, TextOutsideTheCodePageWritesNoFileAtAll) {
     EXPECT_EQ(e.dir.read(kCourse), course);
     EXPECT_EQ(e.dir.read(kOfficials), officials);
     EXPECT_EQ(e.dir.read(kWeather), weather);
+}
+
+// A save killed at any of its renames leaves, once the folder is opened
+// again, the three files all as they were (killed before the commit) or all
+// new (killed after it), and nothing written beside them.
+TEST(EventConditions, ASaveKilledPartWayIsFinishedOrDroppedAtTheNextOpening) {
+    struct Killed {};
+    for (int killedAt = 1; killedAt <= 4; ++killedAt) {
+        Event e;
+        ConditionsForm before;
+        before.courseName = QStringLiteral("旧コース");
+        before.names[0] = QStringLiteral("旧技術代表");
+        before.weather[0] = QStringLiteral("雪");
+        e.save(before);
+        const QByteArray old[] = {e.dir.read(kCourse), e.dir.read(kOfficials),
+                                  e.dir.read(kWeather)};
+        ConditionsForm after = before;
+        after.courseName = QStringLiteral("新コース");
+        after.names[0] = QStringLiteral("新技術代表");
+        after.weather[0] = QStringLiteral("快晴");
+
+        int renames = 0;
+        store::platform::setReplaceHookForTesting(
+            [&](const QString& from, const QString& to, QString*) {
+                if (++renames == killedAt)
+                    throw Killed{};
+                return (!QFile::exists(to) || QFile::remove(to)) && QFile::rename(from, to);
+            });
+        EXPECT_THROW(e.save(after), Killed);
+        store::platform::setReplaceHookForTesting({});
+
+        e.session.folder.closeFolderFiles();
+        store::openEventFolder(e.session, e.dir.path());
+        const EventConditions read = loadEventConditions(e.session.folder);
+        const bool committed = killedAt > 1;
+        EXPECT_EQ(read.course.courseName.trimmed(),
+                  committed ? after.courseName : before.courseName)
+            << killedAt;
+        EXPECT_EQ(read.officials.juryName[0].trimmed(),
+                  committed ? after.names[0] : before.names[0])
+            << killedAt;
+        EXPECT_EQ(read.weather.weatherRun1.trimmed(),
+                  committed ? after.weather[0] : before.weather[0])
+            << killedAt;
+        if (!committed) {
+            EXPECT_EQ(e.dir.read(kCourse), old[0]);
+            EXPECT_EQ(e.dir.read(kOfficials), old[1]);
+            EXPECT_EQ(e.dir.read(kWeather), old[2]);
+        }
+        for (const QString& left : QDir(e.dir.path()).entryList(QDir::Files))
+            EXPECT_FALSE(left.endsWith(QStringLiteral(".new")) ||
+                         left.endsWith(QStringLiteral(".commit")))
+                << left.toStdString() << " after a kill at rename " << killedAt;
+    }
 }
 
 TEST(EventConditions, WhatTheScreenShowsFollowsTheEvent) {

@@ -144,6 +144,16 @@ TEST_F(CorrectionTest, TypedTimesThatTheTimeTextCannotHold) {
         // Twelve minutes would read back as 1 minute 203.45 seconds.
         {QStringLiteral("12"), QStringLiteral("03.45"), false, "102.5  ", TimeCell()},
         {QStringLiteral("x"), QStringLiteral("03.45"), false, "102.5  ", TimeCell()},
+        // A damaged position taken over from the timer, seconds of a
+        // minute or more, and three decimals are no time either.
+        {QStringLiteral("1"), QStringLiteral("0X.11"), false, "102.5  ", TimeCell()},
+        {QStringLiteral("1"), QStringLiteral("60.00"), false, "102.5  ", TimeCell()},
+        {QStringLiteral("1"), QStringLiteral("5.5.1"), false, "102.5  ", TimeCell()},
+        {QStringLiteral("0"), QStringLiteral("1.235"), false, "102.5  ", TimeCell()},
+        {QStringLiteral("0"), QStringLiteral("59.99"), true, "059.99 ",
+         TimeCell::time(QStringLiteral("059.99"))},
+        {QStringLiteral("2"), QStringLiteral("7"), true, "27     ",
+         TimeCell::time(QStringLiteral("27"))},
     };
     for (const auto& c : cases) {
         const auto s =
