@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFont>
 #include <QFontMetrics>
-#include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -30,8 +29,18 @@ QString fontFamilyFor(const QString& reportFontName) {
     return reportFontName;
 }
 
-PainterPage::PainterPage(std::unique_ptr<QPagedPaintDevice> device, QString deviceName)
-    : device_(std::move(device)), deviceName_(std::move(deviceName)) {}
+QPageSize pageSizeOf(reports::PageFormat format) {
+    return QPageSize(format.paper == reports::PaperSize::A5 ? QPageSize::A5 : QPageSize::A4);
+}
+
+QPageLayout::Orientation orientationOf(reports::PageFormat format) {
+    return format.orientation == reports::Orientation::Landscape ? QPageLayout::Landscape
+                                                                 : QPageLayout::Portrait;
+}
+
+PainterPage::PainterPage(std::unique_ptr<QPagedPaintDevice> device, QString deviceName,
+                         reports::PageFormat format)
+    : device_(std::move(device)), deviceName_(std::move(deviceName)), format_(format) {}
 
 PainterPage::~PainterPage() {
     if (ended_ || !painter_.isActive())
@@ -48,15 +57,15 @@ PainterPage::~PainterPage() {
 }
 
 std::unique_ptr<PainterPage> PainterPage::forPdf(const QString& path, const QString& title,
-                                                 QString* error) {
+                                                 QString* error, reports::PageFormat format) {
     auto writer = std::make_unique<QPdfWriter>(path);
     writer->setResolution(1440);
     writer->setTitle(title);
     writer->setCreator(QStringLiteral("ginrei"));
     const qreal m = kPdfMargin / 20.0;
-    writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+    writer->setPageLayout(QPageLayout(pageSizeOf(format), orientationOf(format),
                                       QMarginsF(m, m, m, m), QPageLayout::Point));
-    std::unique_ptr<PainterPage> page(new PainterPage(std::move(writer), path));
+    std::unique_ptr<PainterPage> page(new PainterPage(std::move(writer), path, format));
     if (!page->begin(error)) {
         *error = QStringLiteral("PDFファイル「%1」を書けません。").arg(path);
         return nullptr;
@@ -65,7 +74,8 @@ std::unique_ptr<PainterPage> PainterPage::forPdf(const QString& path, const QStr
 }
 
 std::unique_ptr<PainterPage> PainterPage::forPrinter(const QString& printerName, int copies,
-                                                     const QString& title, QString* error) {
+                                                     const QString& title, QString* error,
+                                                     reports::PageFormat format) {
     const QString shown = printerName.isEmpty() ? QStringLiteral("既定のプリンター") : printerName;
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
     if (printers.isEmpty()) {
@@ -87,9 +97,10 @@ std::unique_ptr<PainterPage> PainterPage::forPrinter(const QString& printerName,
     printer->setDocName(title);
     printer->setCopyCount(std::max(1, copies));
     printer->setFullPage(false);
-    printer->setPageSize(QPageSize(QPageSize::A4));
-    printer->setPageOrientation(QPageLayout::Portrait);
-    std::unique_ptr<PainterPage> page(new PainterPage(std::move(printer), info.printerName()));
+    printer->setPageSize(pageSizeOf(format));
+    printer->setPageOrientation(orientationOf(format));
+    std::unique_ptr<PainterPage> page(
+        new PainterPage(std::move(printer), info.printerName(), format));
     if (!page->begin(error)) {
         *error =
             QStringLiteral("プリンター「%1」に印刷できません：プリンターが印刷を受け付けません。")
