@@ -51,6 +51,13 @@ struct PrintOutcome {
 PrintOutcome printReport(Messenger& messenger, const PrintChoices& choices, const QString& folder,
                          const QString& fileName, const QString& title, reports::PageFormat format,
                          const std::function<bool(reports::Page&)>& draw);
+// The same on A4 portrait.
+inline PrintOutcome printReport(Messenger& messenger, const PrintChoices& choices,
+                                const QString& folder, const QString& fileName,
+                                const QString& title,
+                                const std::function<bool(reports::Page&)>& draw) {
+    return printReport(messenger, choices, folder, fileName, title, reports::PageFormat{}, draw);
+}
 
 // Prints report `id` of the catalogue as the choices and `request` say
 // (printReport, the report's PDF file name from reportFileFor), marking the
