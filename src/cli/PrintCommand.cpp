@@ -10,7 +10,6 @@
 #include "print/PrintTarget.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
@@ -307,9 +306,9 @@ int printReport(reports::ReportJob& job, const PrintArgs& a) {
         return 1;
     }
     if (!report.layout(*page, job)) {
+        // The page has written nothing over the path: a PDF there before
+        // stays as it was.
         put(stderr, QStringLiteral("ginrei-cli print: %1\n").arg(page->error()));
-        if (target.toPdf)
-            QFile::remove(target.pdfPath);  // a half-written file is no report
         return 1;
     }
     return 0;

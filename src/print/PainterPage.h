@@ -34,11 +34,16 @@ QPageLayout::Orientation orientationOf(reports::PageFormat format);
 class PainterPage : public reports::Page {
 public:
     // A document not ended is thrown away: the print job aborted, the PDF
-    // file removed.
+    // never written (a file already at its path stays as it was).
     ~PainterPage() override;
 
-    // A PDF file at `path` (replaced if it exists), fonts embedded. Null with
-    // `error` set when the file cannot be written.
+    // A PDF file at `path`, fonts embedded. The document is written into a
+    // new file beside it; only when every write, the flush to the disk and
+    // the close have succeeded does endDocument rename it over `path`, so a
+    // full disk or a failed write leaves an older file at `path` whole and
+    // is never reported as written. Null with `error` set, naming the file
+    // and the reason, when `path` names something other than a regular file
+    // (a folder, a FIFO, a device) or the file beside cannot be made.
     static std::unique_ptr<PainterPage> forPdf(const QString& path, const QString& title,
                                                QString* error, reports::PageFormat format = {});
     // The installed printer `printerName` (empty: the system's default

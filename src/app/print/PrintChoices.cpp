@@ -16,8 +16,7 @@ PrintOutcome writePdf(Messenger& messenger, const QString& path, const QString& 
         print::openPage(print::PrintTarget::pdf(path), title, format, &error);
     if (page && draw(*page))
         return {true, path};
-    if (page)
-        QFile::remove(path);  // what was written is no report
+    // The page wrote nothing over the path: a PDF there before stays.
     messenger.inform(page ? page->error() : error);
     return {};
 }
