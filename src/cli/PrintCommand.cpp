@@ -3,282 +3,312 @@
 
 #include "core/Messenger.h"
 #include "core/Session.h"
-#include "core/reports/FlashReport.h"
-#include "core/reports/PassingTableReport.h"
+#include "core/reports/ReportCatalogue.h"
 #include "core/reports/ReportText.h"
-#include "core/reports/ResultsReport.h"
-#include "core/reports/StartListReport.h"
-#include "core/shell/Menus.h"
 #include "core/shell/Shell.h"
-#include "core/startorder/RunTwoOrder.h"
-#include "core/store/SessionStore.h"
 #include "core/store/StoreError.h"
 #include "print/PrintTarget.h"
-#include "print/RecordingPage.h"
 
-#include <QFile>
+#include <QCommandLineParser>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 
 namespace ginrei::cli {
 namespace {
 
-const char kPrintUsage[] =
-    "usage: ginrei-cli print FOLDER REPORT --phase P [--class K | --overall] [--no-header]\n"
-    "                        [--font mincho|gothic] [--size 9|10|11] [--copies N]\n"
-    "                        [--per-page 60|80|100|120] [--points | --no-points]\n"
-    "                        [--places N]\n"
-    "                        (--pdf OUT.pdf | --printer NAME)\n"
-    "\n"
-    "Prints a report of the event in FOLDER as the program prints it, to a PDF\n"
-    "file or to an installed printer. REPORT is:\n"
-    "  startlist   the start list: phase 1 or 3 the first run, 4 the second run\n"
-    "              in its built order, 9 the second run in the first-run order\n"
-    "  passing     the passing-record table that follows that start list\n"
-    "              (--per-page boxes a page, 60 unless given)\n"
-    "  results     the official results: phase 2 a one-run event, 4 run 1 and\n"
-    "              5 the final results of a two-run event; --points or\n"
-    "              --no-points prints the race points or leaves them out (by\n"
-    "              default they are printed when the event uses race points)\n"
-    "  flash       the flash report of the race so far: phase 2 a one-run\n"
-    "              event, 4 run 1 and 5 run 2 of a two-run event; --places N\n"
-    "              prints the first N places (40 unless given)\n"
-    "Defaults: class 1, font mincho, size 10, one copy, with the header block.\n"
-    "Exit codes: 0 printed, 2 bad arguments or refused (the reason on stderr),\n"
-    "1 the printer or the file failed.\n";
-
-int usage(const char* why) {
-    std::fprintf(stderr, "ginrei-cli print: %s (see ginrei-cli print --help)\n", why);
+int usage(const QString& why) {
+    put(stderr, QStringLiteral("ginrei-cli print: %1 (see ginrei-cli print --help)\n").arg(why));
     return 2;
 }
 
+// The options of the command. Those that only some reports take name their
+// choice of the catalogue; the others every report takes.
+struct PrintOptions {
+    QCommandLineParser parser;
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("This text.")};
+    QCommandLineOption phase{QStringLiteral("phase"),
+                             QStringLiteral("The phase P (each report above says which)."),
+                             QStringLiteral("P")};
+    QCommandLineOption classNo{QStringLiteral("class"),
+                               QStringLiteral("Class K of the event (1 unless given)."),
+                               QStringLiteral("K")};
+    QCommandLineOption overall{QStringLiteral("overall"),
+                               QStringLiteral("The whole field in one list (ｸﾗｽ分しない).")};
+    QCommandLineOption font{QStringLiteral("font"),
+                            QStringLiteral("The body font: mincho (default) or gothic."),
+                            QStringLiteral("mincho|gothic")};
+    QCommandLineOption size{QStringLiteral("size"),
+                            QStringLiteral("The body font size: 9, 10 (default) or 11."),
+                            QStringLiteral("9|10|11")};
+    QCommandLineOption copies{QStringLiteral("copies"),
+                              QStringLiteral("Copies from the printer (1 unless given)."),
+                              QStringLiteral("N")};
+    QCommandLineOption pdf{QStringLiteral("pdf"), QStringLiteral("Write the report into OUT.pdf."),
+                           QStringLiteral("OUT.pdf")};
+    QCommandLineOption printer{QStringLiteral("printer"),
+                               QStringLiteral("Print on the installed printer NAME."),
+                               QStringLiteral("NAME")};
+    QCommandLineOption noHeader{QStringLiteral("no-header"),
+                                QStringLiteral("Page 1 without the header block.")};
+    QCommandLineOption points{QStringLiteral("points"),
+                              QStringLiteral("Print the race points (by default they are printed "
+                                             "when the event uses race points).")};
+    QCommandLineOption noPoints{QStringLiteral("no-points"),
+                                QStringLiteral("Leave the race points out.")};
+    QCommandLineOption places{QStringLiteral("places"),
+                              QStringLiteral("The last place printed (40 unless given)."),
+                              QStringLiteral("N")};
+    QCommandLineOption perPage{QStringLiteral("per-page"),
+                               QStringLiteral("Boxes a page: 60 (default), 80, 100 or 120."),
+                               QStringLiteral("60|80|100|120")};
+
+    // The options that belong to one choice of the catalogue.
+    struct Owned {
+        reports::ReportOption choice;
+        const QCommandLineOption* option;
+    };
+    const Owned owned[5] = {{reports::ReportOption::Header, &noHeader},
+                            {reports::ReportOption::Points, &points},
+                            {reports::ReportOption::Points, &noPoints},
+                            {reports::ReportOption::Places, &places},
+                            {reports::ReportOption::PerPage, &perPage}};
+
+    PrintOptions();
+    QString helpText() const;
+    QString optionNames(const reports::ReportEntry& entry) const;
+};
+
+// The phases of a set as the command line takes them: "1, 3, 4 or 9".
+QString phaseList(unsigned phases, const QString& lastJoin) {
+    QStringList numbers;
+    for (int n = 0; n < 32; ++n) {
+        const std::optional<Phase> p = phaseFromNumber(n);
+        if (p && ((phases >> static_cast<unsigned>(*p)) & 1U))
+            numbers << QString::number(n);
+    }
+    if (numbers.size() < 2)
+        return numbers.join(QString());
+    const QString last = numbers.takeLast();
+    return numbers.join(QStringLiteral(", ")) + lastJoin + last;
+}
+
+// `text` in lines of at most `width` characters, each after `indent`.
+QString wrapped(const QString& text, int indent, int width) {
+    QString out;
+    QString line;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
+            out += QString(indent, u' ') + line + u'\n';
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty())
+        out += QString(indent, u' ') + line + u'\n';
+    return out;
+}
+
+QString PrintOptions::optionNames(const reports::ReportEntry& entry) const {
+    QStringList names;
+    for (const Owned& o : owned)
+        if (entry.takes(o.choice))
+            names << QStringLiteral("--") + o.option->names().first();
+    return names.join(QStringLiteral(", "));
+}
+
+PrintOptions::PrintOptions() {
+    // The reports and what each takes, from the catalogue.
+    QString reportsText;
+    for (const reports::ReportEntry& entry : reports::reportCatalogue()) {
+        reportsText += QStringLiteral("  %1\n").arg(QString::fromUtf16(entry.name));
+        reportsText += wrapped(QString::fromUtf16(entry.summary), 4, 72);
+        QString takes =
+            QStringLiteral("--phase ") + phaseList(entry.phases, QStringLiteral(" or "));
+        if (const QString names = optionNames(entry); !names.isEmpty())
+            takes += QStringLiteral("; also ") + names;
+        reportsText += wrapped(takes, 4, 72);
+    }
+    parser.setApplicationDescription(
+        QStringLiteral("Prints a report of the event in FOLDER as the program prints it, to a PDF\n"
+                       "file or to an installed printer. REPORT is one of:\n") +
+        reportsText +
+        QStringLiteral("Defaults: class 1, font mincho, size 10, one copy, with the header block.\n"
+                       "Exit codes: 0 printed, 2 bad arguments or refused (the reason on stderr),\n"
+                       "1 the printer or the file failed (nothing is reported as printed)."));
+    parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("The event folder."));
+    parser.addPositionalArgument(QStringLiteral("REPORT"), QStringLiteral("The report."));
+    parser.addOptions({help, phase, classNo, overall, font, size, copies, pdf, printer, noHeader,
+                       points, noPoints, places, perPage});
+}
+
+QString PrintOptions::helpText() const {
+    // The parser names the program by its path; this command is one of its
+    // commands.
+    QString text = parser.helpText();
+    const qsizetype end = text.indexOf(u'\n');
+    return QStringLiteral("Usage: ginrei-cli print [options] FOLDER REPORT") + text.mid(end);
+}
+
+// What the command line asks for, checked against the catalogue.
 struct PrintArgs {
     QString folder;
-    QString report;
-    std::optional<Phase> phase;  // set once parse has checked it
+    const reports::ReportEntry* report = nullptr;
+    Phase phase = Phase::Registration;
     int classNo = 1;
     bool overall = false;
     bool noHeader = false;
-    QString font = QStringLiteral("mincho");
+    bool gothic = false;
     int size = 10;
     int copies = 1;
-    int perPage = 60;
     QString pdf;
     QString printer;
-    bool printerGiven = false;
-    std::optional<bool> points;  // results: --points / --no-points
-    int places = 40;             // flash: places printed
+    reports::ReportRequest request;
 };
 
-// Parses the arguments; an error text, or empty when they are sound.
-const char* parse(const QStringList& args, PrintArgs& a, bool& help) {
-    QStringList positional;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& s = args[i];
-        auto value = [&](QString& out) {
-            if (i + 1 >= args.size())
-                return false;
-            out = args[++i];
-            return true;
-        };
-        auto number = [&](int& out) {
-            QString v;
-            bool ok = value(v);
-            out = ok ? v.toInt(&ok) : 0;
-            return ok;
-        };
-        if (s == u"--help" || s == u"-h") {
-            help = true;
-            return nullptr;
-        } else if (s == u"--phase") {
-            int n = 0;
-            if (!number(n))
-                return "--phase needs a number";
-            a.phase = phaseFromNumber(n);
-        } else if (s == u"--class") {
-            if (!number(a.classNo) || a.classNo < 1 || a.classNo > 10)
-                return "--class needs a class number 1 to 10";
-        } else if (s == u"--overall") {
-            a.overall = true;
-        } else if (s == u"--no-header") {
-            a.noHeader = true;
-        } else if (s == u"--font") {
-            if (!value(a.font) || (a.font != u"mincho" && a.font != u"gothic"))
-                return "--font must be mincho or gothic";
-        } else if (s == u"--size") {
-            if (!number(a.size) || a.size < 9 || a.size > 11)
-                return "--size must be 9, 10 or 11";
-        } else if (s == u"--copies") {
-            QString v;
-            if (!value(v))
-                return "--copies needs a number";
-            a.copies = print::copiesFromText(v);
-        } else if (s == u"--per-page") {
-            if (!number(a.perPage) ||
-                (a.perPage != 60 && a.perPage != 80 && a.perPage != 100 && a.perPage != 120))
-                return "--per-page must be 60, 80, 100 or 120";
-        } else if (s == u"--points" || s == u"--no-points") {
-            const bool on = s == u"--points";
-            if (a.points && *a.points != on)
-                return "--points and --no-points exclude each other";
-            a.points = on;
-        } else if (s == u"--places") {
-            if (!number(a.places) || a.places < 1)
-                return "--places needs a number from 1";
-        } else if (s == u"--pdf") {
-            if (!value(a.pdf) || a.pdf.isEmpty())
-                return "--pdf needs a file name";
-        } else if (s == u"--printer") {
-            if (!value(a.printer))
-                return "--printer needs a printer name";
-            a.printerGiven = true;
-        } else if (s.startsWith(u"--")) {
-            return "unknown option";
-        } else {
-            positional << s;
-        }
-    }
+// An integer option's value, or nothing when it is not a number.
+std::optional<int> number(const QCommandLineParser& parser, const QCommandLineOption& option) {
+    bool ok = false;
+    const int n = parser.value(option).toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+// Reads the arguments into `a`; the reason when they are not sound.
+std::optional<QString> parse(const PrintOptions& o, PrintArgs& a) {
+    const QCommandLineParser& p = o.parser;
+    const QStringList positional = p.positionalArguments();
     if (positional.size() != 2)
-        return "give FOLDER and REPORT";
+        return QStringLiteral("give FOLDER and REPORT");
     a.folder = positional[0];
-    a.report = positional[1];
-    const bool raceReport = a.report == u"results" || a.report == u"flash";
-    if (a.report != u"startlist" && a.report != u"passing" && !raceReport)
-        return "REPORT must be startlist, passing, results or flash";
-    if (raceReport) {
-        if (!a.phase || !isTimingPhase(*a.phase))
-            return "--phase must be 2 (one run), 4 (run 1 of two) or 5 (run 2 / final)";
-    } else if (!a.phase || (!isPreRace(*a.phase) && startListRun(*a.phase) != 2)) {
-        return "--phase must be 1 or 3 (first run), 4 or 9 (second run)";
+    a.report = reports::findReport(positional[1]);
+    if (!a.report) {
+        QStringList names;
+        for (const reports::ReportEntry& e : reports::reportCatalogue())
+            names << QString::fromUtf16(e.name);
+        return QStringLiteral("REPORT must be one of %1").arg(names.join(QStringLiteral(", ")));
     }
-    if (a.points && a.report != u"results")
-        return "--points and --no-points are for results only";
-    if (args.contains(QStringLiteral("--places")) && a.report != u"flash")
-        return "--places is for flash only";
-    if (a.pdf.isEmpty() == !a.printerGiven)
-        return "give exactly one of --pdf and --printer";
-    if (a.overall && args.contains(QStringLiteral("--class")))
-        return "--class and --overall exclude each other";
-    return nullptr;
+    const reports::ReportEntry& report = *a.report;
+    const QString name = QString::fromUtf16(report.name);
+
+    const std::optional<int> phaseNo = p.isSet(o.phase) ? number(p, o.phase) : std::nullopt;
+    const std::optional<Phase> phase = phaseNo ? phaseFromNumber(*phaseNo) : std::nullopt;
+    if (!phase || !report.accepts(*phase))
+        return QStringLiteral("--phase must be %1 for %2")
+            .arg(phaseList(report.phases, QStringLiteral(" or ")), name);
+    a.phase = *phase;
+
+    for (const PrintOptions::Owned& owned : o.owned)
+        if (p.isSet(*owned.option) && !report.takes(owned.choice))
+            return QStringLiteral("--%1 is not an option of %2")
+                .arg(owned.option->names().first(), name);
+
+    if (p.isSet(o.classNo)) {
+        const std::optional<int> k = number(p, o.classNo);
+        if (!k || *k < 1 || *k > 10)
+            return QStringLiteral("--class needs a class number 1 to 10");
+        a.classNo = *k;
+    }
+    a.overall = p.isSet(o.overall);
+    if (a.overall && p.isSet(o.classNo))
+        return QStringLiteral("--class and --overall exclude each other");
+    a.noHeader = p.isSet(o.noHeader);
+    if (p.isSet(o.font)) {
+        const QString font = p.value(o.font);
+        if (font != u"mincho" && font != u"gothic")
+            return QStringLiteral("--font must be mincho or gothic");
+        a.gothic = font == u"gothic";
+    }
+    if (p.isSet(o.size)) {
+        const std::optional<int> size = number(p, o.size);
+        if (!size || *size < 9 || *size > 11)
+            return QStringLiteral("--size must be 9, 10 or 11");
+        a.size = *size;
+    }
+    if (p.isSet(o.copies))
+        a.copies = print::copiesFromText(p.value(o.copies));
+    if (p.isSet(o.perPage)) {
+        const std::optional<int> n = number(p, o.perPage);
+        if (!n || (*n != 60 && *n != 80 && *n != 100 && *n != 120))
+            return QStringLiteral("--per-page must be 60, 80, 100 or 120");
+        a.request.perPage = static_cast<reports::PassingPerPage>(*n / 20 - 2);  // 60 -> P60
+    }
+    if (p.isSet(o.points) && p.isSet(o.noPoints))
+        return QStringLiteral("--points and --no-points exclude each other");
+    if (p.isSet(o.points) || p.isSet(o.noPoints))
+        a.request.printPoints = p.isSet(o.points);
+    if (p.isSet(o.places)) {
+        const std::optional<int> n = number(p, o.places);
+        if (!n || *n < 1)
+            return QStringLiteral("--places needs a number from 1");
+        a.request.places = *n;
+    }
+    if (p.isSet(o.pdf) == p.isSet(o.printer))
+        return QStringLiteral("give exactly one of --pdf and --printer");
+    a.pdf = p.value(o.pdf);
+    a.printer = p.value(o.printer);
+    if (p.isSet(o.pdf) && a.pdf.isEmpty())
+        return QStringLiteral("--pdf needs a file name");
+    return std::nullopt;
 }
 
-// The session as the menus leave it for phase P, entered the program's way
-// (refusals included); false when refused.
-bool setUpSession(Session& session, const PrintArgs& a, Messenger& messenger) {
-    if (shell::openCompetitionReadOnly(session, a.folder, messenger) ==
-        shell::CompetitionEntry::Stay)
+// "4 か 5", "3、4 か 9": the phases of a report that the event has.
+QString phaseChoice(unsigned phases) {
+    const QString list = phaseList(phases, QStringLiteral(" か "));
+    return QString(list).replace(QStringLiteral(", "), QStringLiteral("、"));
+}
+
+// The program's menus lead only to the phases of the event's run count and
+// offer only its classes; a command line can name others, and is refused
+// here as the program could never print them.
+bool withinEvent(const Session& session, const PrintArgs& a, Messenger& messenger) {
+    const bool twoRuns = session.eventRuns == 2;
+    if (isTwoRunPhase(a.phase) != twoRuns) {
+        unsigned own = 0;
+        for (int n = 0; n < 32; ++n) {
+            const std::optional<Phase> p = phaseFromNumber(n);
+            if (p && a.report->accepts(*p) && isTwoRunPhase(*p) == twoRuns)
+                own |= 1U << static_cast<unsigned>(*p);
+        }
+        messenger.inform((twoRuns ? QStringLiteral("２本目のある大会です。")
+                                  : QStringLiteral("１本だけの大会です。")) +
+                         QStringLiteral("--phase %1 を指定してください。").arg(phaseChoice(own)));
         return false;
-    session.menuMode = *a.phase;
+    }
+    if (a.overall)
+        return true;
+    const bool classesInUse = session.settings.classOption != 0 && session.activeClassMode != 0;
+    const int classCount = classesInUse ? session.classes.classCount : 1;
+    if (a.classNo > classCount) {
+        messenger.inform(classesInUse ? QStringLiteral("クラス%1はこの大会にありません。"
+                                                       "クラスは1から%2までです。")
+                                            .arg(a.classNo)
+                                            .arg(classCount)
+                                      : QStringLiteral("クラス分けのない大会です。"
+                                                       "--class 1 か --overall を指定して"
+                                                       "ください。"));
+        return false;
+    }
     return true;
 }
 
-// The gate the program applies before the report, with its message; true
-// when the report may be printed. Keeps the second-run order the report
-// prints from in the report choices, as the order screen does.
-bool passGate(Session& session, reports::ReportState& choices, const PrintArgs& a,
-              Messenger& messenger) {
-    if (a.report == u"results" || a.report == u"flash") {
-        // The phase must be one the event has: a one-run event has only
-        // its single run, a two-run event run 1 and the final.
-        if ((a.phase == Phase::OneRun) != (session.eventRuns == 1)) {
-            messenger.inform(
-                a.phase == Phase::OneRun
-                    ? QStringLiteral("２本目のある大会です。--phase 4 か 5 を指定してください。")
-                    : QStringLiteral("１本だけの大会です。--phase 2 を指定してください。"));
-            return false;
-        }
-        return shell::requireStartList(session, messenger, shell::startListRefusalPrint());
-    }
-    if (isPreRace(*a.phase))
-        return shell::requireStartList(session, messenger, shell::startListRefusalPrint());
-    store::loadProgress(session);
-    if (session.progress.secondRunState != 1) {
-        messenger.inform(QStringLiteral("２本目のスタート順が作成されていません。"));
-        return false;
-    }
-    if (a.phase == Phase::Run1) {
-        // The order the second-run order screen built, made again from the
-        // stored first run and the stored limits of the class or field.
-        startorder::ClassDivision classes{
-            session.settings.classOption != 0 && session.activeClassMode != 0,
-            session.classes.classCount};
-        startorder::RunTwoRequest request;
-        const store::CutParameters limits = a.overall ? session.folder.loadCutParametersTotal()
-                                                      : session.folder.loadCutParameters(a.classNo);
-        request.scope = a.overall || !classes.classesInUse
-                            ? startorder::RunTwoScope::wholeField()
-                            : startorder::RunTwoScope::ofClass(a.classNo);
-        request.startLimit = limits.startLimit;
-        request.reverseCount = limits.reverseCount;
-        const startorder::RunTwoBuild build =
-            startorder::previewRunTwoOrder(session.folder, classes, request);
-        if (build.refused()) {
-            messenger.inform(startorder::refusalMessage(build));
-            return false;
-        }
-        startorder::keepRunTwoBuild(choices.runTwo, build);
-    }
-    choices.runTwo.sameOrderAsRunOne = a.phase == Phase::Run2InRun1Order;
-    return true;
-}
-
-int printReport(Session& session, reports::ReportState& state, const PrintArgs& a,
-                Messenger& messenger) {
+int printReport(reports::ReportJob& job, const PrintArgs& a) {
+    const reports::ReportEntry& report = *a.report;
     const print::PrintTarget target = a.pdf.isEmpty()
                                           ? print::PrintTarget::printer(a.printer, a.copies)
                                           : print::PrintTarget::pdf(a.pdf);
-    if (a.report == u"passing" && a.phase == Phase::Run2InRun1Order) {
-        // The table follows the bibs the same-order start list prints.
-        print::RecordingPage discarded;
-        reports::printStartList(discarded, session, state);
-    }
     QString error;
     std::unique_ptr<print::PainterPage> page =
-        print::openPage(target,
-                        a.report == u"passing"   ? QStringLiteral("通過記録表")
-                        : a.report == u"results" ? QStringLiteral("公式成績表")
-                        : a.report == u"flash"   ? QStringLiteral("速報")
-                                                 : QStringLiteral("スタートリスト"),
-                        &error);
+        print::openPage(target, QString::fromUtf16(report.title), report.format, &error);
     if (!page) {
         put(stderr, QStringLiteral("ginrei-cli print: %1\n").arg(error));
         return 1;
     }
-    // Times typed by hand are marked on the results and the flash report.
-    QString journalError;
-    const reports::HandCorrected handCorrected =
-        a.report == u"results" || a.report == u"flash"
-            ? reports::readHandCorrected(session.folder.path(), &journalError)
-            : reports::HandCorrected{};
-    if (!journalError.isEmpty())
-        messenger.inform(reports::handMarksIncompleteMessage(journalError));
-    bool delivered = false;
-    if (a.report == u"startlist") {
-        delivered = reports::printStartList(*page, session, state).delivered;
-    } else if (a.report == u"results") {
-        delivered = reports::printResults(*page, session, state, messenger, handCorrected, a.points)
-                        .delivered;
-    } else if (a.report == u"flash") {
-        reports::FlashRequest request;
-        request.flashClass = a.classNo;
-        request.wholeField = a.overall;
-        request.places = a.places;
-        request.font = state.font;
-        delivered =
-            reports::printFlashReport(*page, session, messenger, request, handCorrected).delivered;
-    } else {
-        const int choice = a.perPage / 20 - 2;  // 60 -> 1 ... 120 -> 4
-        delivered = reports::printPassingTable(*page, session, state,
-                                               static_cast<reports::PassingPerPage>(choice))
-                        .delivered;
-    }
-    if (!delivered) {
+    if (!report.layout(*page, job)) {
+        // The page has written nothing over the path: a PDF there before
+        // stays as it was.
         put(stderr, QStringLiteral("ginrei-cli print: %1\n").arg(page->error()));
-        if (target.toPdf)
-            QFile::remove(target.pdfPath);  // a half-written file is no report
         return 1;
     }
     return 0;
@@ -294,14 +324,16 @@ int runPrint(int argc, char** argv) {
     QStringList args = QCoreApplication::arguments();
     args.remove(0, std::min<qsizetype>(2, args.size()));  // the program and "print"
 
-    PrintArgs a;
-    bool help = false;
-    if (const char* why = parse(args, a, help))
-        return usage(why);
-    if (help) {
-        std::fputs(kPrintUsage, stdout);
+    PrintOptions options;
+    if (!options.parser.parse(QStringList{QStringLiteral("ginrei-cli print")} + args))
+        return usage(options.parser.errorText());
+    if (options.parser.isSet(options.help)) {
+        put(stdout, options.helpText());
         return 0;
     }
+    PrintArgs a;
+    if (const std::optional<QString> why = parse(options, a))
+        return usage(*why);
     if (!QFileInfo(a.folder).isDir()) {
         put(stderr, QStringLiteral("ginrei-cli print: no such folder: %1\n").arg(a.folder));
         return 2;
@@ -312,15 +344,28 @@ int runPrint(int argc, char** argv) {
     state.currentClass = a.classNo;
     state.noClassSplit = a.overall ? 1 : 0;
     state.omitHeader = a.noHeader ? 1 : 0;
-    state.font.name = a.font == u"gothic" ? reports::gothicFontName() : reports::minchoFontName();
+    state.font.name = a.gothic ? reports::gothicFontName() : reports::minchoFontName();
     state.font.size = a.size;
     StderrMessenger messenger;
     try {
-        if (!setUpSession(session, a, messenger))
+        if (shell::openCompetitionReadOnly(session, a.folder, messenger) ==
+            shell::CompetitionEntry::Stay)
             return 2;
-        if (!passGate(session, state, a, messenger))
+        session.menuMode = a.phase;
+        if (!withinEvent(session, a, messenger))
             return 2;
-        return printReport(session, state, a, messenger);
+        reports::ReportJob job{session, state, messenger, a.request};
+        if (!a.report->gate(job))
+            return 2;
+        if (a.report->marksHandCorrections) {
+            // Times typed by hand are marked where the report prints times.
+            QString journalError;
+            a.request.handCorrected =
+                reports::readHandCorrected(session.folder.path(), &journalError);
+            if (!journalError.isEmpty())
+                messenger.inform(reports::handMarksIncompleteMessage(journalError));
+        }
+        return printReport(job, a);
     } catch (const store::StoreError& e) {
         put(stderr, QStringLiteral("ginrei-cli print: %1\n").arg(e.message()));
         return 1;

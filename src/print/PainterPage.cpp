@@ -1,18 +1,59 @@
 #include "print/PainterPage.h"
 
+#include "core/store/Platform.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
-#include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
 
 namespace ginrei::print {
 namespace {
 
 // Big enough for any text the reports draw from its top left corner.
 constexpr int kFreeExtent = 30000;
+
+// The file a PDF writer writes into: its child, so it outlives the writer
+// and goes (removed, unless it became the PDF) with it.
+QTemporaryFile* pdfFileOf(QPagedPaintDevice* device) {
+    auto* writer = dynamic_cast<QPdfWriter*>(device);
+    return writer ? writer->findChild<QTemporaryFile*>() : nullptr;
+}
+
+// Flushes and closes the PDF written beside `target` and renames it over
+// `target`; empty when it is there whole, else the reason.
+QString finishPdf(QTemporaryFile& file, const QString& target) {
+    // The writer ignores what its writes return; the file keeps the first
+    // failure (a full disk, a file-size limit), and the flush and the close
+    // report what was still buffered.
+    bool written =
+        file.error() == QFileDevice::NoError && file.flush() && store::platform::syncToDisk(file);
+    QString reason = file.errorString();
+    file.close();
+    if (written && file.error() != QFileDevice::NoError) {
+        written = false;
+        reason = file.errorString();
+    }
+    if (!written)
+        return reason;
+    // A file made beside is readable by its owner only: the PDF gets the
+    // permissions of the file it replaces, or those of a new file.
+    const QFileDevice::Permissions permissions =
+        QFileInfo::exists(target) ? QFile::permissions(target)
+                                  : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    file.setPermissions(permissions);
+    QString renameError;
+    if (!store::platform::replaceFile(file.fileName(), target, &renameError))
+        return renameError;
+    file.setAutoRemove(false);  // it is the PDF now
+    return {};
+}
 
 }  // namespace
 
@@ -30,33 +71,63 @@ QString fontFamilyFor(const QString& reportFontName) {
     return reportFontName;
 }
 
-PainterPage::PainterPage(std::unique_ptr<QPagedPaintDevice> device, QString deviceName)
-    : device_(std::move(device)), deviceName_(std::move(deviceName)) {}
+QPageSize pageSizeOf(reports::PageFormat format) {
+    return QPageSize(format.paper == reports::PaperSize::A5 ? QPageSize::A5 : QPageSize::A4);
+}
+
+QPageLayout::Orientation orientationOf(reports::PageFormat format) {
+    return format.orientation == reports::Orientation::Landscape ? QPageLayout::Landscape
+                                                                 : QPageLayout::Portrait;
+}
+
+PainterPage::PainterPage(std::unique_ptr<QPagedPaintDevice> device, QString deviceName,
+                         reports::PageFormat format)
+    : device_(std::move(device)), deviceName_(std::move(deviceName)), format_(format) {}
 
 PainterPage::~PainterPage() {
     if (ended_ || !painter_.isActive())
         return;
     // Given up before its end (a file of the event could not be read): a
-    // half-drawn report must not come out of the printer nor stay as a PDF.
-    if (auto* printer = dynamic_cast<QPrinter*>(device_.get())) {
+    // half-drawn report must not come out of the printer nor become the
+    // PDF; the file beside goes with the writer.
+    if (auto* printer = dynamic_cast<QPrinter*>(device_.get()))
         printer->abort();
-        painter_.end();
-    } else {
-        painter_.end();
-        QFile::remove(deviceName_);
-    }
+    painter_.end();
 }
 
 std::unique_ptr<PainterPage> PainterPage::forPdf(const QString& path, const QString& title,
-                                                 QString* error) {
-    auto writer = std::make_unique<QPdfWriter>(path);
+                                                 QString* error, reports::PageFormat format) {
+    // What the path names decides where the file goes: a regular file (or
+    // a link to one) is replaced, nothing else is written to. Opening a
+    // FIFO would wait for a reader, and a device such as /dev/full takes
+    // no file beside it.
+    QString target = path;
+    using store::platform::PathKind;
+    const PathKind kind = store::platform::pathKind(path);
+    if (kind == PathKind::SymbolicLink && QFileInfo(path).isFile()) {
+        target = QFileInfo(path).canonicalFilePath();  // the link stays a link
+    } else if (kind != PathKind::Missing && kind != PathKind::RegularFile) {
+        *error = QStringLiteral("PDFファイル「%1」を書けません：通常のファイルではありません。")
+                     .arg(path);
+        return nullptr;
+    }
+    const QFileInfo info(target);
+    auto file = std::make_unique<QTemporaryFile>(
+        QDir(info.absolutePath())
+            .filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX")));
+    if (!file->open()) {
+        *error = QStringLiteral("PDFファイル「%1」を書けません：%2").arg(path, file->errorString());
+        return nullptr;
+    }
+    auto writer = std::make_unique<QPdfWriter>(file.get());
+    file.release()->setParent(writer.get());  // it goes with the writer
     writer->setResolution(1440);
     writer->setTitle(title);
     writer->setCreator(QStringLiteral("ginrei"));
     const qreal m = kPdfMargin / 20.0;
-    writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+    writer->setPageLayout(QPageLayout(pageSizeOf(format), orientationOf(format),
                                       QMarginsF(m, m, m, m), QPageLayout::Point));
-    std::unique_ptr<PainterPage> page(new PainterPage(std::move(writer), path));
+    std::unique_ptr<PainterPage> page(new PainterPage(std::move(writer), target, format));
     if (!page->begin(error)) {
         *error = QStringLiteral("PDFファイル「%1」を書けません。").arg(path);
         return nullptr;
@@ -65,7 +136,8 @@ std::unique_ptr<PainterPage> PainterPage::forPdf(const QString& path, const QStr
 }
 
 std::unique_ptr<PainterPage> PainterPage::forPrinter(const QString& printerName, int copies,
-                                                     const QString& title, QString* error) {
+                                                     const QString& title, QString* error,
+                                                     reports::PageFormat format) {
     const QString shown = printerName.isEmpty() ? QStringLiteral("既定のプリンター") : printerName;
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
     if (printers.isEmpty()) {
@@ -87,9 +159,10 @@ std::unique_ptr<PainterPage> PainterPage::forPrinter(const QString& printerName,
     printer->setDocName(title);
     printer->setCopyCount(std::max(1, copies));
     printer->setFullPage(false);
-    printer->setPageSize(QPageSize(QPageSize::A4));
-    printer->setPageOrientation(QPageLayout::Portrait);
-    std::unique_ptr<PainterPage> page(new PainterPage(std::move(printer), info.printerName()));
+    printer->setPageSize(pageSizeOf(format));
+    printer->setPageOrientation(orientationOf(format));
+    std::unique_ptr<PainterPage> page(
+        new PainterPage(std::move(printer), info.printerName(), format));
     if (!page->begin(error)) {
         *error =
             QStringLiteral("プリンター「%1」に印刷できません：プリンターが印刷を受け付けません。")
@@ -178,6 +251,10 @@ bool PainterPage::endDocument() {
         }
     } else if (!ok && error_.isEmpty()) {
         error_ = QStringLiteral("PDFファイル「%1」を書けません。").arg(deviceName_);
+    }
+    if (QTemporaryFile* file = pdfFileOf(device_.get()); file && error_.isEmpty()) {
+        if (const QString reason = finishPdf(*file, deviceName_); !reason.isEmpty())
+            error_ = QStringLiteral("PDFファイル「%1」を書けません：%2").arg(deviceName_, reason);
     }
     return error_.isEmpty();
 }

@@ -2,6 +2,8 @@
 
 #include "core/reports/Page.h"
 
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QString>
 #include <memory>
@@ -19,7 +21,12 @@ inline constexpr int kPdfMargin = 360;
 // blank, "ＭＳ ゴシック", "ＭＳ Ｐゴシック"); other names are used as they are.
 QString fontFamilyFor(const QString& reportFontName);
 
-// A page drawn with QPainter on a printer or into a PDF file, A4 portrait.
+// The paper of a format as Qt names it, and its orientation.
+QPageSize pageSizeOf(reports::PageFormat format);
+QPageLayout::Orientation orientationOf(reports::PageFormat format);
+
+// A page drawn with QPainter on a printer or into a PDF file, on the paper
+// of its format (A4 portrait unless told otherwise).
 // The painter's window is the printable area in twips, so the reports'
 // coordinates are used as they are on any resolution; a text is drawn into
 // a rectangle aligned to its top, since the reports give the top of a text
@@ -27,19 +34,25 @@ QString fontFamilyFor(const QString& reportFontName);
 class PainterPage : public reports::Page {
 public:
     // A document not ended is thrown away: the print job aborted, the PDF
-    // file removed.
+    // never written (a file already at its path stays as it was).
     ~PainterPage() override;
 
-    // A PDF file at `path` (replaced if it exists), fonts embedded. Null with
-    // `error` set when the file cannot be written.
+    // A PDF file at `path`, fonts embedded. The document is written into a
+    // new file beside it; only when every write, the flush to the disk and
+    // the close have succeeded does endDocument rename it over `path`, so a
+    // full disk or a failed write leaves an older file at `path` whole and
+    // is never reported as written. Null with `error` set, naming the file
+    // and the reason, when `path` names something other than a regular file
+    // (a folder, a FIFO, a device) or the file beside cannot be made.
     static std::unique_ptr<PainterPage> forPdf(const QString& path, const QString& title,
-                                               QString* error);
+                                               QString* error, reports::PageFormat format = {});
     // The installed printer `printerName` (empty: the system's default
     // printer), `copies` copies (at least 1). Null with `error` set, naming
     // the printer and the reason, when there is no print system, no such
     // printer, or the printer refuses the job.
     static std::unique_ptr<PainterPage> forPrinter(const QString& printerName, int copies,
-                                                   const QString& title, QString* error);
+                                                   const QString& title, QString* error,
+                                                   reports::PageFormat format = {});
 
     void setFont(const reports::PageFont& font) override;
     reports::PageFont font() const override { return font_; }
@@ -48,6 +61,7 @@ public:
     void line(int x1, int y1, int x2, int y2) override;
     void box(int x1, int y1, int x2, int y2) override;
     int textWidth(const QString& text) const override;
+    reports::PageFormat format() const override { return format_; }
     int pageWidth() const override { return width_; }
     int pageHeight() const override { return height_; }
     void newPage() override;
@@ -56,12 +70,14 @@ public:
     QString error() const override { return error_; }
 
 private:
-    PainterPage(std::unique_ptr<QPagedPaintDevice> device, QString deviceName);
+    PainterPage(std::unique_ptr<QPagedPaintDevice> device, QString deviceName,
+                reports::PageFormat format);
     bool begin(QString* error);
 
     std::unique_ptr<QPagedPaintDevice> device_;
     QString deviceName_;  // the printer's name or the file's path, for messages
     QPainter painter_;
+    reports::PageFormat format_;
     reports::PageFont font_;
     int width_ = 0, height_ = 0;
     int page_ = 1;

@@ -7,10 +7,10 @@
 namespace ginrei::print {
 
 std::unique_ptr<PainterPage> openPage(const PrintTarget& target, const QString& title,
-                                      QString* error) {
+                                      reports::PageFormat format, QString* error) {
     if (target.toPdf)
-        return PainterPage::forPdf(target.pdfPath, title, error);
-    return PainterPage::forPrinter(target.printerName, target.copies, title, error);
+        return PainterPage::forPdf(target.pdfPath, title, error, format);
+    return PainterPage::forPrinter(target.printerName, target.copies, title, error, format);
 }
 
 int copiesFromText(const QString& text) {

@@ -23,10 +23,10 @@ struct PrintTarget {
     QString name() const { return toPdf ? pdfPath : printerName; }
 };
 
-// Opens the page of a target; null with `error` naming the printer or the
-// file and the reason.
+// Opens the page of a target on the sheet of `format`; null with `error`
+// naming the printer or the file and the reason.
 std::unique_ptr<PainterPage> openPage(const PrintTarget& target, const QString& title,
-                                      QString* error);
+                                      reports::PageFormat format, QString* error);
 
 // The copies a copies box means: its leading number, at least 1 (an empty
 // box, 0 or text print one copy rather than none).

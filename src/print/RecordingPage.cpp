@@ -1,6 +1,15 @@
 #include "print/RecordingPage.h"
 
+#include "print/PainterPage.h"
+
 namespace ginrei::print {
+
+RecordingPage::RecordingPage(reports::PageFormat format) : format_(format) {
+    const QSize points = pageSizeOf(format).sizePoints();
+    const bool landscape = format.orientation == reports::Orientation::Landscape;
+    width_ = (landscape ? points.height() : points.width()) * 20 - 2 * kPdfMargin;
+    height_ = (landscape ? points.width() : points.height()) * 20 - 2 * kPdfMargin;
+}
 
 void RecordingPage::text(int x, int y, const QString& text) {
     PageOp op;

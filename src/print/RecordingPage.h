@@ -26,10 +26,10 @@ struct PageOp {
 // high, a half-width one half that.
 class RecordingPage : public reports::Page {
 public:
-    // A4 portrait (595 by 842 points) less a quarter inch at each side, as
-    // the PDFs are made.
-    explicit RecordingPage(int width = 11180, int height = 16120)
-        : width_(width), height_(height) {}
+    // The printable area of a format as the PDFs are made: the sheet (A4
+    // portrait is 595 by 842 points) less a quarter inch at each side.
+    explicit RecordingPage(reports::PageFormat format = {});
+    RecordingPage(int width, int height = 16120) : width_(width), height_(height) {}
 
     void setFont(const reports::PageFont& font) override { font_ = font; }
     reports::PageFont font() const override { return font_; }
@@ -38,6 +38,7 @@ public:
     void line(int x1, int y1, int x2, int y2) override;
     void box(int x1, int y1, int x2, int y2) override;
     int textWidth(const QString& text) const override;
+    reports::PageFormat format() const override { return format_; }
     int pageWidth() const override { return width_; }
     int pageHeight() const override { return height_; }
     void newPage() override;
@@ -60,6 +61,7 @@ public:
 private:
     QList<PageOp> ops_;
     reports::PageFont font_;
+    reports::PageFormat format_;
     int width_, height_;
     int page_ = 1;
     QString failure_;

@@ -162,11 +162,11 @@ TEST(PrintCli, RefusalsWriteNoFileAndExitNonZeroWithTheReason) {
           QStringLiteral("--pdf"), pdf},
          2,
          QStringLiteral("スタート順登録をしないと印刷できません。")},
-        // No second-run order made yet.
+        // A second-run table of a one-run event.
         {{demo.folder, QStringLiteral("passing"), QStringLiteral("--phase"), QStringLiteral("4"),
           QStringLiteral("--pdf"), pdf},
          2,
-         QStringLiteral("２本目のスタート順が作成されていません。")},
+         QStringLiteral("１本だけの大会です。")},
         // A printer that is not there: named in the message.
         {{demo.folder, QStringLiteral("startlist"), QStringLiteral("--phase"), QStringLiteral("1"),
           QStringLiteral("--printer"), QStringLiteral("ないプリンター")},

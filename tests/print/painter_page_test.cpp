@@ -1,6 +1,7 @@
 #include "TempFolder.h"
 #include "print/PainterPage.h"
 #include "print/PrintTarget.h"
+#include "print/RecordingPage.h"
 
 #include <QFile>
 #include <QProcess>
@@ -81,6 +82,44 @@ TEST(PainterPage, PdfTextTopsAndColumnsLandAtTheirTwips) {
     EXPECT_EQ(words[2].page, 2);
     EXPECT_NEAR(words[2].xMin, 100 / 20.0 + 18, 0.01);
     EXPECT_NEAR(words[2].yMin, 13750 / 20.0 + 18, 0.01);
+}
+
+TEST(PainterPage, EachFormatPrintsOnItsSheetWithTheSamePrintableAreaAsTheRecordingPage) {
+    using reports::Orientation;
+    using reports::PaperSize;
+    const struct {
+        reports::PageFormat format;
+        const char* sheet;  // pdfinfo's page size in points
+        int width, height;  // printable twips
+    } cases[] = {
+        {{PaperSize::A4, Orientation::Portrait}, "595 x 842", 11180, 16120},
+        {{PaperSize::A4, Orientation::Landscape}, "842 x 595", 16120, 11180},
+        {{PaperSize::A5, Orientation::Portrait}, "420 x 595", 7680, 11180},
+        {{PaperSize::A5, Orientation::Landscape}, "595 x 420", 11180, 7680},
+    };
+    test::TempFolder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sheet);
+        const QString path = dir.file(QStringLiteral("sheet.pdf"));
+        QString error;
+        auto page = PainterPage::forPdf(path, {}, &error, c.format);
+        ASSERT_TRUE(page) << error.toStdString();
+        EXPECT_EQ(page->format(), c.format);
+        EXPECT_EQ(page->pageWidth(), c.width);
+        EXPECT_EQ(page->pageHeight(), c.height);
+        page->text(0, 0, QStringLiteral("x"));
+        ASSERT_TRUE(page->endDocument()) << page->error().toStdString();
+        const QString info = run(QStringLiteral("pdfinfo"), {path});
+        static const QRegularExpression size(QStringLiteral(R"(Page size:\s+([\d.]+) x ([\d.]+))"));
+        const QRegularExpressionMatch m = size.match(info);
+        ASSERT_TRUE(m.hasMatch()) << info.toStdString();
+        const QStringList sheet = QString::fromLatin1(c.sheet).split(QStringLiteral(" x "));
+        EXPECT_NEAR(m.captured(1).toDouble(), sheet[0].toDouble(), 1);
+        EXPECT_NEAR(m.captured(2).toDouble(), sheet[1].toDouble(), 1);
+        const RecordingPage recording(c.format);
+        EXPECT_EQ(recording.pageWidth(), c.width);
+        EXPECT_EQ(recording.pageHeight(), c.height);
+    }
 }
 
 TEST(PainterPage, ADocumentGivenUpBeforeItsEndLeavesNoFile) {

@@ -104,31 +104,13 @@ void FlashReportScreen::print() {
         context_.messenger.inform(reports::flashNoPlacesMessage());
         return;
     }
-    request_.places = places;
-    request_.wholeField = wholeField_->isChecked();
-    Session& session = context_.session;
     choices_.report.currentClass = request_.flashClass;
-    choices_.report.noClassSplit = request_.wholeField ? 1 : 0;
-    const QString fileName =
-        reportFileFor(session, choices_.report, QStringLiteral("速報"), DocumentRun::Timed);
-    const reports::HandCorrected handCorrected =
-        readHandCorrections(context_.messenger, session.folder.path());
-    PrintOutcome outcome;
-    const bool ran = runGuarded(context_.messenger, [&] {
-        outcome =
-            printReport(context_.messenger, choices_, session.folder.path(), fileName,
-                        QStringLiteral("速報"), [&](reports::Page& page) {
-                            return reports::printFlashReport(page, session, context_.messenger,
-                                                             request_, handCorrected)
-                                .delivered;
-                        });
-    });
-    if (!ran || !outcome.delivered)
-        return;
-    if (!outcome.pdfPath.isEmpty())
-        context_.messenger.inform(
-            QStringLiteral("PDFファイル「%1」に書き出しました。").arg(outcome.pdfPath));
-    context_.messenger.inform(reports::flashPrintedMessage());
+    choices_.report.noClassSplit = wholeField_->isChecked() ? 1 : 0;
+    choices_.report.font = request_.font;
+    reports::ReportRequest request;
+    request.places = places;
+    printFromCatalogue(context_.messenger, context_.session, choices_, reports::ReportId::Flash,
+                       request);
 }
 
 }  // namespace ginrei::app

@@ -1,8 +1,6 @@
 #include "app/print/PassingTableScreen.h"
 
 #include "app/shell/Widgets.h"
-#include "core/reports/PassingTableReport.h"
-#include "core/reports/StartListReport.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -52,22 +50,9 @@ PassingTableScreen::PassingTableScreen(AppContext& context, std::shared_ptr<Prin
 PassingTableScreen* printStartListThenPassingTable(AppContext& context,
                                                    const std::shared_ptr<PrintChoices>& choices,
                                                    QWidget* parent) {
-    Session& session = context.session;
-    const QString fileName = reportFileFor(
-        session, choices->report, QStringLiteral("スタートリスト"), DocumentRun::StartList);
-    PrintOutcome outcome;
-    const bool ran = runGuarded(context.messenger, [&] {
-        outcome = printReport(
-            context.messenger, *choices, session.folder.path(), fileName,
-            QStringLiteral("スタートリスト"), [&](reports::Page& page) {
-                return reports::printStartList(page, session, choices->report).delivered;
-            });
-    });
-    if (!ran || !outcome.delivered)
+    if (!printFromCatalogue(context.messenger, context.session, *choices,
+                            reports::ReportId::StartList))
         return nullptr;
-    if (!outcome.pdfPath.isEmpty())
-        context.messenger.inform(
-            QStringLiteral("PDFファイル「%1」に書き出しました。").arg(outcome.pdfPath));
     auto* passing = new PassingTableScreen(context, choices, parent);
     passing->show();
     return passing;
@@ -78,23 +63,10 @@ void PassingTableScreen::print() {
     for (int i = 0; i < 4; ++i)
         if (perPage_[i]->isChecked())
             choice = static_cast<reports::PassingPerPage>(i + 1);
-    Session& session = context_.session;
-    const QString fileName = reportFileFor(session, choices_.report, QStringLiteral("通過記録表"),
-                                           DocumentRun::StartList);
-    PrintOutcome outcome;
-    const bool ran = runGuarded(context_.messenger, [&] {
-        outcome = printReport(
-            context_.messenger, choices_, session.folder.path(), fileName,
-            QStringLiteral("通過記録表"), [&](reports::Page& page) {
-                return reports::printPassingTable(page, session, choices_.report, choice).delivered;
-            });
-    });
-    if (!ran || !outcome.delivered)
-        return;
-    if (!outcome.pdfPath.isEmpty())
-        context_.messenger.inform(
-            QStringLiteral("PDFファイル「%1」に書き出しました。").arg(outcome.pdfPath));
-    context_.messenger.inform(QStringLiteral("通過記録表の印刷が終了しました。"));
+    reports::ReportRequest request;
+    request.perPage = choice;
+    printFromCatalogue(context_.messenger, context_.session, choices_,
+                       reports::ReportId::PassingTable, request);
 }
 
 }  // namespace ginrei::app

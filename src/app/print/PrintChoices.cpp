@@ -1,6 +1,7 @@
 #include "app/print/PrintChoices.h"
 
 #include "app/shell/MessageBoxMessenger.h"
+#include "app/shell/Widgets.h"
 #include "core/reports/ReportText.h"
 
 #include <QDir>
@@ -10,14 +11,13 @@ namespace ginrei::app {
 namespace {
 
 PrintOutcome writePdf(Messenger& messenger, const QString& path, const QString& title,
-                      const std::function<bool(reports::Page&)>& draw) {
+                      reports::PageFormat format, const std::function<bool(reports::Page&)>& draw) {
     QString error;
     std::unique_ptr<print::PainterPage> page =
-        print::openPage(print::PrintTarget::pdf(path), title, &error);
+        print::openPage(print::PrintTarget::pdf(path), title, format, &error);
     if (page && draw(*page))
         return {true, path};
-    if (page)
-        QFile::remove(path);  // what was written is no report
+    // The page wrote nothing over the path: a PDF there before stays.
     messenger.inform(page ? page->error() : error);
     return {};
 }
@@ -44,16 +44,16 @@ QString reportFileFor(const Session& session, const reports::ReportState& state,
 }
 
 PrintOutcome printReport(Messenger& messenger, const PrintChoices& choices, const QString& folder,
-                         const QString& fileName, const QString& title,
+                         const QString& fileName, const QString& title, reports::PageFormat format,
                          const std::function<bool(reports::Page&)>& draw) {
     const QString pdfPath =
         QDir(choices.pdfFolder.isEmpty() ? folder : choices.pdfFolder).filePath(fileName);
     if (choices.printerName == pdfPrinterName())
-        return writePdf(messenger, pdfPath, title, draw);
+        return writePdf(messenger, pdfPath, title, format, draw);
 
     QString error;
     std::unique_ptr<print::PainterPage> page = print::openPage(
-        print::PrintTarget::printer(choices.printerName, choices.copies), title, &error);
+        print::PrintTarget::printer(choices.printerName, choices.copies), title, format, &error);
     if (page) {
         if (draw(*page))
             return {true, {}};
@@ -62,7 +62,37 @@ PrintOutcome printReport(Messenger& messenger, const PrintChoices& choices, cons
     if (!askToCreate(messenger,
                      error + QStringLiteral("\nPDFファイル「%1」に書き出しますか？").arg(pdfPath)))
         return {};
-    return writePdf(messenger, pdfPath, title, draw);
+    return writePdf(messenger, pdfPath, title, format, draw);
+}
+
+bool printFromCatalogue(Messenger& messenger, Session& session, PrintChoices& choices,
+                        reports::ReportId id, reports::ReportRequest request) {
+    const reports::ReportEntry& entry = reports::catalogueEntry(id);
+    const QString title = QString::fromUtf16(entry.title);
+    // A report printed before the race is of the run its start list is for;
+    // the others are of the run being timed.
+    const bool fromStartList =
+        entry.accepts(Phase::PreRaceOneRun) || entry.accepts(Phase::PreRaceTwoRuns);
+    const QString fileName = reportFileFor(session, choices.report, title,
+                                           fromStartList ? DocumentRun::StartList
+                                                         : DocumentRun::Timed);
+    if (entry.marksHandCorrections)
+        request.handCorrected = readHandCorrections(messenger, session.folder.path());
+    reports::ReportJob job{session, choices.report, messenger, request};
+    PrintOutcome outcome;
+    const bool ran = runGuarded(messenger, [&] {
+        outcome =
+            printReport(messenger, choices, session.folder.path(), fileName, title, entry.format,
+                        [&](reports::Page& page) { return entry.layout(page, job); });
+    });
+    if (!ran || !outcome.delivered)
+        return false;
+    if (!outcome.pdfPath.isEmpty())
+        messenger.inform(
+            QStringLiteral("PDFファイル「%1」に書き出しました。").arg(outcome.pdfPath));
+    if (entry.printedMessage)
+        messenger.inform(entry.printedMessage());
+    return true;
 }
 
 reports::HandCorrected readHandCorrections(Messenger& messenger, const QString& folder) {

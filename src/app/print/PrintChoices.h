@@ -4,6 +4,7 @@
 #include "core/Session.h"
 #include "core/reports/HandMarks.h"
 #include "core/reports/Page.h"
+#include "core/reports/ReportCatalogue.h"
 #include "core/reports/ReportState.h"
 #include "print/PrintTarget.h"
 
@@ -53,8 +54,23 @@ struct PrintOutcome {
 // and asked whether to write the PDF instead. Nothing is reported as
 // printed unless it was.
 PrintOutcome printReport(Messenger& messenger, const PrintChoices& choices, const QString& folder,
-                         const QString& fileName, const QString& title,
+                         const QString& fileName, const QString& title, reports::PageFormat format,
                          const std::function<bool(reports::Page&)>& draw);
+// The same on A4 portrait.
+inline PrintOutcome printReport(Messenger& messenger, const PrintChoices& choices,
+                                const QString& folder, const QString& fileName,
+                                const QString& title,
+                                const std::function<bool(reports::Page&)>& draw) {
+    return printReport(messenger, choices, folder, fileName, title, reports::PageFormat{}, draw);
+}
+
+// Prints report `id` of the catalogue as the choices and `request` say
+// (printReport, the report's PDF file name from reportFileFor), marking the
+// times typed by hand where the report prints times; then tells the user
+// the PDF written and the report's closing message. A store failure is
+// shown. Whether the report went out.
+bool printFromCatalogue(Messenger& messenger, Session& session, PrintChoices& choices,
+                        reports::ReportId id, reports::ReportRequest request = {});
 
 // The times of the event typed by hand, which the reports mark. A journal
 // that cannot be read to its end is reported (the marks may be incomplete)

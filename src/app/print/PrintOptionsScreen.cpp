@@ -439,29 +439,11 @@ void PrintOptionsScreen::print() {
 }
 
 void PrintOptionsScreen::printResults() {
-    const QString fileName =
-        reportFileFor(session_, choices_.report, QStringLiteral("公式成績表"), DocumentRun::Timed);
     // Until the basic settings screen sets "ポイントを印刷" in this run of
     // the program, the event's own points-or-score setting decides.
-    const std::optional<bool> points = choices_.printPoints;
-    const reports::HandCorrected handCorrected =
-        readHandCorrections(context_.messenger, session_.folder.path());
-    PrintOutcome outcome;
-    const bool ran = runGuarded(context_.messenger, [&] {
-        outcome =
-            printReport(context_.messenger, choices_, session_.folder.path(), fileName,
-                        QStringLiteral("公式成績表"), [&](reports::Page& page) {
-                            return reports::printResults(page, session_, choices_.report,
-                                                         context_.messenger, handCorrected, points)
-                                .delivered;
-                        });
-    });
-    if (!ran || !outcome.delivered)
-        return;
-    if (!outcome.pdfPath.isEmpty())
-        context_.messenger.inform(
-            QStringLiteral("PDFファイル「%1」に書き出しました。").arg(outcome.pdfPath));
-    context_.messenger.inform(reports::resultsPrintedMessage());
+    reports::ReportRequest request;
+    request.printPoints = choices_.printPoints;
+    printFromCatalogue(context_.messenger, session_, choices_, reports::ReportId::Results, request);
 }
 
 void PrintOptionsScreen::printStartList() {

@@ -18,6 +18,17 @@ struct PageFont {
     bool operator==(const PageFont&) const = default;
 };
 
+// The sheet a report is printed on: the paper and which way up. The lists
+// are A4 portrait; time sheets are A4 or A5 landscape.
+enum class PaperSize { A4, A5 };
+enum class Orientation { Portrait, Landscape };
+struct PageFormat {
+    PaperSize paper = PaperSize::A4;
+    Orientation orientation = Orientation::Portrait;
+
+    bool operator==(const PageFormat&) const = default;
+};
+
 // One printed document, page after page. Coordinates are twips (1/1440
 // inch) from the top left of the printable part of the page; a text's y is
 // the top of the text, not its baseline. The reports lay themselves out on
@@ -42,6 +53,8 @@ public:
 
     // The width of a text in the current font, in twips.
     virtual int textWidth(const QString& text) const = 0;
+    // The sheet the document is printed on.
+    virtual PageFormat format() const = 0;
     // The printable width and height of the page, in twips.
     virtual int pageWidth() const = 0;
     virtual int pageHeight() const = 0;

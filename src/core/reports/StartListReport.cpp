@@ -68,10 +68,14 @@ StartListPrint StartListLayout::run() {
             Row row{bib, s_.folder.loadCompetitor(slot.regNumber()), s_.folder.loadRace(bib)};
             printRow(row);
         }
+    } else if (variant == StartListVariant::RunTwoSameOrder) {
+        keepSameOrderStarters(s_, state_);
+        for (int i = 0; i < runTwo.sameOrderCount; ++i) {
+            const int bib = runTwo.runTwoSequence[static_cast<size_t>(i)].bib;
+            const store::StartSlotRecord slot = s_.folder.loadStartSlot(bib);
+            printRow({bib, s_.folder.loadCompetitor(slot.regNumber()), s_.folder.loadRace(bib)});
+        }
     } else {
-        const bool sameOrder = variant == StartListVariant::RunTwoSameOrder;
-        if (sameOrder)
-            runTwo.sameOrderCount = 0;
         const bool everyone = state_.noClassSplit == 1 || s_.activeClassMode == 0;
         for (int bib = 1; bib <= store::EventFolder::MaxBib; ++bib) {
             const store::StartSlotRecord slot = s_.folder.loadStartSlot(bib);
@@ -80,17 +84,6 @@ StartListPrint StartListLayout::run() {
             Row row{bib, s_.folder.loadCompetitor(slot.regNumber()), {}};
             if (!everyone && row.competitor.classNumber() != state_.currentClass)
                 continue;
-            if (sameOrder) {
-                row.race = s_.folder.loadRace(bib);
-                const int status = row.race.status1();
-                if (status != 0 && status != 99)
-                    continue;
-                const auto n = static_cast<size_t>(runTwo.sameOrderCount);
-                if (runTwo.runTwoSequence.size() <= n)
-                    runTwo.runTwoSequence.resize(n + 1);
-                runTwo.runTwoSequence[n] = {bib, row.competitor.classNumber()};
-                ++runTwo.sameOrderCount;
-            }
             printRow(row);
         }
     }
@@ -216,6 +209,28 @@ StartListVariant startListVariant(const Session& session, const ReportState& sta
     return session.menuMode == Phase::Run2InRun1Order || state.runTwo.sameOrderAsRunOne
                ? StartListVariant::RunTwoSameOrder
                : StartListVariant::RunTwoBuilt;
+}
+
+void keepSameOrderStarters(const Session& session, ReportState& state) {
+    startorder::RunTwoState& runTwo = state.runTwo;
+    runTwo.sameOrderCount = 0;
+    const bool everyone = state.noClassSplit == 1 || session.activeClassMode == 0;
+    for (int bib = 1; bib <= store::EventFolder::MaxBib; ++bib) {
+        const store::StartSlotRecord slot = session.folder.loadStartSlot(bib);
+        if (slot.isEmpty())
+            continue;
+        const int classNo = session.folder.loadCompetitor(slot.regNumber()).classNumber();
+        if (!everyone && classNo != state.currentClass)
+            continue;
+        const int status = session.folder.loadRace(bib).status1();
+        if (status != 0 && status != 99)
+            continue;
+        const auto n = static_cast<size_t>(runTwo.sameOrderCount);
+        if (runTwo.runTwoSequence.size() <= n)
+            runTwo.runTwoSequence.resize(n + 1);
+        runTwo.runTwoSequence[n] = {bib, classNo};
+        ++runTwo.sameOrderCount;
+    }
 }
 
 StartListPrint printStartList(Page& page, const Session& session, ReportState& state) {

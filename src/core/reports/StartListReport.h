@@ -36,6 +36,12 @@ StartListVariant startListVariant(const Session& session, const ReportState& sta
 // and whether the document went out. Throws store::StoreError.
 StartListPrint printStartList(Page& page, const Session& session, ReportState& state);
 
+// The bibs the same-order second-run list prints (bib slots in order,
+// filtered by class, only competitors whose run-1 status is 0 or 99),
+// written over the head of state.runTwo.runTwoSequence with their number in
+// state.runTwo.sameOrderCount, for the list and the passing-record table.
+void keepSameOrderStarters(const Session& session, ReportState& state);
+
 // The row line numbers the start list uses: row line n is at
 // 3100 + 205 * n.
 inline constexpr int startListRowY(int line) {

@@ -38,6 +38,23 @@ bool enterSecondRun(Session& session, Messenger& messenger) {
     return true;
 }
 
+bool enterPhase(Session& session, Messenger& messenger, Phase phase) {
+    switch (phase) {
+        case Phase::OneRun:
+            return requireStartList(session, messenger, startListRefusalOneRun());
+        case Phase::Run1:
+        case Phase::Run2InRun1Order:
+            return requireStartList(session, messenger, startListRefusalRun1());
+        case Phase::Run2:
+            return enterSecondRun(session, messenger);
+        case Phase::Registration:
+        case Phase::PreRaceOneRun:
+        case Phase::PreRaceTwoRuns:
+            break;
+    }
+    return true;
+}
+
 void setSecondRunForced(Session& session, bool forced) {
     store::loadProgress(session);
     session.progress.secondRunState = forced ? 2 : 0;

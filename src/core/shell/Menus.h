@@ -24,6 +24,12 @@ QString startListRefusalPrint();   // pre-race menu, ｽﾀｰﾄﾘｽﾄ印刷
 // order; in broadcast-monitor mode it warns and lets the user go on.
 bool enterSecondRun(Session& session, Messenger& messenger);
 
+// The menu buttons on the way into `phase`, as the menus apply them: the
+// competition of a one-run event and run 1 (and the second-run order made
+// from it) need the start list registered, run 2 the second-run order or
+// the broadcast-monitor force; the pre-race menus are open.
+bool enterPhase(Session& session, Messenger& messenger, Phase phase);
+
 // The 強制 box of the two-run menu: ticked forces the second run open for
 // the broadcast monitor (secondRunState 2), cleared closes it again (0).
 // Writes the progress record at once.

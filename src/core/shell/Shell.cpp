@@ -42,8 +42,8 @@ void initialiseFiles(Session& session, bool clearTimes, bool clearFinishOrder) {
     store::saveProgress(session);
 }
 
-QString missingClassMessage() {
-    return QStringLiteral("クラスが未設定です。");
+QString missingClassMessage(int regNo, const QString& name) {
+    return QStringLiteral("クラスが未設定です。（登録番号 %1　%2）").arg(regNo).arg(name.trimmed());
 }
 
 CompetitionEntry enterCompetition(Session& session, Messenger& messenger) {
@@ -67,7 +67,7 @@ CompetitionEntry enterCompetition(Session& session, Messenger& messenger) {
                 continue;
             const int k = c.classNumber();
             if (k < 1 || k > classCount) {
-                messenger.inform(missingClassMessage());
+                messenger.inform(missingClassMessage(i, c.nameKanji));
                 return CompetitionEntry::Stay;
             }
         }

@@ -46,8 +46,10 @@ enum class CompetitionEntry {
     Stay,           // runs option out of range, or refused with a message
 };
 
-// The message when classes are in use and a competitor has none of them.
-QString missingClassMessage();
+// The message when classes are in use and a competitor has none of them,
+// naming him (registration number and name) so that he can be found among
+// hundreds.
+QString missingClassMessage(int regNo, const QString& name);
 
 // 競技処理 on the start screen, and the way every command of ginrei-cli
 // enters the competition (a run count that is neither 1 nor 2 stays with
@@ -56,9 +58,9 @@ QString missingClassMessage();
 // mode left over from a folder opened before), sets eventRuns,
 // prefectureMode and bibOffset, and tells which menu to show. With classes
 // in use, a registered competitor whose class is not one of the class
-// table's classes refuses the entry with missingClassMessage(): such a
-// competitor would be left out of every class ranking and every class
-// report.
+// table's classes refuses the entry with missingClassMessage() naming the
+// first of them: such a competitor would be left out of every class
+// ranking and every class report.
 CompetitionEntry enterCompetition(Session& session, Messenger& messenger);
 
 // A command of ginrei-cli that writes: opens the folder its lock grants

@@ -101,7 +101,7 @@ private slots:
             int drawn = 0;
             const app::PrintOutcome outcome =
                 app::printReport(messenger, choices, QString(), QStringLiteral("a.pdf"),
-                                 QStringLiteral("a"), [&](reports::Page& page) {
+                                 QStringLiteral("a"), {}, [&](reports::Page& page) {
                                      ++drawn;
                                      page.text(0, 0, QStringLiteral("x"));
                                      return page.endDocument();

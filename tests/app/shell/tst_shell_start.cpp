@@ -426,7 +426,8 @@ void ShellStartTest::competitionEntryFollowsTheRuns_data() {
     const QString stay = QStringLiteral("スタート画面");
     const QString one = QStringLiteral("処理メニュー画面");
     const QString two = QStringLiteral("処理メニュー2画面");
-    const QString noClass = QStringLiteral("クラスが未設定です。");
+    // The refusal names the first competitor without a class.
+    const QString noClass = QStringLiteral("クラスが未設定です。（登録番号 2　佐藤）");
     QTest::newRow("one run") << 0 << 0 << QByteArray("  ") << one << QString();
     QTest::newRow("two runs") << 1 << 0 << QByteArray("  ") << two << QString();
     QTest::newRow("runs option out of range") << 2 << 0 << QByteArray("1 ") << stay << QString();

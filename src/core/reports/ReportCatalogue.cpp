@@ -1,0 +1,167 @@
+#include "core/reports/ReportCatalogue.h"
+
+#include "core/reports/FlashReport.h"
+#include "core/reports/ResultsReport.h"
+#include "core/reports/StartListReport.h"
+#include "core/shell/Menus.h"
+#include "core/startorder/RunTwoOrder.h"
+#include "core/store/SessionStore.h"
+
+namespace ginrei::reports {
+namespace {
+
+// --- Gates ---------------------------------------------------------------
+
+// The start list and the passing-record table: the first-run list behind
+// ｽﾀｰﾄﾘｽﾄ印刷 of the pre-race menu; the second-run list behind the run-1 menu
+// and the second-run order it builds, made again here from the stored first
+// run and the stored limits of the class or the whole field, and kept in
+// the state as the order screen keeps it.
+bool startListGate(ReportJob& job) {
+    Session& session = job.session;
+    const Phase phase = session.menuMode;
+    if (isPreRace(phase))
+        return shell::requireStartList(session, job.messenger, shell::startListRefusalPrint());
+    if (!shell::enterPhase(session, job.messenger, phase))
+        return false;
+    store::loadProgress(session);
+    if (session.progress.secondRunState != 1) {
+        job.messenger.inform(QStringLiteral("２本目のスタート順が作成されていません。"));
+        return false;
+    }
+    ReportState& state = job.state;
+    state.runTwo.sameOrderAsRunOne = phase == Phase::Run2InRun1Order;
+    if (state.runTwo.sameOrderAsRunOne) {
+        // The table boxes the bibs the same-order list prints.
+        keepSameOrderStarters(session, state);
+        return true;
+    }
+    const startorder::ClassDivision classes{
+        session.settings.classOption != 0 && session.activeClassMode != 0,
+        session.classes.classCount};
+    const bool overall = state.noClassSplit == 1;
+    const store::CutParameters limits = overall
+                                            ? session.folder.loadCutParametersTotal()
+                                            : session.folder.loadCutParameters(state.currentClass);
+    // A build stores its limit, and refuses a limit below 1: without one
+    // the order of this class (or of the whole field) was never built.
+    if (limits.startLimit < 1) {
+        job.messenger.inform(
+            overall ? QStringLiteral("ｸﾗｽ分しない（全員）の２本目スタート順は作成されていません。"
+                                     "クラスごとに作成した順はクラスを指定して印刷してください。")
+                    : QStringLiteral("クラス「%1」の２本目スタート順は作成されていません。")
+                          .arg(session.classes.classNames[state.currentClass].trimmed()));
+        return false;
+    }
+    startorder::RunTwoRequest request;
+    request.scope = overall || !classes.classesInUse
+                        ? startorder::RunTwoScope::wholeField()
+                        : startorder::RunTwoScope::ofClass(state.currentClass);
+    request.startLimit = limits.startLimit;
+    request.reverseCount = limits.reverseCount;
+    const startorder::RunTwoBuild build =
+        startorder::previewRunTwoOrder(session.folder, classes, request);
+    if (build.refused()) {
+        job.messenger.inform(startorder::refusalMessage(build));
+        return false;
+    }
+    startorder::keepRunTwoBuild(state.runTwo, build);
+    return true;
+}
+
+// The official results: the menu into the phase, then its print button
+// (the run-1 and run-2 menus check for unprocessed competitors, the run-2
+// menu refuses the broadcast-monitor data).
+bool resultsGate(ReportJob& job) {
+    Session& session = job.session;
+    if (!shell::enterPhase(session, job.messenger, session.menuMode))
+        return false;
+    switch (session.menuMode) {
+        case Phase::Run1:
+            return shell::allowRun1Results(session, job.messenger);
+        case Phase::Run2:
+            return shell::allowRun2Results(session, job.messenger);
+        default:
+            return true;
+    }
+}
+
+// The flash report is printed from the timing screen of the phase.
+bool timingScreenGate(ReportJob& job) {
+    return shell::enterPhase(job.session, job.messenger, job.session.menuMode);
+}
+
+// --- Layouts -------------------------------------------------------------
+
+bool startListLayout(Page& page, ReportJob& job) {
+    return printStartList(page, job.session, job.state).delivered;
+}
+
+bool passingTableLayout(Page& page, ReportJob& job) {
+    return printPassingTable(page, job.session, job.state, job.request.perPage).delivered;
+}
+
+bool resultsLayout(Page& page, ReportJob& job) {
+    return printResults(page, job.session, job.state, job.messenger, job.request.handCorrected,
+                        job.request.printPoints)
+        .delivered;
+}
+
+bool flashLayout(Page& page, ReportJob& job) {
+    FlashRequest flash;
+    flash.flashClass = job.state.currentClass;
+    flash.wholeField = job.state.noClassSplit == 1;
+    flash.places = job.request.places;
+    flash.font = job.state.font;
+    return printFlashReport(page, job.session, job.messenger, flash, job.request.handCorrected)
+        .delivered;
+}
+
+constexpr PageFormat kA4Portrait{};
+
+const ReportEntry kCatalogue[] = {
+    {ReportId::StartList, u"startlist", u"スタートリスト",
+     u"the start list: phase 1 or 3 the first run, 4 the second run in its built order, "
+     u"9 the second run in the first-run order",
+     phaseSet({Phase::PreRaceOneRun, Phase::PreRaceTwoRuns, Phase::Run1, Phase::Run2InRun1Order}),
+     optionSet({ReportOption::Header}), kA4Portrait, false, startListGate, startListLayout,
+     nullptr},
+    {ReportId::PassingTable, u"passing", u"通過記録表",
+     u"the passing-record table that follows that start list",
+     phaseSet({Phase::PreRaceOneRun, Phase::PreRaceTwoRuns, Phase::Run1, Phase::Run2InRun1Order}),
+     optionSet({ReportOption::PerPage}), kA4Portrait, false, startListGate, passingTableLayout,
+     +[] { return QStringLiteral("通過記録表の印刷が終了しました。"); }},
+    {ReportId::Results, u"results", u"公式成績表",
+     u"the official results: phase 2 a one-run event, 4 run 1 and 5 the final results of a "
+     u"two-run event",
+     phaseSet({Phase::OneRun, Phase::Run1, Phase::Run2}),
+     optionSet({ReportOption::Header, ReportOption::Points}), kA4Portrait, true, resultsGate,
+     resultsLayout, resultsPrintedMessage},
+    {ReportId::Flash, u"flash", u"速報",
+     u"the flash report of the race so far: phase 2 a one-run event, 4 run 1 and 5 run 2 of a "
+     u"two-run event",
+     phaseSet({Phase::OneRun, Phase::Run1, Phase::Run2}), optionSet({ReportOption::Places}),
+     kA4Portrait, true, timingScreenGate, flashLayout, flashPrintedMessage},
+};
+
+}  // namespace
+
+std::span<const ReportEntry> reportCatalogue() {
+    return kCatalogue;
+}
+
+const ReportEntry& catalogueEntry(ReportId id) {
+    for (const ReportEntry& e : kCatalogue)
+        if (e.id == id)
+            return e;
+    return kCatalogue[0];  // every id has its entry
+}
+
+const ReportEntry* findReport(const QString& name) {
+    for (const ReportEntry& e : kCatalogue)
+        if (name == QStringView(e.name))
+            return &e;
+    return nullptr;
+}
+
+}  // namespace ginrei::reports

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/Messenger.h"
+#include "core/Phase.h"
+#include "core/Session.h"
+#include "core/reports/HandMarks.h"
+#include "core/reports/Page.h"
+#include "core/reports/PassingTableReport.h"
+#include "core/reports/ReportState.h"
+
+#include <QString>
+#include <initializer_list>
+#include <optional>
+#include <span>
+
+namespace ginrei::reports {
+
+// The reports of the catalogue.
+enum class ReportId { StartList, PassingTable, Results, Flash };
+
+// The choices a report takes besides the class or the whole field and the
+// body font, which every report takes.
+enum class ReportOption : unsigned {
+    Header = 1U << 0,   // ヘッダー無し: page 1 without the header block
+    Points = 1U << 1,   // ポイントを印刷: race points printed or left out
+    Places = 1U << 2,   // 印刷人数: the last place printed
+    PerPage = 1U << 3,  // １ページに表示する人数: boxes a page
+};
+
+constexpr unsigned optionSet(std::initializer_list<ReportOption> options) {
+    unsigned set = 0;
+    for (ReportOption o : options) set |= static_cast<unsigned>(o);
+    return set;
+}
+
+// A set of phases, by their numbers.
+constexpr unsigned phaseSet(std::initializer_list<Phase> phases) {
+    unsigned set = 0;
+    for (Phase p : phases) set |= 1U << static_cast<unsigned>(p);
+    return set;
+}
+
+// What one print asks for beyond the report state (class, whole field,
+// header, body font): the choices of the screen or the command line that
+// only some reports read.
+struct ReportRequest {
+    std::optional<bool> printPoints;               // Points; empty: the event's setting decides
+    int places = 40;                               // Places
+    PassingPerPage perPage = PassingPerPage::P60;  // PerPage
+    HandCorrected handCorrected;                   // the times typed by hand, marked where printed
+};
+
+// What a report's gate and layout work on. The phase is session.menuMode.
+struct ReportJob {
+    Session& session;
+    ReportState& state;
+    Messenger& messenger;
+    const ReportRequest& request;
+};
+
+// One report, declared once: what the print screens and `ginrei-cli print`
+// know of it.
+struct ReportEntry {
+    ReportId id;
+    const char16_t* name;       // as typed on the command line
+    const char16_t* title;      // the document's title, the base of its PDF file name
+    const char16_t* summary;    // what it prints, by phase, for the command line's help
+    unsigned phases;            // phaseSet of the phases it is printed in
+    unsigned options;           // optionSet of the choices it takes
+    PageFormat format;          // the sheet it is printed on
+    bool marksHandCorrections;  // prints times, marking those typed by hand
+    // The menus' gates on the way to this report in the phase: false, with
+    // the message given, when the program would refuse it. A gate may keep
+    // in the state what the report prints from (the second-run order).
+    bool (*gate)(ReportJob& job);
+    // Lays the report out on the page and ends the document; whether the
+    // page delivered it (page.error() says why not). Throws StoreError.
+    bool (*layout)(Page& page, ReportJob& job);
+    // The message the screens show once the report went out; null for none.
+    QString (*printedMessage)();
+
+    bool accepts(Phase phase) const { return (phases >> static_cast<unsigned>(phase)) & 1U; }
+    bool takes(ReportOption option) const { return (options & static_cast<unsigned>(option)) != 0; }
+};
+
+// Every report, in the order the help lists them.
+std::span<const ReportEntry> reportCatalogue();
+const ReportEntry& catalogueEntry(ReportId id);
+// The report typed on the command line, or null.
+const ReportEntry* findReport(const QString& name);
+
+}  // namespace ginrei::reports
