@@ -258,16 +258,20 @@ int printReport(Session& session, reports::ReportState& state, const PrintArgs& 
     if (a.report == u"startlist") {
         delivered = reports::printStartList(*page, session, state).delivered;
     } else if (a.report == u"results") {
-        delivered = reports::printResults(*page, session, state, messenger, handCorrected, a.points)
-                        .delivered;
+        const results::ResultList list =
+            results::ResultList::read(session, reports::reportScope(session, state));
+        delivered =
+            reports::printResults(*page, session, state, list, handCorrected, a.points).delivered;
     } else if (a.report == u"flash") {
         reports::FlashRequest request;
         request.flashClass = a.classNo;
         request.wholeField = a.overall;
         request.places = a.places;
         request.font = state.font;
+        const results::ResultList list =
+            results::ResultList::read(session, reports::flashScope(session, request));
         delivered =
-            reports::printFlashReport(*page, session, messenger, request, handCorrected).delivered;
+            reports::printFlashReport(*page, session, request, list, handCorrected).delivered;
     } else {
         const int choice = a.perPage / 20 - 2;  // 60 -> 1 ... 120 -> 4
         delivered = reports::printPassingTable(*page, session, state,

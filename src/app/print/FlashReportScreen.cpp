@@ -113,13 +113,14 @@ void FlashReportScreen::print() {
         readHandCorrections(context_.messenger, session.folder.path());
     PrintOutcome outcome;
     const bool ran = runGuarded(context_.messenger, [&] {
-        outcome =
-            printReport(context_.messenger, choices_, session.folder.path(), fileName,
-                        QStringLiteral("速報"), [&](reports::Page& page) {
-                            return reports::printFlashReport(page, session, context_.messenger,
-                                                             request_, handCorrected)
-                                .delivered;
-                        });
+        outcome = printReport(
+            context_.messenger, choices_, session.folder.path(), fileName, QStringLiteral("速報"),
+            [&](reports::Page& page) {
+                const results::ResultList list =
+                    results::ResultList::read(session, reports::flashScope(session, request_));
+                return reports::printFlashReport(page, session, request_, list, handCorrected)
+                    .delivered;
+            });
     });
     if (!ran || !outcome.delivered)
         return;

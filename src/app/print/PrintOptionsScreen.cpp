@@ -5,7 +5,6 @@
 #include "core/reports/ReportText.h"
 #include "core/reports/ResultsReport.h"
 #include "core/reports/StartListReport.h"
-#include "core/results/Ranking.h"
 
 #include <QButtonGroup>
 #include <algorithm>
@@ -390,20 +389,9 @@ void PrintOptionsScreen::print() {
         }
     }
     const Phase mode = session_.menuMode;
-    const bool pointsList = runOf(mode) != 2 && pointsList_;
+    // The results are ranked once, in memory, by the list they print from;
+    // a print writes no file of the folder.
     state.noClassSplit = allClasses_->isChecked() ? 1 : 0;
-    if (!pointsList) {
-        // The lists are written for the report, which reads them.
-        const bool ranked = runGuarded(context_.messenger, [&] {
-            RankingState ranking;
-            if (state.noClassSplit == 1)
-                results::rankOverall(session_, context_.messenger, ranking);
-            else
-                results::refreshRanking(session_, context_.messenger, ranking, nullptr);
-        });
-        if (!ranked)
-            return;
-    }
     if (isPreRace(mode)) {
         if (pointsList_)
             context_.messenger.inform(
@@ -424,13 +412,14 @@ void PrintOptionsScreen::printResults() {
         readHandCorrections(context_.messenger, session_.folder.path());
     PrintOutcome outcome;
     const bool ran = runGuarded(context_.messenger, [&] {
-        outcome =
-            printReport(context_.messenger, choices_, session_.folder.path(), fileName,
-                        QStringLiteral("公式成績表"), [&](reports::Page& page) {
-                            return reports::printResults(page, session_, choices_.report,
-                                                         context_.messenger, handCorrected, points)
-                                .delivered;
-                        });
+        outcome = printReport(context_.messenger, choices_, session_.folder.path(), fileName,
+                              QStringLiteral("公式成績表"), [&](reports::Page& page) {
+                                  const results::ResultList list = results::ResultList::read(
+                                      session_, reports::reportScope(session_, choices_.report));
+                                  return reports::printResults(page, session_, choices_.report,
+                                                               list, handCorrected, points)
+                                      .delivered;
+                              });
     });
     if (!ran || !outcome.delivered)
         return;
