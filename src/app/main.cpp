@@ -3,7 +3,6 @@
 #include "app/shell/FolderScreen.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MessageBoxMessenger.h"
-#include "app/shell/Screenshots.h"
 #include "core/store/Platform.h"
 #include "live/LiveSwitch.h"
 
@@ -28,10 +27,6 @@ struct Options {
         QStringLiteral("timing"),
         QStringLiteral("With --folder: go straight to the timing screen of the first run, "
                        "with reception running.")};
-    QCommandLineOption screenshots{
-        QStringLiteral("screenshots"),
-        QStringLiteral("Save a picture of every shell and setup screen into DIR and exit."),
-        QStringLiteral("DIR")};
     QCommandLineOption serve{
         QStringLiteral("serve"),
         QStringLiteral("Serve live results to browsers on the network at PORT once an event "
@@ -41,7 +36,7 @@ struct Options {
     Options() : help(parser.addHelpOption()) {
         parser.setApplicationDescription(
             QStringLiteral("Timing and paperwork of an alpine ski race"));
-        parser.addOptions({port, folder, timing, screenshots, serve});
+        parser.addOptions({port, folder, timing, serve});
     }
 };
 
@@ -68,9 +63,6 @@ int main(int argc, char** argv) {
     Options options;
     QCommandLineParser& parser = options.parser;
     parser.process(app);
-
-    if (parser.isSet(options.screenshots))
-        return ginrei::app::saveScreenshots(parser.value(options.screenshots));
 
     // The start-up values are set by the session's constructor.
     ginrei::Session session;

@@ -14,6 +14,8 @@ int runMakeDemo(const QStringList& args);
 int runRun2(const QStringList& args);
 int runReplay(const QStringList& args);
 int runJournal(const QStringList& args);
+int runReplaceTime(const QStringList& args);
+int runCompare(const QStringList& args);
 // serve runs until the process is stopped.
 int runServe(const QStringList& args);
 // print makes its own QGuiApplication (the fonts need one), so it takes the

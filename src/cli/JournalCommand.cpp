@@ -18,12 +18,21 @@ const char kUsage[] =
     "Prints the timing journal of the event in FOLDER (journal/*.txt), one line\n"
     "per entry: date, time of day, run, bib, event, time, correction. Events:\n"
     "start, finish, DF, a frame not applied (with the reason and the characters\n"
-    "received), and hand changes (field: old -> new).\n";
+    "received), hand changes (field: old -> new) and replacement times (where\n"
+    "they came from).\n";
 
 QString eventOf(const timing::JournalEntry& e, QString* time) {
     using Kind = timing::Journal::Kind;
     if (e.kind == Kind::Correction)
         return QStringLiteral("correction");
+    if (e.kind == Kind::Replacement) {
+        *time = QString::number(e.replacement.time / 6000) + u':' +
+                QStringLiteral("%1.%2")
+                    .arg(e.replacement.time % 6000 / 100, 2, 10, QLatin1Char('0'))
+                    .arg(e.replacement.time % 100, 2, 10, QLatin1Char('0'));
+        return QStringLiteral("replacement time from ") + e.replacement.source + u' ' +
+               e.replacement.origin;
+    }
     if (e.kind == Kind::Rejected)
         return QStringLiteral("not applied: ") + e.reason + u' ' + timing::escapedFrame(e.raw);
     const timing::FrameDecodeResult d = timing::decodeFrame(e.raw);

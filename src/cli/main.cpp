@@ -27,6 +27,10 @@ const char kHelp[] =
     "  replay FOLDER --journal FILE [--run 1|2] --into NEWFOLDER\n"
     "                             rebuild the race data from a timing journal\n"
     "  journal FOLDER             print the timing journal as a table\n"
+    "  replace-time FOLDER --run R --bib N (--backup FOLDER_B | --hand FILE) [--apply]\n"
+    "                             a missed time from a backup timer or hand times\n"
+    "  compare FOLDER_A FOLDER_B --run R\n"
+    "                             the times of two timers side by side\n"
     "  print FOLDER REPORT --phase P ... (--pdf OUT.pdf | --printer NAME)\n"
     "                             print a report (ginrei-cli print --help)\n"
     "  serve FOLDER --port PORT   serve live results to browsers on the network\n"
@@ -70,6 +74,10 @@ int main(int argc, char** argv) {
         return ginrei::cli::runReplay(args);
     if (command == QLatin1String("journal"))
         return ginrei::cli::runJournal(args);
+    if (command == QLatin1String("replace-time"))
+        return ginrei::cli::runReplaceTime(args);
+    if (command == QLatin1String("compare"))
+        return ginrei::cli::runCompare(args);
     if (command == QLatin1String("serve"))
         return ginrei::cli::runServe(args);
     std::fprintf(stderr, "ginrei-cli: unknown command '%s' (see ginrei-cli --help)\n",

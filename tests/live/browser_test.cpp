@@ -2,6 +2,7 @@
 #include "LiveFixture.h"
 #include "live/LiveServer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -220,7 +221,8 @@ TEST(LiveBrowser, ANewFinishAppearsOnTheOpenRankingPageWithoutAReload) {
     const QJsonObject shot =
         browser.call(QStringLiteral("Page.captureScreenshot"),
                      {{QStringLiteral("format"), QStringLiteral("png")}}, session);
-    QFile png(QDir::current().filePath(QStringLiteral("live_ranking.png")));
+    QFile png(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("live_ranking.png")));
     if (png.open(QIODevice::WriteOnly))
         png.write(QByteArray::fromBase64(shot[QStringLiteral("data")].toString().toLatin1()));
 }

@@ -4,6 +4,7 @@
 
 #include "app/print/FlashReportScreen.h"
 #include "app/print/PrintChoices.h"
+#include "app/timing/ReplacementTimeScreen.h"
 #include "app/timing/TimingScreen.h"
 
 #include "core/results/TimeValues.h"
@@ -180,9 +181,20 @@ void TimingScreen::flashReportClicked() {
     flash->show();
 }
 
+void TimingScreen::replacementClicked() {
+    const int bib = correctionNumber();
+    auto* screen = new ReplacementTimeScreen(context_, bib >= 1 && bib <= 999 ? bib : 0, this);
+    // The stored time shows in the grid and the ranking at once, as a
+    // correction's does.
+    connect(screen, &ReplacementTimeScreen::timeStored, this, [this] {
+        rereadTimeGrid();
+        refreshRanking();
+    });
+    screen->show();
+}
+
 void TimingScreen::setTimeSheetPrinter(timing::TimeSheetPrinter* printer) {
     printer_ = printer ? printer : &noPrinter_;
-    engine().setTimeSheetPrinter(printer);
 }
 
 void TimingScreen::rereadTimeGrid() {

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace ginrei::timing {
 
@@ -182,6 +183,50 @@ void Journal::appendCorrection(const QDateTime& when, Phase phase, int bib, cons
                          quoted(newValue.toUtf8(), false));
 }
 
+namespace {
+
+// Hundredths as seconds with two decimals ("63.40", "-0.05").
+QByteArray secondsField(int hundredths) {
+    const int magnitude = hundredths < 0 ? -hundredths : hundredths;
+    QByteArray text = QByteArray::number(magnitude / 100) + '.' +
+                      QByteArray::number(magnitude % 100).rightJustified(2, '0');
+    return hundredths < 0 ? '-' + text : text;
+}
+
+// The value of secondsField, or nothing when the text is not one.
+std::optional<int> readSecondsField(QByteArray text) {
+    const bool negative = text.startsWith('-');
+    if (negative)
+        text = text.sliced(1);
+    const qsizetype point = text.indexOf('.');
+    if (point < 1 || text.size() - point != 3)
+        return std::nullopt;
+    bool ok1 = false, ok2 = false;
+    const int whole = text.left(point).toInt(&ok1);
+    const int part = text.sliced(point + 1).toInt(&ok2);
+    if (!ok1 || !ok2 || whole < 0 || part < 0)
+        return std::nullopt;
+    const int value = whole * 100 + part;
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+void Journal::appendReplacement(const QDateTime& when, Phase phase, int bib,
+                                const JournalReplacement& r) {
+    QByteArray neighbours;
+    for (const JournalReplacement::Neighbour& n : r.neighbours) {
+        if (!neighbours.isEmpty())
+            neighbours += ',';
+        neighbours += QByteArray::number(n.bib) + ':' + secondsField(n.aTime) + ':' +
+                      secondsField(n.replacement);
+    }
+    appendLine(when, head('R', phase, bib) + '\t' + r.source.toUtf8() + '\t' +
+                         quoted(r.origin.toUtf8(), false) + '\t' + secondsField(r.ownTime) + '\t' +
+                         secondsField(r.correction) + '\t' + secondsField(r.time) + '\t' +
+                         neighbours);
+}
+
 void Journal::sync(store::DeferredFlush* deferred) {
     if (!dirty_ || !file_)
         return;
@@ -270,6 +315,31 @@ void applyHandChange(store::RaceRecord& race, int run, const QString& field, con
 
 namespace {
 
+bool parseReplacement(const QList<QByteArray>& f, JournalReplacement& r) {
+    r.source = QString::fromUtf8(f[5]);
+    bool ok = true;
+    r.origin = QString::fromUtf8(unquoted(f[6], &ok));
+    const std::optional<int> own = readSecondsField(f[7]);
+    const std::optional<int> correction = readSecondsField(f[8]);
+    const std::optional<int> time = readSecondsField(f[9]);
+    if (!ok || !own || !correction || !time || (r.source != u"backup" && r.source != u"hand"))
+        return false;
+    r.ownTime = *own;
+    r.correction = *correction;
+    r.time = *time;
+    for (const QByteArray& item : f[10].split(',')) {
+        const QList<QByteArray> parts = item.split(':');
+        bool bibOk = false;
+        const int bib = parts.size() == 3 ? parts[0].toInt(&bibOk) : 0;
+        const std::optional<int> a = parts.size() == 3 ? readSecondsField(parts[1]) : std::nullopt;
+        const std::optional<int> b = parts.size() == 3 ? readSecondsField(parts[2]) : std::nullopt;
+        if (!bibOk || !a || !b)
+            return false;
+        r.neighbours.push_back({bib, *a, *b});
+    }
+    return true;
+}
+
 bool parseLine(const QByteArray& line, JournalEntry& e) {
     const QList<QByteArray> f = line.split('\t');
     if (f.size() < 6)
@@ -299,6 +369,9 @@ bool parseLine(const QByteArray& line, JournalEntry& e) {
         bool ok4 = true;
         e.newValue = QString::fromUtf8(unquoted(f[7], &ok4));
         ok = ok && ok4 && (e.field == u"time" || e.field == u"status" || e.field == u"gate");
+    } else if (f[1] == "R" && f.size() == 11) {
+        e.kind = Journal::Kind::Replacement;
+        ok = parseReplacement(f, e.replacement);
     } else {
         return false;
     }

@@ -45,6 +45,16 @@ namespace ginrei::timing {
 //                                    bad-bib, bad-time, length-changed
 //   C  bib  field  "old"  "new"      field: time, status or gate; the values
 //                                    as stored in the race record
+//   R  bib  source  "origin"  own  correction  time  neighbours
+//                                    a replacement time for a competitor the
+//                                    timer missed, written just before the
+//                                    C entries that store it. source: backup
+//                                    (a second timer's event folder, the
+//                                    origin) or hand (the hand-time file);
+//                                    own: his backup or hand net time;
+//                                    neighbours: bib:A:replacement of each
+//                                    of the ten, separated by commas. Times
+//                                    are seconds with two decimals.
 //
 // Quoted values escape the bytes a reader could not see or that would cut
 // the line as \xHH (control characters, '"', '\', and, in raw frames, every
@@ -55,9 +65,11 @@ namespace ginrei::timing {
 // The engine writes a frame's entry before it applies the frame and flushes
 // it together with the stored time and its finish order, before the timer
 // is polled again: a time kept by the disk is kept by the journal too.
+struct JournalReplacement;
+
 class Journal {
 public:
-    enum class Kind { Frame, Rejected, Correction };
+    enum class Kind { Frame, Rejected, Correction, Replacement };
 
     explicit Journal(QString folderPath);
     ~Journal();
@@ -75,6 +87,8 @@ public:
                         QByteArrayView raw);
     void appendCorrection(const QDateTime& when, Phase phase, int bib, const QString& field,
                           const QString& oldValue, const QString& newValue);
+    void appendReplacement(const QDateTime& when, Phase phase, int bib,
+                           const JournalReplacement& replacement);
 
     // Flushes what was appended since the last flush to the disk (nothing
     // to do when nothing was). Throws store::StoreError. With `deferred`
@@ -97,6 +111,24 @@ private:
     bool dirty_ = false;
 };
 
+// Where a replacement time came from and how it was reached (entry R).
+// Times in hundredths of a second.
+struct JournalReplacement {
+    struct Neighbour {
+        int bib = 0;
+        int aTime = 0;
+        int replacement = 0;
+        friend bool operator==(const Neighbour&, const Neighbour&) = default;
+    };
+    QString source;  // backup or hand
+    QString origin;  // the backup folder or the hand-time file
+    int ownTime = 0;
+    int correction = 0;
+    int time = 0;
+    std::vector<Neighbour> neighbours;
+    friend bool operator==(const JournalReplacement&, const JournalReplacement&) = default;
+};
+
 // One entry read back from a journal file.
 struct JournalEntry {
     Journal::Kind kind = Journal::Kind::Frame;
@@ -110,6 +142,7 @@ struct JournalEntry {
     QString field;   // C: time, status or gate
     QString oldValue;
     QString newValue;
+    JournalReplacement replacement;  // R
     int lineNumber = 0;
 };
 

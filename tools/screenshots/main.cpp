@@ -1,5 +1,3 @@
-#include "app/shell/Screenshots.h"
-
 #include "app/shell/MainWindow.h"
 #include "core/shell/Shell.h"
 #include "core/store/SessionStore.h"
@@ -18,9 +16,10 @@
 #include <QTextStream>
 #include <QTimer>
 
-namespace ginrei::app {
-
 namespace {
+
+using namespace ginrei;
+using namespace ginrei::app;
 
 // Collects messages instead of stopping the run with a modal box.
 class CollectingMessenger : public Messenger {
@@ -39,8 +38,9 @@ void settle(int ms) {
     loop.exec();
 }
 
-}  // namespace
-
+// Shows every screen of the shell and the event setup over a scratch event
+// folder and saves one PNG per screen into `outputFolder` (created when
+// missing), for checking the screens' look and fit on a 1366x768 display.
 int saveScreenshots(const QString& outputFolder) {
     QTextStream err(stderr);
     if (!QDir().mkpath(outputFolder)) {
@@ -175,4 +175,14 @@ int saveScreenshots(const QString& outputFolder) {
     return failures == 0 ? 0 : 1;
 }
 
-}  // namespace ginrei::app
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    if (args.size() != 2) {
+        QTextStream(stderr) << "usage: ginrei-screenshots OUTPUT_FOLDER\n";
+        return 2;
+    }
+    return saveScreenshots(args.at(1));
+}
