@@ -97,8 +97,10 @@ void FinalResultsToPdf(benchmark::State& state) {
             state.SkipWithError(error.toUtf8().constData());
             return;
         }
+        const results::ResultList list =
+            results::ResultList::read(field.session, reports::reportScope(field.session, report));
         const reports::ResultsPrint done =
-            reports::printResults(*page, field.session, report, field.messenger, {}, true);
+            reports::printResults(*page, field.session, report, list, {}, true);
         if (!done.delivered) {
             state.SkipWithError("the PDF was not written");
             return;

@@ -1,7 +1,6 @@
 #include "live/LiveData.h"
 
-#include "core/results/Hundredths.h"
-#include "core/results/Ranking.h"
+#include "core/results/ResultList.h"
 #include "core/store/CompetitorRecords.h"
 #include "core/store/EventFolder.h"
 #include "core/store/RaceRecords.h"
@@ -64,62 +63,27 @@ std::vector<LiveFinish> readFinishOrder(const QString& folderPath, int run) {
     return finishes;
 }
 
-void addTo(LiveRanking& r, int status, int bib) {
-    if (status == store::StatusDS)
-        r.dns.push_back(bib);
-    else if (status == store::StatusDF)
-        r.dnf.push_back(bib);
-    else
-        r.dq.push_back(bib);
+std::vector<int> bibsOf(const std::vector<results::Entrant>& entrants) {
+    std::vector<int> bibs;
+    for (const results::Entrant& e : entrants) bibs.push_back(e.bib);
+    return bibs;
 }
 
-// Orders `field` by the ranking's own keys and tie rule, then sorts each
-// competitor into the ranked rows or a section.
-LiveRanking rank(const std::vector<const LiveCompetitor*>& field, bool runTwo) {
-    std::vector<results::KeyedBib> keyed;
-    keyed.reserve(field.size());
-    std::array<const LiveCompetitor*, MaxBib + 1> byBib{};
-    for (const LiveCompetitor* c : field) {
-        const results::RaceValues race{c->h1, c->h2, c->s1, c->s2};
-        keyed.push_back({results::rankingKey(runTwo, c->bib, race), static_cast<int16_t>(c->bib)});
-        byBib[c->bib] = c;
-    }
-    results::selectionSortByKey(keyed);
-    std::vector<int16_t> bibs;
-    std::vector<results::RankKey> ties;
-    for (const results::KeyedBib& k : keyed) {
-        const LiveCompetitor* c = byBib[k.bib];
-        bibs.push_back(k.bib);
-        ties.push_back(results::tieValue(runTwo, {c->h1, c->h2, c->s1, c->s2}));
-    }
-    results::tieOrder(bibs, ties);
-
+// The live view of a result list: its finishers, those waiting for run 2,
+// and the marked of both runs.
+LiveRanking liveRanking(const results::ResultList& list) {
     LiveRanking r;
-    results::ReportRanks ranks;
-    for (const int16_t bib : bibs) {
-        const LiveCompetitor* c = byBib[bib];
-        if (isOutStatus(c->s1)) {
-            addTo(r, c->s1, bib);
-            continue;
+    for (const results::Finisher& f : list.finishers())
+        r.ranked.push_back({f.rank, f.entrant.bib, f.time, f.gap});
+    if (list.runTwo())
+        r.waiting = bibsOf(list.stillToCome());
+    for (int run = 1; run <= list.reportedRuns(); ++run) {
+        for (const auto& [outcome, bibs] : {std::pair{results::Outcome::DidNotStart, &r.dns},
+                                            std::pair{results::Outcome::DidNotFinish, &r.dnf},
+                                            std::pair{results::Outcome::Disqualified, &r.dq}}) {
+            const std::vector<int> more = bibsOf(list.listed(run, outcome));
+            bibs->insert(bibs->end(), more.begin(), more.end());
         }
-        if (!runTwo) {
-            if (c->h1 > 0)
-                r.ranked.push_back({0, bib, c->h1, 0});
-            continue;
-        }
-        if (c->s1 == store::StatusNotAdmitted)
-            continue;  // cut after run 1: not in the run-2 ranking
-        if (isOutStatus(c->s2))
-            addTo(r, c->s2, bib);
-        else if (c->h1 > 0 && c->h2 > 0)
-            r.ranked.push_back({0, bib, c->h1 + c->h2, 0});
-        else if (c->h1 > 0)
-            r.waiting.push_back(bib);
-    }
-    // Equal totals to the hundredth share a rank.
-    for (LiveRankRow& row : r.ranked) {
-        row.rank = ranks.nextHundredths(row.total);
-        row.gap = row.total - r.ranked.front().total;
     }
     return r;
 }
@@ -269,26 +233,19 @@ LiveEvent readLiveEvent(const QString& folderPath) {
     if (!withClasses)
         classNames.push_back(QStringLiteral("全員"));
 
-    for (int bib = 1; bib <= MaxBib; ++bib) {
-        const store::StartSlotRecord slot = recordAt<store::StartSlotRecord>(startSlots, bib);
-        if (slot.isEmpty())
-            continue;
+    const std::vector<results::Entrant> field =
+        results::entrantsFromRecords(startSlots, races, master);
+    for (const results::Entrant& e : field) {
         LiveCompetitor c;
-        c.bib = bib;
-        c.regNo = slot.regNumber();
-        if (c.regNo >= 1 && c.regNo <= masterCount) {
-            const auto rec = recordAt<store::CompetitorRecord>(master, c.regNo);
-            c.name = rec.nameKanji.trimmed();
-            c.affiliation = rec.affiliation.trimmed();
-            c.classNo = withClasses ? rec.classNumber() : 1;
-        } else if (withClasses) {
-            c.classNo = 0;
-        }
-        const store::RaceRecord race = recordAt<store::RaceRecord>(races, bib);
-        c.h1 = results::timeTextHundredths(race.run1Time);
-        c.h2 = results::timeTextHundredths(race.run2Time);
-        c.s1 = race.status1();
-        c.s2 = race.status2();
+        c.bib = e.bib;
+        c.regNo = e.regNo;
+        c.name = e.competitor.nameKanji.trimmed();
+        c.affiliation = e.competitor.affiliation.trimmed();
+        c.classNo = withClasses ? e.classNo() : 1;
+        c.h1 = e.values.h1;
+        c.h2 = e.values.h2;
+        c.s1 = e.values.s1;
+        c.s2 = e.values.s2;
         event.competitors.push_back(std::move(c));
     }
 
@@ -303,20 +260,19 @@ LiveEvent readLiveEvent(const QString& folderPath) {
     }
     const bool runTwo = event.currentRun == 2;
 
-    std::vector<const LiveCompetitor*> everyone;
-    for (const LiveCompetitor& c : event.competitors) everyone.push_back(&c);
+    // One classification per scope, the one every results list reads.
+    results::ResultRules rules;
+    rules.phase = runTwo ? Phase::Run2 : (event.twoRuns ? Phase::Run1 : Phase::OneRun);
     for (int k = 1; k <= static_cast<int>(classNames.size()); ++k) {
-        std::vector<const LiveCompetitor*> field;
-        for (const LiveCompetitor* c : everyone) {
-            if (c->classNo == k)
-                field.push_back(c);
-        }
-        LiveRanking r = rank(field, runTwo);
+        const results::ResultScope scope =
+            withClasses ? results::ResultScope::ofClass(k) : results::ResultScope::wholeField();
+        LiveRanking r = liveRanking(results::ResultList(field, rules, scope));
         r.classNo = k;
         r.name = classNames[k - 1];
         event.classes.push_back(std::move(r));
     }
-    event.overall = rank(everyone, runTwo);
+    event.overall =
+        liveRanking(results::ResultList(field, rules, results::ResultScope::wholeField()));
     event.overall.name = QStringLiteral("総合");
 
     if (event.twoRuns) {

@@ -1,4 +1,3 @@
-#include "FailOnMessage.h"
 #include "ReportFixture.h"
 
 #include "core/reports/FlashReport.h"
@@ -13,7 +12,9 @@ protected:
     reports::FlashPrint print(int places) {
         request.places = places;
         request.font = state.font;
-        return reports::printFlashReport(page, session, messenger, request, hand);
+        const results::ResultList list =
+            results::ResultList::read(session, reports::flashScope(session, request));
+        return reports::printFlashReport(page, session, request, list, hand);
     }
     // The texts at x below the column header, page after page.
     QStringList column(int x) const {
@@ -26,7 +27,6 @@ protected:
 
     reports::FlashRequest request;
     reports::HandCorrected hand;
-    FailOnMessage messenger;
 };
 
 TEST_F(FlashReport, TiesAtTheLastPlaceAllPrintAndAGapOfNothingIsBlank) {
@@ -67,21 +67,21 @@ TEST_F(FlashReport, SixteenPlacesAreDenseAndFillFortyEightRowsOnPageOne) {
     EXPECT_EQ(page.textsAt(2, 3100 + 205).value(0).text, QStringLiteral(" 49"));
 }
 
-TEST_F(FlashReport, RunTwoBeforeAnyoneFinishedShowsNoGapAndNoRunTwoTime) {
+TEST_F(FlashReport, RunTwoRanksOnlyThoseWithARunTwoTime) {
     session.eventRuns = 2;
     session.menuMode = Phase::Run2;
     enterField(4);  // bib 4 has not come down run 1
     saveRace(session.folder, 1, "100.00 ", 0, "101.00 ", 0);
     saveRace(session.folder, 2, "059.00 ", 0);  // faster in run 1, run 2 still to come
     saveRace(session.folder, 3, "102.00 ", 0);
-    EXPECT_EQ(print(40).rows, 3);
+    // Those still to come down run 2 have no total yet: they are left out,
+    // not ranked on their run-1 time.
+    EXPECT_EQ(print(40).rows, 1);
     EXPECT_TRUE(page.findText(QStringLiteral("2本目 速 報")));
-    // Only the finisher of run 2 has a run-2 time; nobody has a gap that
-    // is made of one run against two.
+    EXPECT_EQ(column(1700), QStringList{QStringLiteral("  1")});
     EXPECT_EQ(column(7600), QStringList{QStringLiteral("1:01.00")});
+    EXPECT_EQ(column(8600), QStringList{QStringLiteral("2：01.00")});
     EXPECT_TRUE(column(9600).isEmpty());
-    for (const PageOp& op : page.texts())
-        EXPECT_FALSE(op.text.startsWith(u'-')) << op.text.toStdString();
 }
 
 TEST_F(FlashReport, TheWholeFieldIsPrintedAsClassOne) {

@@ -1,4 +1,3 @@
-#include "FailOnMessage.h"
 #include "ReportFixture.h"
 
 #include "core/reports/ResultsReport.h"
@@ -32,7 +31,9 @@ protected:
     }
 
     reports::ResultsPrint print(std::optional<bool> points = std::nullopt) {
-        return printResults(page, session, state, messenger, hand, points);
+        const results::ResultList list =
+            results::ResultList::read(session, reports::reportScope(session, state));
+        return printResults(page, session, state, list, hand, points);
     }
 
     // The texts at x of every finisher row, top to bottom, page after page.
@@ -45,7 +46,6 @@ protected:
     }
     bool printed(const QString& text) const { return page.findText(text) != nullptr; }
 
-    FailOnMessage messenger;
     reports::HandCorrected hand;
 };
 

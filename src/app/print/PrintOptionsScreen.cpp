@@ -6,7 +6,6 @@
 #include "core/reports/ReportText.h"
 #include "core/reports/ResultsReport.h"
 #include "core/reports/StartListReport.h"
-#include "core/results/Ranking.h"
 
 #include <QButtonGroup>
 #include <algorithm>
@@ -413,20 +412,9 @@ void PrintOptionsScreen::print() {
         }
     }
     const Phase mode = session_.menuMode;
-    const bool pointsList = runOf(mode) != 2 && pointsList_;
+    // The results are ranked once, in memory, by the list they print from;
+    // a print writes no file of the folder.
     state.noClassSplit = allClasses_->isChecked() ? 1 : 0;
-    if (!pointsList) {
-        // The lists are written for the report, which reads them.
-        const bool ranked = runGuarded(context_.messenger, [&] {
-            RankingState ranking;
-            if (state.noClassSplit == 1)
-                results::rankOverall(session_, context_.messenger, ranking);
-            else
-                results::refreshRanking(session_, context_.messenger, ranking, nullptr);
-        });
-        if (!ranked)
-            return;
-    }
     if (isPreRace(mode)) {
         if (pointsList_)
             context_.messenger.inform(

@@ -2,12 +2,10 @@
 
 #include "core/reports/HandMarks.h"
 #include "core/reports/ReportText.h"
-#include "core/results/Hundredths.h"
-#include "core/results/Ranking.h"
+#include "core/Session.h"
 #include "core/results/TimeValues.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace ginrei::reports {
 namespace {
@@ -15,29 +13,22 @@ namespace {
 constexpr int kFirstPageRows = 48;
 constexpr int kPageRows = 50;
 
-QString runTimeText(const QString& stored) {
-    return stored.left(1) + u':' + stored.mid(1, 5);
-}
-
 class FlashLayout {
 public:
-    FlashLayout(Page& page, Session& session, Messenger& messenger, FlashRequest& request,
-                const HandCorrected& handCorrected)
+    FlashLayout(Page& page, const Session& session, const FlashRequest& request,
+                const results::ResultList& list, const HandCorrected& handCorrected)
         : page_(page),
           s_(session),
-          messenger_(messenger),
           r_(request),
+          list_(list),
           hand_(handCorrected),
-          runTwo_(runOf(session.menuMode) == 2),
+          runTwo_(list.runTwo()),
           dense_(request.places > 15) {}
 
     FlashPrint run();
 
 private:
-    bool oneClass() const {
-        return s_.activeClassMode != 0 && s_.settings.classOption != 0 && !r_.wholeField;
-    }
-    std::vector<int> rankedBibs();
+    bool oneClass() const { return list_.scope().isClass(); }
     void beginPage();
     void columnHeader();
     void titleBlock();
@@ -50,9 +41,9 @@ private:
     }
 
     Page& page_;
-    Session& s_;
-    Messenger& messenger_;
-    FlashRequest& r_;
+    const Session& s_;
+    const FlashRequest& r_;
+    const results::ResultList& list_;
     const HandCorrected& hand_;
     const bool runTwo_;
     const bool dense_;
@@ -63,81 +54,39 @@ private:
     int marks_ = 0;  // hand-corrected times printed
 };
 
-std::vector<int> FlashLayout::rankedBibs() {
-    std::vector<int> bibs;
-    RankingState r;
-    if (oneClass()) {
-        r_.flashClass = std::clamp(r_.flashClass, 1, 10);
-        results::refreshRanking(s_, messenger_, r, nullptr);
-        const int c = r_.flashClass;
-        const int n = std::clamp(r.classRankCount[c], 0, RankingState::MaxPositions - 1);
-        for (int k = 1; k <= n; ++k) bibs.push_back(r.classRankTable[c][k]);
-    } else {
-        r_.flashClass = 1;
-        results::rankOverall(s_, messenger_, r);
-        const int n = std::clamp(r.overallCount, 0, RankingState::MaxPositions - 1);
-        for (int k = 1; k <= n; ++k) bibs.push_back(r.overallOrder[k]);
-    }
-    std::erase_if(bibs, [](int bib) { return bib < 1 || bib > store::EventFolder::MaxBib; });
-    return bibs;
-}
-
 FlashPrint FlashLayout::run() {
-    results::ReportRanks ranks;
-    int leader = 0;
-    for (const int bib : rankedBibs()) {
-        const store::RaceRecord race = s_.folder.loadRace(bib);
-        const int s1 = race.status1();
-        const int s2 = race.status2();
-        if (runTwo_ ? (s1 != 0 || s2 != 0) : (s1 != 0 && s1 != 99))
-            continue;
-        const int h1 = results::timeTextHundredths(race.run1Time);
-        const int h2 = runTwo_ ? results::timeTextHundredths(race.run2Time) : 0;
-        // Someone still to come down run 1 has no place yet; the ranking
-        // keeps them at its end, and printing them would show them tied
-        // with blank times.
-        if (h1 == 0)
-            continue;
-        const int total = h1 + h2;
-        const int rank = ranks.nextHundredths(total);
-        if (rank > r_.places)
+    for (const results::Finisher& f : list_.finishers()) {
+        if (f.rank > r_.places)
             break;
         if (!pageOpen_)
             beginPage();
         ++rows_;
         ++printed_;
-        if (printed_ == 1)
-            leader = total;
         const int y = rowY();
-        const store::StartSlotRecord slot = s_.folder.loadStartSlot(bib);
-        const store::CompetitorRecord c =
-            slot.isEmpty() ? store::CompetitorRecord{} : s_.folder.loadCompetitor(slot.regNumber());
+        const results::Entrant& e = f.entrant;
+        const store::CompetitorRecord& c = e.competitor;
         page_.setFont({gothicFontName(), r_.font.size, false});
-        page_.text(900, y, padRight(rank, 3));
-        page_.text(1700, y, padRight(bib, 3));
+        page_.text(900, y, padRight(f.rank, 3));
+        page_.text(1700, y, padRight(e.bib, 3));
         page_.text(2200, y, leftPart(c.nameKanji, 14));
         if (s_.prefectureMode == 1)
             page_.text(3600, y, leftPart(c.prefecture, 4));
         else if (s_.prefectureMode == 2)
             page_.text(3600, y, leftPart(c.region, 8));
         page_.text(4500, y, leftPart(c.affiliation, 24));
-        // The gap is printed from the second row on. A competitor still
-        // without a run-2 time has no gap: his total is one run only.
-        const int gap = total - leader;
-        const bool showGap = printed_ > 1 && !(runTwo_ && h2 == 0);
-        const QString gapText = showGap ? results::formatSeconds(gap / 100.0) : QString();
+        // The gap is printed from the second row on.
+        const QString gapText = printed_ > 1 ? results::formatSeconds(f.gap / 100.0) : QString();
         // A time typed by hand is marked. In run 2 the run-1 time is not
         // printed: a run-1 time typed by hand marks the total made with it.
-        const bool run1ByHand = hand_.has(1, bib);
-        const bool run2ByHand = runTwo_ && h2 != 0 && hand_.has(2, bib);
+        const bool run1ByHand = hand_.has(1, e.bib);
+        const bool run2ByHand = runTwo_ && hand_.has(2, e.bib);
         if (runTwo_) {
-            if (h2 != 0)
-                printTime(page_, 7600, y, 8600, runTimeText(race.run2Time), run2ByHand);
-            printTime(page_, 8600, y, 9600, results::formatSeconds(total / 100.0), run1ByHand);
+            printTime(page_, 7600, y, 8600, runTimeText(e.race.run2Time), run2ByHand);
+            printTime(page_, 8600, y, 9600, results::formatSeconds(f.time / 100.0), run1ByHand);
             if (!gapText.isEmpty())
                 page_.text(9600, y, gapText);
         } else {
-            printTime(page_, 7600, y, 8600, runTimeText(race.run1Time), run1ByHand);
+            printTime(page_, 7600, y, 8600, runTimeText(e.race.run1Time), run1ByHand);
             if (!gapText.isEmpty())
                 page_.text(8600, y, gapText);
         }
@@ -233,10 +182,10 @@ void FlashLayout::titleBlock() {
         discipline >= 0 && discipline < 5 ? s_.disciplineNames[discipline] : QString();
     QString subtitle = gender + u' ' + name;
     const bool classes = s_.activeClassMode != 0 && s_.settings.classOption != 0;
-    if (classes && r_.wholeField) {
+    if (classes && !oneClass()) {
         subtitle = name + QStringLiteral("    ");
     } else if (classes) {
-        const QString classSex = s_.folder.loadBibClass(r_.flashClass).sex.trimmed();
+        const QString classSex = s_.folder.loadBibClass(list_.scope().classNo).sex.trimmed();
         if (!classSex.isEmpty())
             subtitle = classSex + QStringLiteral("子") + name;
     }
@@ -244,15 +193,25 @@ void FlashLayout::titleBlock() {
     page_.text(4600, 2500, subtitle);
     if (oneClass())
         page_.text(9000, 2500,
-                   QStringLiteral("【") + s_.classes.classNames[r_.flashClass].trimmed() +
+                   QStringLiteral("【") + s_.classes.classNames[list_.scope().classNo].trimmed() +
                        QStringLiteral("】"));
 }
 
 }  // namespace
 
-FlashPrint printFlashReport(Page& page, Session& session, Messenger& messenger,
-                            FlashRequest& request, const HandCorrected& handCorrected) {
-    return FlashLayout(page, session, messenger, request, handCorrected).run();
+FlashPrint printFlashReport(Page& page, const Session& session, const FlashRequest& request,
+                            const results::ResultList& list, const HandCorrected& handCorrected) {
+    return FlashLayout(page, session, request, list, handCorrected).run();
+}
+
+results::ResultScope flashScope(const Session& session, FlashRequest& request) {
+    const bool classes = session.activeClassMode != 0 && session.settings.classOption != 0;
+    if (classes && !request.wholeField) {
+        request.flashClass = std::clamp(request.flashClass, 1, 10);
+        return results::ResultScope::ofClass(request.flashClass);
+    }
+    request.flashClass = 1;
+    return results::ResultScope::wholeField();
 }
 
 QString flashPrintedMessage() {

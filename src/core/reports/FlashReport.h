@@ -1,10 +1,13 @@
 #pragma once
 
-#include "core/Messenger.h"
-#include "core/Session.h"
 #include "core/reports/HandMarks.h"
 #include "core/reports/Page.h"
 #include "core/reports/ReportState.h"
+#include "core/results/ResultList.h"
+
+namespace ginrei {
+struct Session;
+}
 
 namespace ginrei::reports {
 
@@ -23,16 +26,19 @@ struct FlashPrint {
     bool delivered = false;  // the document was handed over (page.error() if not)
 };
 
-// The provisional results during the race for the phase in
-// session.menuMode (Run2: run 2 with the total; otherwise the single run or
-// run 1). Ranks the field first and prints the entries of that ranking in
-// order, up to `places`. A gap to the leader that would be negative (a
-// competitor still without a run-2 time) is left out, never printed as a
-// time. A time in `handCorrected` is printed with the mark "＊" (in run 2 a
-// run-1 time typed by hand marks the total made with it), and a report with
-// a mark ends with the legend "＊ 手動修正". Throws store::StoreError.
-FlashPrint printFlashReport(Page& page, Session& session, Messenger& messenger,
-                            FlashRequest& request, const HandCorrected& handCorrected);
+// The provisional results during the race of `list` (Run2: run 2 with the
+// total; otherwise the single run or run 1): its finishers in order, up to
+// `places`. The layout places the list's figures and ranks nothing. A time
+// in `handCorrected` is printed with the mark "＊" (in run 2 a run-1 time
+// typed by hand marks the total made with it), and a report with a mark
+// ends with the legend "＊ 手動修正".
+FlashPrint printFlashReport(Page& page, const Session& session, const FlashRequest& request,
+                            const results::ResultList& list, const HandCorrected& handCorrected);
+
+// Who the flash report of `request` covers: its class when the event ranks
+// by class and the whole field was not asked for, otherwise the whole field
+// (and flashClass becomes 1).
+results::ResultScope flashScope(const Session& session, FlashRequest& request);
 
 // The screen's messages.
 QString flashPrintedMessage();                       // 速報印刷が終了しました。

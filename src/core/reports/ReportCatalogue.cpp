@@ -2,6 +2,7 @@
 
 #include "core/reports/FlashReport.h"
 #include "core/reports/ResultsReport.h"
+#include "core/results/ResultList.h"
 #include "core/reports/StartListReport.h"
 #include "core/shell/Menus.h"
 #include "core/startorder/RunTwoOrder.h"
@@ -101,8 +102,12 @@ bool passingTableLayout(Page& page, ReportJob& job) {
     return printPassingTable(page, job.session, job.state, job.request.perPage).delivered;
 }
 
+// The results and the flash report print a result list built once, here:
+// the layouts only place its figures.
 bool resultsLayout(Page& page, ReportJob& job) {
-    return printResults(page, job.session, job.state, job.messenger, job.request.handCorrected,
+    const results::ResultList list =
+        results::ResultList::read(job.session, reportScope(job.session, job.state));
+    return printResults(page, job.session, job.state, list, job.request.handCorrected,
                         job.request.printPoints)
         .delivered;
 }
@@ -113,8 +118,9 @@ bool flashLayout(Page& page, ReportJob& job) {
     flash.wholeField = job.state.noClassSplit == 1;
     flash.places = job.request.places;
     flash.font = job.state.font;
-    return printFlashReport(page, job.session, job.messenger, flash, job.request.handCorrected)
-        .delivered;
+    const results::ResultList list =
+        results::ResultList::read(job.session, flashScope(job.session, flash));
+    return printFlashReport(page, job.session, flash, list, job.request.handCorrected).delivered;
 }
 
 constexpr PageFormat kA4Portrait{};

@@ -1,5 +1,7 @@
 #include "core/reports/ReportState.h"
 
+#include "core/Session.h"
+
 namespace ginrei::reports {
 
 void loadClassConditions(const store::EventFolder& folder, ReportState& state, int classCount) {
@@ -7,6 +9,14 @@ void loadClassConditions(const store::EventFolder& folder, ReportState& state, i
         state.classConditions[k][1] = folder.loadClassConditions(1, k);
         state.classConditions[k][2] = folder.loadClassConditions(2, k);
     }
+}
+
+results::ResultScope reportScope(const Session& session, const ReportState& state) {
+    const bool byClass = session.activeClassMode != 0 && session.settings.classOption != 0 &&
+                         state.noClassSplit == 0;
+    if (byClass && state.currentClass >= 1 && state.currentClass <= 10)
+        return results::ResultScope::ofClass(state.currentClass);
+    return results::ResultScope::wholeField();
 }
 
 }  // namespace ginrei::reports

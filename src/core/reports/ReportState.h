@@ -1,11 +1,16 @@
 #pragma once
 
+#include "core/results/ResultList.h"
 #include "core/startorder/RunTwoOrderState.h"
 #include "core/store/EventFolder.h"
 #include "core/store/RaceRecords.h"
 
 #include <QString>
 #include <array>
+
+namespace ginrei {
+struct Session;
+}
 
 namespace ginrei::reports {
 
@@ -38,5 +43,10 @@ struct ReportState {
 // jikan2 into the state. Every report that prints them calls this first, so
 // they are never the blanks of a state that was not loaded yet.
 void loadClassConditions(const store::EventFolder& folder, ReportState& state, int classCount);
+
+// Who a results list made with these choices covers: class currentClass
+// when the event ranks by class and the whole field was not asked for,
+// otherwise the whole field.
+results::ResultScope reportScope(const Session& session, const ReportState& state);
 
 }  // namespace ginrei::reports

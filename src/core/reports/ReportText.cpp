@@ -21,6 +21,10 @@ QString leftPart(const QString& stored, int count) {
     return s;
 }
 
+QString runTimeText(const QString& stored) {
+    return stored.left(1) + u':' + stored.mid(1, 5);
+}
+
 QString reportFileName(const QString& eventName, const QString& report, const QString& className,
                        const QString& run) {
     QStringList parts;

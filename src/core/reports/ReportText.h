@@ -18,6 +18,10 @@ QString padRight(int value, int width);
 // pad the field on the right (they print as nothing anyway).
 QString leftPart(const QString& stored, int count);
 
+// A stored run time text as the lists print it, with an ASCII colon after
+// the minutes digit: "105.32 " prints "1:05.32".
+QString runTimeText(const QString& stored);
+
 // The name of a report's PDF file: the event, the report, the class (empty
 // for all classes) and the run (empty for a one-run list), joined by "_",
 // with the characters no file name may hold replaced by "_".
