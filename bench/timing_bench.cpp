@@ -6,9 +6,12 @@
 // median_ms per frame, and median_of_line_time, the median as a share of
 // those 30 ms. The second argument is the number of browsers following the
 // live results server over the same folder (0: no server), to show that
-// serving them does not delay the timer.
+// serving them does not delay the timer. The third, slow_sheets, adds a
+// time sheet printer that takes two seconds per finish on a thread of its
+// own, to show that it does not delay the timer either.
 #include "FullField.h"
 #include "MemoryLine.h"
+#include "core/timing/ListenerThread.h"
 #include "core/timing/Reception.h"
 #include "live/LiveServer.h"
 
@@ -38,6 +41,17 @@ public:
     void rankingChanged(const results::RankingGrids* g) override {
         benchmark::DoNotOptimize(g->classRows[1].size());
     }
+};
+
+// A time sheet printer that takes two seconds per finish; told to stop, it
+// lets the sheets still queued go at once.
+class SlowSheets : public timing::TimingListener {
+public:
+    void finished(const timing::Finish& f) override {
+        for (int waited = 0; waited < 2000 && !stop; waited += 10) QThread::msleep(10);
+        benchmark::DoNotOptimize(f.bib);
+    }
+    std::atomic<bool> stop{false};
 };
 
 // The PC's end of the line; records when the next poll is written and
@@ -109,6 +123,7 @@ private:
 void BM_FinishFrameToNextPoll(benchmark::State& state) {
     const int menuMode = static_cast<int>(state.range(0));
     const int followers = static_cast<int>(state.range(1));
+    const bool slowSheets = state.range(2) != 0;
     Field field(menuMode);
     std::unique_ptr<live::LiveServer> server;
     std::unique_ptr<Followers> browsers;
@@ -131,7 +146,13 @@ void BM_FinishFrameToNextPoll(benchmark::State& state) {
     // flushes to the disk.
     timing::Reception reception(field.session, field.messenger,
                                 timing::Reception::Flushing::InPlace);
-    reception.setListener(&view);
+    reception.subscribe(&view);
+    SlowSheets sheets;
+    std::unique_ptr<timing::ListenerThread> printer;
+    if (slowSheets) {
+        printer = std::make_unique<timing::ListenerThread>(sheets);
+        reception.subscribe(printer.get());
+    }
     Line line;
     reception.setDevice(&line);
     reception.start();
@@ -160,6 +181,12 @@ void BM_FinishFrameToNextPoll(benchmark::State& state) {
         ms.push_back(std::chrono::duration<double, std::milli>(line.polled - t0).count());
     }
     reception.stop();
+    if (printer) {
+        state.counters["events_queued"] = printer->pending();
+        sheets.stop = true;
+        reception.unsubscribe(printer.get());
+        printer.reset();
+    }
     std::sort(ms.begin(), ms.end());
     const double median = ms.empty() ? 0 : ms[ms.size() / 2];
     state.counters["median_ms"] = median;
@@ -169,8 +196,8 @@ void BM_FinishFrameToNextPoll(benchmark::State& state) {
         state.counters["streamed_kb"] = static_cast<double>(browsers->received()) / 1024.0;
 }
 BENCHMARK(BM_FinishFrameToNextPoll)
-    ->ArgsProduct({{4, 5}, {0, 50}})
-    ->ArgNames({"mode", "followers"})
+    ->ArgsProduct({{4, 5}, {0, 50}, {0, 1}})
+    ->ArgNames({"mode", "followers", "slow_sheets"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 

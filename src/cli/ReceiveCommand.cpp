@@ -72,9 +72,9 @@ const char* notStoredReason(timing::FrameOutcome outcome) {
     return "";
 }
 
-// Renders what reception reports as lines: stdout for every frame stored,
-// stderr for the rest. Counts the frames for --frames and remembers a
-// failure for the exit code.
+// The one listener of the command line's reception: renders what it
+// reports as lines, stdout for every frame stored, stderr for the rest. Counts the frames for
+// --frames and remembers a failure for the exit code.
 class ReceiveLines : public timing::TimingListener {
 public:
     ReceiveLines(timing::Reception& reception, QString portName, int maxFrames)
@@ -94,12 +94,12 @@ public:
         }
         counted();
     }
-    void frameDropped(const QByteArray& raw) {
+    void frameDropped(const QByteArray& raw, timing::FrameRejection) override {
         putErrLine(QStringLiteral("not stored: frame \"%1\" (unknown channel)")
                        .arg(timing::escapedFrame(raw)));
         counted();
     }
-    void frameAlarm(const timing::FrameAlarm& alarm) {
+    void frameAlarm(const timing::FrameAlarm& alarm) override {
         putErrLine(timing::describeAlarm(alarm));
         counted();
     }
@@ -209,19 +209,13 @@ int runReceive(const QStringList& args) {
     StderrMessenger messenger;
     timing::Reception reception(session, messenger, timing::Reception::Flushing::InPlace);
     ReceiveLines lines(reception, portName, maxFrames);
-    reception.setListener(&lines);
+    reception.subscribe(&lines);
     QString error;
     if (!reception.openPort(portName, &error)) {
         putErrLine(error);
         return 1;
     }
-    timing::TimerLink& link = reception.link();
-    QObject::connect(
-        &link, &timing::TimerLink::frameDropped,
-        [&](const QByteArray& raw, timing::FrameRejection) { lines.frameDropped(raw); });
-    QObject::connect(&link, &timing::TimerLink::frameAlarm,
-                     [&](const timing::FrameAlarm& a) { lines.frameAlarm(a); });
-    QObject::connect(&link, &timing::TimerLink::stopped, qApp, &QCoreApplication::quit);
+    QObject::connect(&reception.link(), &timing::TimerLink::stopped, qApp, &QCoreApplication::quit);
 
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);

@@ -15,6 +15,8 @@ class LiveSwitch;
 
 namespace ginrei::app {
 
+class TimingViews;
+
 // Every screen of the program. One main window shows exactly one of them at
 // a time (a screen pushed over another keeps the other loaded, hidden).
 enum class ScreenId {
@@ -133,6 +135,8 @@ struct AppContext {
     Navigator& navigator;
     QString portOverride;                     // --port DEVICE on the command line, or empty
     live::LiveSwitch* liveResults = nullptr;  // the live results server, owned by main()
+    TimingViews* timingViews =
+        nullptr;  // views outliving the timing screen, owned by the main window
 };
 
 using ScreenFactory = std::function<QWidget*(AppContext&)>;

@@ -14,7 +14,8 @@ MainWindow::MainWindow(Session& session, Messenger& messenger, const ScreenRegis
                        QString portOverride, QWidget* parent)
     : QMainWindow(parent),
       registry_(registry),
-      context_{session, messenger, *this, std::move(portOverride)},
+      timingViews_(messenger),
+      context_{session, messenger, *this, std::move(portOverride), nullptr, &timingViews_},
       pages_(new QStackedWidget(this)) {
     setCentralWidget(pages_);
     // Fits a 1366x768 laptop screen with room for the panel and the frame.

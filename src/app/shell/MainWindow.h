@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/AppContext.h"
+#include "app/shell/TimingViews.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -21,6 +22,9 @@ public:
     ~MainWindow() override;
 
     AppContext& context() { return context_; }
+    // Where the announcer windows and the time sheets of every finish
+    // subscribe: they outlive the timing screen and its reception.
+    TimingViews& timingViews() { return timingViews_; }
 
     using QMainWindow::show;  // showing the window itself
     QWidget* show(ScreenId id, const OpenRequest& request = {}) override;
@@ -53,6 +57,7 @@ private:
     void unload(const Entry& entry);
 
     const ScreenRegistry& registry_;
+    TimingViews timingViews_;
     AppContext context_;
     QStackedWidget* pages_;
     QList<Entry> stack_;

@@ -77,7 +77,7 @@ TimingScreen::TimingScreen(AppContext& context, std::shared_ptr<TimeSheetChoices
       sheets_(std::move(sheets)),
       printChoices_(std::move(printChoices)),
       reception_(context.session, context.messenger, timing::Reception::Flushing::Deferred) {
-    reception_.setListener(this);
+    reception_.subscribe(this);
     setObjectName(QStringLiteral("計時処理画面2"));
 
     auto* layout = new QVBoxLayout(this);
@@ -114,7 +114,7 @@ TimingScreen::TimingScreen(AppContext& context, std::shared_ptr<TimeSheetChoices
 TimingScreen::~TimingScreen() {
     // Reception is closed without telling this screen, which is half gone.
     disconnect(&link(), nullptr, this, nullptr);
-    reception_.setListener(nullptr);
+    reception_.unsubscribe(this);
 }
 
 void TimingScreen::buildMenu() {
@@ -385,10 +385,8 @@ QWidget* TimingScreen::buildControlSide() {
     f8->addStretch(1);
     f8->addWidget(sizeLabel_);
     layout->addWidget(frame8_);
-    connect(sheetCheck_, &QCheckBox::clicked, this, [this](bool ticked) {
-        sheets_->automatic = ticked;
-        reception_.engine().setAutomaticTimeSheets(ticked);
-    });
+    connect(sheetCheck_, &QCheckBox::clicked, this,
+            [this](bool ticked) { sheets_->automatic = ticked; });
 
     sizeFrame_ = new QGroupBox(QStringLiteral("個票サイズ設定"), side);
     sizeFrame_->setObjectName(QStringLiteral("saizuwaku"));
@@ -481,7 +479,6 @@ void TimingScreen::load() {
     fillLoadedTimeGrid();
 
     sheetCheck_->setChecked(sheets_->automatic);
-    reception_.engine().setAutomaticTimeSheets(sheets_->automatic);
     // Reception is off until open() starts it.
     applyStoppedLook();
 

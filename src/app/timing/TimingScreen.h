@@ -82,12 +82,14 @@ public:
     void secondFinish(const timing::SecondFinish& finish) override;
     bool wantsRankingGrids() const override { return true; }
     void rankingChanged(const results::RankingGrids* grids) override;
+    void frameAlarm(const timing::FrameAlarm& alarm) override { showFrameAlarm(alarm); }
     void linkConditionChanged(timing::LinkCondition condition, const QString& detail) override;
     void receptionStopped(timing::StopCause cause) override;
     void waitingForDisk(bool waiting) override;
 
-    // The time sheet printer of this screen (button 個票印刷 and automatic
-    // printing after a finish); null restores the one that does nothing.
+    // The time sheet printer of this screen's button 個票印刷; null restores
+    // the one that does nothing. Sheets printed at every finish are a view
+    // of the finishes, kept by the main window (TimingViews).
     void setTimeSheetPrinter(timing::TimeSheetPrinter* printer);
 
     // QuitGuard: while receiving, the program asks before it ends and then

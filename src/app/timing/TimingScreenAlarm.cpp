@@ -95,7 +95,6 @@ QWidget* TimingScreen::buildAlarmFrame(QWidget* parent) {
     layout->addLayout(buttons);
     connect(takeOverButton_, &QPushButton::clicked, this, &TimingScreen::takeOverAlarm);
     connect(keepEarlierButton_, &QPushButton::clicked, this, &TimingScreen::keepEarlierTime);
-    connect(&link(), &timing::TimerLink::frameAlarm, this, &TimingScreen::showFrameAlarm);
     new AlarmKeys(this, keepEarlierButton_, takeOverButton_);
 
     // The count of frames that could not be trusted, on the reception line.

@@ -195,7 +195,6 @@ void TimingScreen::replacementClicked() {
 
 void TimingScreen::setTimeSheetPrinter(timing::TimeSheetPrinter* printer) {
     printer_ = printer ? printer : &noPrinter_;
-    engine().setTimeSheetPrinter(printer);
 }
 
 void TimingScreen::rereadTimeGrid() {

@@ -1,4 +1,5 @@
 #include "app/shell/AppContext.h"
+#include "app/shell/TimingViews.h"
 #include "app/timing/TimingScreen.h"
 #include "app/timing/TimingSettingsScreen.h"
 
@@ -12,7 +13,15 @@ void registerTimingScreens(ScreenRegistry& registry, std::shared_ptr<PrintChoice
         return new TimingSettingsScreen(context, sheets);
     });
     registry.add(ScreenId::Timing, [sheets, printChoices](AppContext& context) {
-        return new TimingScreen(context, sheets, nullptr, printChoices);
+        auto* screen = new TimingScreen(context, sheets, nullptr, printChoices);
+        // The views that outlive the screen hear its reception; 表示 asks
+        // the main window for the announcer windows.
+        if (context.timingViews) {
+            context.timingViews->attach(screen->reception());
+            QObject::connect(screen, &TimingScreen::announcerDisplaysRequested, context.timingViews,
+                             &TimingViews::showAnnouncerDisplays);
+        }
+        return screen;
     });
 }
 

@@ -22,7 +22,7 @@ Reception::Reception(Session& session, Messenger& messenger, Flushing flushing, 
       session_(session),
       messenger_(messenger),
       heldMessages_(messenger),
-      engine_(session, heldMessages_) {
+      engine_(session, heldMessages_, &subscribers_) {
     if (flushing == Flushing::Deferred) {
         // Every flush of the folder goes to the flush thread while this
         // reception exists, corrections included; a frame's flushes end
@@ -33,14 +33,23 @@ Reception::Reception(Session& session, Messenger& messenger, Flushing flushing, 
     }
     link_.setFrameHandler([this](const DecodedFrame& frame) { applyFrame(frame); });
     connect(&link_, &TimerLink::conditionChanged, this, &Reception::conditionChanged);
-    connect(&link_, &TimerLink::frameDropped, this, &Reception::journalRejected);
+    connect(&link_, &TimerLink::frameDropped, this,
+            [this](const QByteArray& raw, FrameRejection reason) {
+                rejectFrame(raw, reason, nullptr);
+            });
     connect(&link_, &TimerLink::frameAlarm, this,
-            [this](const FrameAlarm& alarm) { journalRejected(alarm.raw, alarm.reason); });
+            [this](const FrameAlarm& alarm) { rejectFrame(alarm.raw, alarm.reason, &alarm); });
+    // Listeners behind the poll hear nothing while a frame is in hand: the
+    // link polls again first.
+    connect(&link_, &TimerLink::stateChanged, this, [this](TimerLink::State state) {
+        subscribers_.setHeld(state == TimerLink::State::Applying);
+    });
 }
 
 Reception::~Reception() {
     // The owner may be half gone: nothing is reported from here on.
-    listener_ = &noListener_;
+    subscribers_.clear();
+    engine_.setListener(nullptr);
     disconnect(&link_, nullptr, this, nullptr);
     link_.setFrameHandler({});
     link_.closePort();
@@ -53,11 +62,6 @@ Reception::~Reception() {
     }
 }
 
-void Reception::setListener(TimingListener* listener) {
-    listener_ = listener ? listener : &noListener_;
-    engine_.setListener(listener);
-}
-
 bool Reception::openPort(const QString& portName, QString* error) {
     return link_.openPort(portName, error);
 }
@@ -66,7 +70,7 @@ void Reception::applyFrame(const DecodedFrame& frame) {
     const QPointer<Reception> alive(this);
     if (!runWithHeldMessages([&] { return engine_.applyFrame(frame); }))
         return;
-    listener_->frameHandled(frame, engine_.lastOutcome());
+    subscribers_.frameHandled(frame, engine_.lastOutcome());
     if (alive)
         holdPollWhileFlushing();
 }
@@ -74,8 +78,19 @@ void Reception::applyFrame(const DecodedFrame& frame) {
 // A frame not applied (an alarm, an unknown channel) is journalled all the
 // same: the journal keeps every frame the timer sent, and the timer is
 // polled past it only once its entry is on the disk, as for a stored time.
-void Reception::journalRejected(const QByteArray& raw, FrameRejection reason) {
-    if (runWithHeldMessages([&] { return engine_.journalRejectedFrame(raw, reason); }))
+// The listeners hear of it even when the journal failed (reception has
+// stopped then, and they have heard that first).
+void Reception::rejectFrame(const QByteArray& raw, FrameRejection reason, const FrameAlarm* alarm) {
+    const QPointer<Reception> alive(this);
+    const bool journalled =
+        runWithHeldMessages([&] { return engine_.journalRejectedFrame(raw, reason); });
+    if (!alive)
+        return;
+    if (alarm)
+        subscribers_.frameAlarm(*alarm);
+    else
+        subscribers_.frameDropped(raw, reason);
+    if (journalled && alive)
         holdPollWhileFlushing();
 }
 
@@ -108,14 +123,14 @@ void Reception::holdPollWhileFlushing() {
     if (flush_ && flush_->pending()) {
         link_.holdPoll();
         waitingForDisk_ = true;
-        listener_->waitingForDisk(true);
+        subscribers_.waitingForDisk(true);
     }
 }
 
 void Reception::conditionChanged(LinkCondition condition, const QString& detail) {
     const bool inExchange = link_.isRunning();
     const QPointer<Reception> alive(this);
-    listener_->linkConditionChanged(condition, detail);
+    subscribers_.linkConditionChanged(condition, detail);
     if (!alive || condition != LinkCondition::PortError || !inExchange)
         return;
     // The port failed while the link was polling (an adapter pulled out):
@@ -129,7 +144,7 @@ void Reception::conditionChanged(LinkCondition condition, const QString& detail)
 void Reception::flushesEnded(const QStringList& failures) {
     const QPointer<Reception> alive(this);
     if (std::exchange(waitingForDisk_, false)) {
-        listener_->waitingForDisk(false);
+        subscribers_.waitingForDisk(false);
         if (!alive)
             return;
     }
@@ -149,7 +164,7 @@ bool Reception::stopOnFailure(StopCause cause) {
     if (!isReceiving())
         return false;
     link_.stop();
-    listener_->receptionStopped(cause);
+    subscribers_.receptionStopped(cause);
     return true;
 }
 

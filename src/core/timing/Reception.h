@@ -3,6 +3,7 @@
 #include "core/Messenger.h"
 #include "core/Session.h"
 #include "core/store/DeferredFlush.h"
+#include "core/timing/Subscribers.h"
 #include "core/timing/TimerLink.h"
 #include "core/timing/TimingEngine.h"
 #include "core/timing/TimingEvents.h"
@@ -27,12 +28,16 @@ namespace ginrei::timing {
 // - messages of the engine wait until it has finished with the frame, so
 //   that no box opens in the middle of its work;
 // - a store, journal or port failure while receiving stops reception once:
-//   the listener hears receptionStopped, the messenger says why, and the
-//   timer keeps its further events until reception is started again.
+//   the listeners hear receptionStopped, the messenger says why, and the
+//   timer keeps its further events until reception is started again;
+// - nothing slow runs before the next poll: a view that takes time hears
+//   the events behind the poll (Delivery::AfterPoll), work that blocks
+//   runs on a thread of its own (ListenerThread).
 //
 // Whether reception is on is the link's state: isReceiving() is true from
 // start() until a stop is asked for or the link has gone idle. Everything
-// that happens is reported to the listener as typed events.
+// that happens is reported to every subscribed listener as typed events,
+// in the order they happen.
 class Reception : public QObject {
     Q_OBJECT
 public:
@@ -47,8 +52,14 @@ public:
     Reception(const Reception&) = delete;
     Reception& operator=(const Reception&) = delete;
 
-    // Null: nobody listens.
-    void setListener(TimingListener* listener);
+    // Any number of listeners, each with its delivery; see Subscribers.
+    void subscribe(TimingListener* listener, Delivery delivery = Delivery::InFrame) {
+        subscribers_.subscribe(listener, delivery);
+    }
+    void unsubscribe(TimingListener* listener) { subscribers_.unsubscribe(listener); }
+    bool isSubscribed(const TimingListener* listener) const {
+        return subscribers_.isSubscribed(listener);
+    }
 
     // The port as TimerLink::openPort; a device instead (tests).
     bool openPort(const QString& portName, QString* error = nullptr);
@@ -90,7 +101,9 @@ private:
     };
 
     void applyFrame(const DecodedFrame& frame);
-    void journalRejected(const QByteArray& raw, FrameRejection reason);
+    // A frame not applied (an alarm, an unknown channel): journalled, then
+    // reported; `alarm` is null for a dropped frame.
+    void rejectFrame(const QByteArray& raw, FrameRejection reason, const FrameAlarm* alarm);
     bool runWithHeldMessages(const std::function<bool()>& work);
     void holdPollWhileFlushing();
     void conditionChanged(LinkCondition condition, const QString& detail);
@@ -102,8 +115,8 @@ private:
     Session& session_;
     Messenger& messenger_;
     HeldMessages heldMessages_;
-    TimingListener noListener_;
-    TimingListener* listener_ = &noListener_;
+    // Before the engine, which reports to them.
+    Subscribers subscribers_;
     TimingEngine engine_;
     // Destroyed after the link; it waits for the flushes handed over.
     std::unique_ptr<store::DeferredFlush> flush_;

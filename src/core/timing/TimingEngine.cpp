@@ -38,22 +38,7 @@ QString frameTimeText(const DecodedFrame& frame) {
 }  // namespace
 
 TimingEngine::TimingEngine(Session& session, Messenger& messenger, TimingListener* listener)
-    : session_(session),
-      messenger_(messenger),
-      listener_(listener ? listener : &noListener_),
-      printer_(&noPrinter_),
-      startDisplay_(&noStartDisplay_),
-      finishDisplay_(&noFinishDisplay_) {}
-
-void TimingEngine::setTimeSheetPrinter(TimeSheetPrinter* printer) {
-    printer_ = printer ? printer : &noPrinter_;
-}
-void TimingEngine::setStartDisplay(StartDisplay* display) {
-    startDisplay_ = display ? display : &noStartDisplay_;
-}
-void TimingEngine::setFinishDisplay(FinishDisplay* display) {
-    finishDisplay_ = display ? display : &noFinishDisplay_;
-}
+    : session_(session), messenger_(messenger), listener_(listener ? listener : &noListener_) {}
 
 bool TimingEngine::applyFrame(const DecodedFrame& frame) {
     try {
@@ -161,9 +146,13 @@ void TimingEngine::handleStart(int bib) {
     }
     courseList_.insertRows(courseList_.rowCount(), 1);
     courseList_.setData(courseList_.index(courseList_.rowCount() - 1), QString::number(bib));
-    if (startDisplay_->receptionTicked())
-        showStarter(bib);
     const int run = timedRun();
+    CourseEntry entry;
+    entry.bib = bib;
+    entry.run = run;
+    entry.competitor =
+        session_.folder.loadCompetitor(session_.folder.loadStartSlot(bib).regNumber());
+    listener_->joinedCourse(entry);
     if (run == 2 && isRetired(session_.folder.loadRace(bib).status1())) {
         lastOutcome_ = FrameOutcome::OutAfterRunOne;
         messenger_.inform(kRetiredInRun1);
@@ -310,19 +299,23 @@ void TimingEngine::finishArrived(int bib, int run, const store::RaceRecord& race
 
     const store::StartSlotRecord slot = session_.folder.loadStartSlot(bib);
     const store::CompetitorRecord competitor = session_.folder.loadCompetitor(slot.regNumber());
-    countFinish(run, bib, ordered, competitor);
+    countFinish(run, ordered, competitor);
 
+    // Reported once on the disk; whatever is slow about a finish (a time
+    // sheet, the announcer) is a listener behind the poll.
     Finish finish;
     finish.bib = bib;
     finish.run = run;
     finish.timeText = run == 2 ? race.run2Time : race.run1Time;
     finish.hundredths = results::timeTextHundredths(finish.timeText);
     finish.name = competitor.nameKanji.trimmed();
+    finish.finishers = run == 2 ? session_.finishCountRun2 : session_.finishCountRun1;
+    finish.order = ordered ? finish.finishers : 0;
+    finish.race = race;
+    finish.competitor = competitor;
     listener_->finished(finish);
     refreshRanking();
 
-    if (automaticTimeSheets_)
-        printer_->printTimeSheet(bib);
     if (!ordered)
         messenger_.inform(finishOrderFullMessage(bib));
 }
@@ -342,11 +335,8 @@ bool TimingEngine::writeFinishOrder(int run, int bib) {
     return true;
 }
 
-// The finish counted: the finish display's queue and count, the per-class
-// count. `competitor` wears bib `bib`.
-void TimingEngine::countFinish(int run, int bib, bool ordered,
-                               const store::CompetitorRecord& competitor) {
-    finishDisplay_->appendUnannounced(bib);
+// The finish counted, per run and per class.
+void TimingEngine::countFinish(int run, bool ordered, const store::CompetitorRecord& competitor) {
     int& count = run == 2 ? session_.finishCountRun2 : session_.finishCountRun1;
     if (ordered)
         ++count;
@@ -354,7 +344,6 @@ void TimingEngine::countFinish(int run, int bib, bool ordered,
     const int classNo = competitor.classNumber();
     if (classNo >= 0 && classNo <= 10)
         ++session_.classFinishCounts[run][classNo];
-    finishDisplay_->showFinishCount(count);
 }
 
 void TimingEngine::removeFromCourse(int bib) {
@@ -363,25 +352,6 @@ void TimingEngine::removeFromCourse(int bib) {
         if (static_cast<int>(store::leadingNumber(entries[i])) == bib)
             courseList_.removeRows(i, 1);
     }
-}
-
-void TimingEngine::showStarter(int bib) {
-    const store::StartSlotRecord slot = bib >= 1 && bib <= EventFolder::MaxBib
-                                            ? session_.folder.loadStartSlot(bib)
-                                            : store::StartSlotRecord{};
-    if (slot.isEmpty()) {
-        messenger_.inform(kNoSuchCompetitor);
-        return;
-    }
-    const store::CompetitorRecord c = session_.folder.loadCompetitor(slot.regNumber());
-    StarterInfo info;
-    info.bib = bib;
-    info.nameKana = c.nameKana;
-    info.nameKanji = c.nameKanji;
-    info.prefecture = c.prefecture;
-    info.affiliation = c.affiliation;
-    info.affiliationKana = c.affiliationKana;
-    startDisplay_->showStarter(info);
 }
 
 void TimingEngine::refreshRanking() {

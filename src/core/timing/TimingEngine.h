@@ -16,7 +16,8 @@ namespace ginrei::timing {
 // Applies the events of the timer to the race data: the stored times and
 // marks, the finish order, the on-course list, the time grid and the
 // ranking. One engine per reception (timing screen or headless receiver);
-// what it does is reported to its listener as typed events.
+// what it does is reported to its listener as typed events, and nothing
+// else: the announcer windows and the time sheets are listeners too.
 //
 // Every record it changes is written and flushed to the disk before the
 // link polls the timer again: in place before the call returns, or, when the
@@ -28,13 +29,8 @@ public:
     // `listener` may be null (nobody listens).
     TimingEngine(Session& session, Messenger& messenger, TimingListener* listener = nullptr);
 
+    // The one listener of the engine; a reception passes its subscribers.
     void setListener(TimingListener* listener) { listener_ = listener ? listener : &noListener_; }
-    // Null restores the stand-in that does nothing.
-    void setTimeSheetPrinter(TimeSheetPrinter* printer);
-    void setStartDisplay(StartDisplay* display);
-    void setFinishDisplay(FinishDisplay* display);
-    // Whether every finish prints its time sheet (off: on request only).
-    void setAutomaticTimeSheets(bool on) { automaticTimeSheets_ = on; }
 
     // Applies a decoded frame ("S", "1", "2", "D"); store failures
     // propagate as store::StoreError.
@@ -72,10 +68,6 @@ public:
     // bib started twice is on it twice, and off the course all the same).
     void removeFromCourse(int bib);
 
-    // Fills the start announcer display with `bib` (message when the bib
-    // has no start slot).
-    void showStarter(int bib);
-
     // The class ranking, with the grids given to a listener that wants
     // them.
     void refreshRanking();
@@ -95,7 +87,7 @@ private:
     void handleRun2Finish(const DecodedFrame& frame);
     void handleDidNotFinish(int bib);
     bool writeFinishOrder(int run, int bib);
-    void countFinish(int run, int bib, bool ordered, const store::CompetitorRecord& competitor);
+    void countFinish(int run, bool ordered, const store::CompetitorRecord& competitor);
     void noteSecondFinish(int bib, int run, const store::RaceRecord& before,
                           const QString& newTime);
     Journal& journal();
@@ -106,12 +98,6 @@ private:
     Messenger& messenger_;
     TimingListener noListener_;
     TimingListener* listener_;
-    TimeSheetPrinter* printer_;
-    StartDisplay* startDisplay_;
-    FinishDisplay* finishDisplay_;
-    NoTimeSheetPrinter noPrinter_;
-    NoStartDisplay noStartDisplay_;
-    NoFinishDisplay noFinishDisplay_;
     QStringListModel courseList_;
     RankingState ranking_;
     results::RankingGrids grids_;
@@ -119,7 +105,6 @@ private:
     std::unique_ptr<Journal> journal_;
     QString journalFolder_;
     bool journalling_ = true;
-    bool automaticTimeSheets_ = false;
 };
 
 // The timing phase a journal entry is made in (OneRun, Run1 or Run2) for the

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/results/Ranking.h"
+#include "core/store/CompetitorRecords.h"
 #include "core/store/RaceRecords.h"
 #include "core/timing/FrameDecoder.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace ginrei::timing {
@@ -47,13 +49,33 @@ struct SecondFinish {
 };
 
 // A finish stored: the time text as written into the race record and the
-// same time in hundredths, with the competitor's name for the arrival.
+// same time in hundredths, with the competitor's name for the arrival. The
+// records come whole, as stored, so that a view behind the poll or on a
+// thread of its own (an announcer window, a time sheet) needs nothing more
+// from the event folder.
 struct Finish {
     int bib = 0;
     int run = 1;         // 1 run 1 or single run, 2 run 2
     int hundredths = 0;  // the run time
     QString timeText;    // as stored: the minutes digit, then SS.hh
     QString name;        // nameKanji, trimmed
+    // Its record in the run's finish order (tyakujyun1 or tyakujyun2), and
+    // the finishers that order holds now; order is 0 when the order was
+    // full (999 records) and the finish could not be written to it.
+    int order = 0;
+    int finishers = 0;
+    store::RaceRecord race;              // the bib's record with the new time
+    store::CompetitorRecord competitor;  // the competitor wearing the bib
+};
+
+// A start of a bib in the start list: the bib has joined the on-course
+// list, whether or not the run lets it start (a run-2 start of a
+// competitor out after run 1 is refused right after). The competitor comes
+// whole, as stored; how much of each field a view shows is its own choice.
+struct CourseEntry {
+    int bib = 0;
+    int run = 1;  // 1 run 1 or single run, 2 run 2
+    store::CompetitorRecord competitor;
 };
 
 // What the timing engine and the reception around it report, as typed
@@ -65,6 +87,9 @@ class TimingListener {
 public:
     virtual ~TimingListener() = default;
 
+    // A start impulse put a bib of the start list on the course (the start
+    // announcer display shows it); started or refused follows.
+    virtual void joinedCourse(const CourseEntry& entry) { (void)entry; }
     // Bib `bib` started in `run` (1 run 1 or the single run, 2 run 2).
     virtual void started(int bib, int run) { (void)bib, (void)run; }
     // A start or a run-2 finish of a competitor who may not run it (out
@@ -94,6 +119,14 @@ public:
         (void)frame, (void)outcome;
     }
 
+    // A frame of the usual shape on a channel the program does not use:
+    // journalled, not applied.
+    virtual void frameDropped(const QByteArray& raw, FrameRejection reason) {
+        (void)raw, (void)reason;
+    }
+    // A frame that cannot be trusted: journalled, not applied, to be shown.
+    virtual void frameAlarm(const FrameAlarm& alarm) { (void)alarm; }
+
     // The link's condition; `detail` names the port and the reason of a
     // PortError, else it is empty.
     virtual void linkConditionChanged(LinkCondition condition, const QString& detail) {
@@ -108,63 +141,19 @@ public:
     virtual void waitingForDisk(bool waiting) { (void)waiting; }
 };
 
-// The individual time sheet printer. Until the time sheets exist the
-// engine holds a printer that does nothing.
+// Prints the time sheet of a bib on request (the timing screen's
+// button). Sheets printed at every finish are a view of the finishes
+// instead, on a thread of their own (ListenerThread).
 class TimeSheetPrinter {
 public:
     virtual ~TimeSheetPrinter() = default;
-    // Prints the time sheet of `bib` (the competitor of the last finish).
     virtual void printTimeSheet(int bib) = 0;
 };
 
-// The competitor who started, for the start announcer display: the fields
-// of the competitor record whole, as stored (blank-padded to their widths);
-// how much of each the display shows is the display's choice.
-struct StarterInfo {
-    int bib = 0;
-    QString nameKana;
-    QString nameKanji;
-    QString prefecture;
-    QString affiliation;
-    QString affiliationKana;
-};
-
-// The start announcer display.
-class StartDisplay {
-public:
-    virtual ~StartDisplay() = default;
-    // Whether the display's reception box is ticked.
-    virtual bool receptionTicked() const = 0;
-    // The display shows the first 14 characters of each name, trimmed, and
-    // the first 15 of the affiliation: cut from the stored fields before
-    // trimming, so that leading blanks count as they do on the other lists.
-    virtual void showStarter(const StarterInfo& starter) = 0;
-};
-
-// The finish announcer display.
-class FinishDisplay {
-public:
-    virtual ~FinishDisplay() = default;
-    // Appends a bib to the list of competitors not yet announced.
-    virtual void appendUnannounced(int bib) = 0;
-    // The finish-count label.
-    virtual void showFinishCount(int count) = 0;
-};
-
-// Stand-ins that do nothing, used until the real ones are attached.
+// The stand-in used until the time sheets exist.
 class NoTimeSheetPrinter : public TimeSheetPrinter {
 public:
     void printTimeSheet(int) override {}
-};
-class NoStartDisplay : public StartDisplay {
-public:
-    bool receptionTicked() const override { return false; }
-    void showStarter(const StarterInfo&) override {}
-};
-class NoFinishDisplay : public FinishDisplay {
-public:
-    void appendUnannounced(int) override {}
-    void showFinishCount(int) override {}
 };
 
 }  // namespace ginrei::timing

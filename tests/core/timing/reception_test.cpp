@@ -8,10 +8,15 @@
 #include "RecordingMessenger.h"
 #include "TempFolder.h"
 #include "core/store/SessionStore.h"
+#include "core/timing/ListenerThread.h"
 #include "core/timing/Reception.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
+#include <mutex>
 #include <gtest/gtest.h>
 
 namespace ginrei::timing {
@@ -79,7 +84,7 @@ protected:
         session.classes.classCount = 1;
         session.menuMode = Phase::OneRun;
         ginrei::test::enterCompetitor(session.folder, 42, QStringLiteral("1"));
-        reception.setListener(&recorder);
+        reception.subscribe(&recorder);
         reception.setDevice(&line);
         reception.link().setReplyTimeout(60000);  // no poll repeated behind the test's back
     }
@@ -146,7 +151,7 @@ TEST_F(ReceptionTest, AStoreJournalOrPortFailureStopsReceptionOnce) {
         Line l;
         Recorder rec(event, l);
         Reception r(s, m, Reception::Flushing::InPlace);
-        r.setListener(&rec);
+        r.subscribe(&rec);
         r.setDevice(&l);
         r.link().setReplyTimeout(60000);
         r.start();
@@ -171,6 +176,127 @@ TEST_F(ReceptionTest, AStoreJournalOrPortFailureStopsReceptionOnce) {
         EXPECT_TRUE(r.isReceiving());
         store::closeEventFolder(s);
     }
+}
+
+// Every event of a reception as one line, with the polls written when a
+// finish came.
+class EventLog : public TimingListener {
+public:
+    explicit EventLog(const Line& line) : line_(line) {}
+    void joinedCourse(const CourseEntry& e) override {
+        events << QStringLiteral("course %1 %2").arg(e.bib).arg(e.competitor.nameKanji.trimmed());
+    }
+    void started(int bib, int run) override {
+        events << QStringLiteral("started %1/%2").arg(bib).arg(run);
+    }
+    void finished(const Finish& f) override {
+        events << QStringLiteral("finished %1 %2 order %3").arg(f.bib).arg(f.timeText).arg(f.order);
+        pollsAtFinish = line_.polls();
+    }
+    void statusSet(int bib, int run, int status) override {
+        events << QStringLiteral("status %1/%2 %3").arg(bib).arg(run).arg(status);
+    }
+    bool wantsRankingGrids() const override { return true; }
+    void rankingChanged(const results::RankingGrids* grids) override {
+        events << QStringLiteral("ranking %1").arg(grids ? grids->classRows[1].size() : -1);
+    }
+    void frameHandled(const DecodedFrame& frame, FrameOutcome outcome) override {
+        events << QStringLiteral("handled %1 %2").arg(frame.bib).arg(static_cast<int>(outcome));
+    }
+    void frameDropped(const QByteArray& raw, FrameRejection) override {
+        events << QStringLiteral("dropped ") + QString::fromLatin1(raw.mid(2, 1));
+    }
+    void frameAlarm(const FrameAlarm& alarm) override {
+        events << QStringLiteral("alarm %1").arg(alarm.bib);
+    }
+    void linkConditionChanged(LinkCondition condition, const QString&) override {
+        events << QStringLiteral("link %1").arg(static_cast<int>(condition));
+    }
+
+    QStringList events;
+    int pollsAtFinish = -1;
+
+private:
+    const Line& line_;
+};
+
+// Two views of one reception, one while the frame is applied, one behind
+// the poll: both hear every event of a race, in the order it happened; the
+// one behind the poll only once the timer has been polled past the frame.
+TEST_F(ReceptionTest, TwoListenersHearEveryEventOfARaceInOrder) {
+    ginrei::test::enterCompetitor(session.folder, 7, QStringLiteral("1"),
+                                  QStringLiteral("山田　花子"));
+    EventLog inFrame(line), afterPoll(line);
+    reception.subscribe(&inFrame);
+    reception.subscribe(&afterPoll, Delivery::AfterPoll);
+    const auto answer = [&](const QByteArray& bytes) {
+        line.deliver(bytes);
+        QCoreApplication::processEvents();
+    };
+
+    reception.start();
+    answer(kEvent + QByteArray("T S0007 0000:00.00 \x03"));
+    answer(kEvent + kFinish42);                              // a finish without its start
+    answer(kEvent + QByteArray("T 10007 0001:2x.45 \x03"));  // an alarm
+    answer(kEvent + QByteArray("T X0007 0000:00.00 \x03"));  // a channel not in use
+    answer(kEvent + QByteArray("T D0007 0000:00.00 \x03"));
+    reception.stop();
+    answer(kIdle);
+    ASSERT_FALSE(reception.isRunning());
+
+    const QStringList race = {
+        QStringLiteral("link 1"),       QStringLiteral("course 7 山田　花子"),
+        QStringLiteral("started 7/1"),  QStringLiteral("ranking 2"),
+        QStringLiteral("handled 7 0"),  QStringLiteral("finished 42 123.45 order 1"),
+        QStringLiteral("ranking 2"),    QStringLiteral("handled 42 0"),
+        QStringLiteral("alarm 7"),      QStringLiteral("dropped X"),
+        QStringLiteral("status 7/1 2"),
+        QStringLiteral("ranking 1"),  // a DF leaves the grid
+        QStringLiteral("handled 7 0"),  QStringLiteral("link 0"),
+    };
+    EXPECT_EQ(inFrame.events, race);
+    EXPECT_EQ(afterPoll.events, race);
+    EXPECT_EQ(inFrame.pollsAtFinish, 2);    // before the frame was acknowledged
+    EXPECT_EQ(afterPoll.pollsAtFinish, 3);  // once it was
+
+    // Unsubscribed, a listener hears nothing more, not even what waits for
+    // it behind the poll.
+    reception.unsubscribe(&afterPoll);
+    reception.start();
+    answer(kIdle);
+    EXPECT_EQ(afterPoll.events, race);
+    EXPECT_EQ(inFrame.events.size(), race.size() + 1);
+}
+
+// Time sheets printed at every finish, two seconds a sheet: on a thread of
+// their own they hold up no poll, and every sheet is printed, in order.
+TEST_F(ReceptionTest, ASlowTimeSheetPrinterDelaysNoPoll) {
+    ginrei::test::enterCompetitor(session.folder, 7, QStringLiteral("1"));
+    struct SlowSheets : TimingListener {
+        void finished(const Finish& f) override {
+            QThread::msleep(2000);
+            const std::lock_guard lock(mutex);
+            printed.push_back(f.bib);
+        }
+        std::mutex mutex;
+        std::vector<int> printed;
+    } sheets;
+    {
+        ListenerThread printer(sheets);
+        reception.subscribe(&printer);
+        reception.start();
+        for (const QByteArray& frame : {kFinish42, QByteArray("T 10007 0000:59.10 \x03")}) {
+            const int polls = line.polls();
+            QElapsedTimer clock;
+            clock.start();
+            line.deliver(kEvent + frame);
+            EXPECT_EQ(line.polls(), polls + 1);
+            EXPECT_LT(clock.elapsed(), 1000);  // the next poll did not wait for a sheet
+        }
+        EXPECT_GT(printer.pending(), 0);
+        reception.unsubscribe(&printer);
+    }  // waits for the sheets handed over
+    EXPECT_EQ(sheets.printed, (std::vector<int>{42, 7}));
 }
 
 }  // namespace

@@ -13,10 +13,6 @@ TEST_F(TimingFixture, Run1FinishStoresTimeShowsArrivalAndAppendsFinishOrder) {
     enter(42, 2, QStringLiteral("山田　太郎"));
     enter(7);
     race(42, "", 0, "058.10 ", 0);
-    RecordingDisplays d;
-    engine.setTimeSheetPrinter(&d);
-    engine.setFinishDisplay(&d);
-    engine.setAutomaticTimeSheets(true);
     engine.handleFrame(event('S', 7));
     engine.handleFrame(event('S', 42));
     view.rankingShown = 0;
@@ -34,17 +30,22 @@ TEST_F(TimingFixture, Run1FinishStoresTimeShowsArrivalAndAppendsFinishOrder) {
                                         QStringLiteral("ranking")}));
     EXPECT_EQ(course(), QStringList{QStringLiteral("7")});
     EXPECT_EQ(view.rankingShown, 1);  // once the time and its finish order are stored
-    EXPECT_EQ(d.printed, std::vector<int>{42});
-    EXPECT_EQ(d.unannounced, std::vector<int>{42});
-    EXPECT_EQ(d.finishCount, 1);
     EXPECT_TRUE(messenger.messages.isEmpty());
+    // The finish carries what the finish display and a time sheet show,
+    // so that they need not read the folder behind the poll.
+    ASSERT_EQ(view.finishes.size(), 1u);
+    const Finish& f = view.finishes[0];
+    EXPECT_EQ(f.order, 1);
+    EXPECT_EQ(f.finishers, 1);
+    EXPECT_EQ(f.race.run1Time, QStringLiteral("123.45"));
+    EXPECT_EQ(f.race.run2Time.trimmed(), QStringLiteral("058.10"));
+    EXPECT_EQ(f.competitor.nameKanji.trimmed(), QStringLiteral("山田　太郎"));
 
-    // The next finisher goes to record 2; a manual-mode time sheet is not printed.
-    engine.setAutomaticTimeSheets(false);
+    // The next finisher goes to record 2.
     engine.handleFrame(finish('1', 7, "0", "59.50"));
     EXPECT_EQ(record("tyakujyun1", 2, 4), QByteArray("7  0"));
     EXPECT_EQ(session.finishCountRun1, 2);
-    EXPECT_EQ(d.printed, std::vector<int>{42});
+    EXPECT_EQ(view.finishes.back().order, 2);
 }
 
 TEST_F(TimingFixture, SingleRunFinishLeavesRun2StatusAlone) {
@@ -99,26 +100,22 @@ TEST_F(TimingFixture, FramesThatChangeNothing) {
     EXPECT_EQ(session.finishCountRun1 + session.finishCountRun2, 0);
 }
 
-TEST_F(TimingFixture, StartJoinsTheCourseAndFillsTheStartDisplay) {
+TEST_F(TimingFixture, AStartJoinsTheCourseWithTheCompetitorForTheStartDisplay) {
     session.menuMode = Phase::Run1;
     // Seventeen half-width characters: the display, not the engine, decides
     // how many it shows.
     const QString name = QStringLiteral("ﾔﾏﾀﾞ ﾀﾛｳｼﾞﾛｳｻﾌﾞﾛｳ");
     enter(12, 1, name);
-    RecordingDisplays d;
-    engine.setStartDisplay(&d);
     engine.handleFrame(event('S', 12));
     EXPECT_EQ(course(), QStringList{QStringLiteral("12")});
     EXPECT_EQ(view.events,
-              (QStringList{QStringLiteral("started 12/1"), QStringLiteral("ranking")}));
+              (QStringList{QStringLiteral("course 12/1"), QStringLiteral("started 12/1"),
+                           QStringLiteral("ranking")}));
     EXPECT_EQ(view.rankingShown, 1);
-    EXPECT_TRUE(d.starters.empty());  // reception box not ticked
+    ASSERT_EQ(view.entries.size(), 1u);
+    EXPECT_EQ(view.entries[0].competitor.nameKanji.trimmed(), name);
 
-    d.ticked = true;
     engine.handleFrame(event('S', 12));
-    ASSERT_EQ(d.starters.size(), 1u);
-    EXPECT_EQ(d.starters[0].bib, 12);
-    EXPECT_EQ(d.starters[0].nameKanji.trimmed(), name);
     EXPECT_EQ(course(), (QStringList{QStringLiteral("12"), QStringLiteral("12")}));
 }
 
@@ -142,7 +139,10 @@ TEST_F(TimingFixture, Run2StartAndFinishOfACompetitorOutInRun1) {
     const QByteArray before = tmp.read(QStringLiteral("Racefile.dat"));
     engine.handleFrame(event('S', 5));
     EXPECT_EQ(messenger.take(), QStringList{kRetired});
-    EXPECT_EQ(view.events, QStringList{QStringLiteral("refused 5/2")});  // no ranking refresh
+    // On the course (and on the start display) all the same; no ranking
+    // refresh.
+    EXPECT_EQ(view.events,
+              (QStringList{QStringLiteral("course 5/2"), QStringLiteral("refused 5/2")}));
 
     view.events.clear();
     engine.handleFrame(finish('2', 5, "0", "50.00"));
@@ -247,10 +247,17 @@ TEST_F(TimingFixture, AStoreFailureIsReportedWithItsFrameAndNotTakenForSuccess) 
 namespace ginrei::timing::test {
 namespace {
 
-// A listener that looks at the files whenever the ranking is shown.
+// A listener that looks at the files whenever a finish or the ranking is
+// shown.
 class FileWatchingView : public RecordingListener {
 public:
     std::function<void()> onRanking;
+    std::function<void()> onFinish;
+    void finished(const Finish& f) override {
+        RecordingListener::finished(f);
+        if (onFinish)
+            onFinish();
+    }
     void rankingChanged(const results::RankingGrids* g) override {
         RecordingListener::rankingChanged(g);
         if (onRanking)
@@ -264,24 +271,18 @@ protected:
     TimingEngine watched{session, messenger, &watching};
 };
 
-TEST_F(FinishOrderFixture, TheFinishOrderIsOnDiskBeforeTheRankingAndTheTimeSheet) {
+TEST_F(FinishOrderFixture, TheFinishOrderIsOnDiskBeforeTheFinishAndTheRankingAreReported) {
     session.menuMode = Phase::OneRun;
     enter(42);
-    QByteArray orderAtRanking, orderAtSheet;
+    QByteArray orderAtRanking, orderAtFinish;
     watching.onRanking = [&] {
         if (orderAtRanking.isEmpty())
             orderAtRanking = tmp.read(QStringLiteral("tyakujyun1"));
     };
-    struct Sheet : TimeSheetPrinter {
-        std::function<void()> f;
-        void printTimeSheet(int) override { f(); }
-    } sheet;
-    sheet.f = [&] { orderAtSheet = tmp.read(QStringLiteral("tyakujyun1")); };
-    watched.setTimeSheetPrinter(&sheet);
-    watched.setAutomaticTimeSheets(true);
+    watching.onFinish = [&] { orderAtFinish = tmp.read(QStringLiteral("tyakujyun1")); };
     watched.handleFrame(finish('1', 42, "1", "23.45"));
     EXPECT_EQ(orderAtRanking, QByteArray("42 0"));
-    EXPECT_EQ(orderAtSheet, QByteArray("42 0"));
+    EXPECT_EQ(orderAtFinish, QByteArray("42 0"));
 }
 
 TEST_F(FinishOrderFixture, ASecondFinishIsShownWithBothTimesAndCanBeUndone) {

@@ -19,6 +19,10 @@ namespace ginrei::timing::test {
 // event in order in `events`.
 class RecordingListener : public TimingListener {
 public:
+    void joinedCourse(const CourseEntry& e) override {
+        entries.push_back(e);
+        events << QStringLiteral("course %1/%2").arg(e.bib).arg(e.run);
+    }
     void started(int bib, int run) override {
         note(bib, run, QStringLiteral("start"), QStringLiteral("started %1/%2").arg(bib).arg(run));
     }
@@ -27,6 +31,7 @@ public:
              QStringLiteral("refused %1/%2").arg(bib).arg(run));
     }
     void finished(const Finish& f) override {
+        finishes.push_back(f);
         note(f.bib, f.run, f.timeText,
              QStringLiteral("finished %1/%2 %3 %4")
                  .arg(f.bib)
@@ -54,6 +59,8 @@ public:
 
     std::map<std::pair<int, int>, QString> cells;
     QStringList events;
+    std::vector<CourseEntry> entries;
+    std::vector<Finish> finishes;
     std::vector<SecondFinish> seconds;
     int rankingShown = 0;    // rankings refreshed with their grids
     bool wantsGrids = true;  // a view that shows the ranking grids
@@ -63,21 +70,6 @@ private:
         cells[{bib, run}] = cell;
         events << event;
     }
-};
-
-class RecordingDisplays : public TimeSheetPrinter, public StartDisplay, public FinishDisplay {
-public:
-    void printTimeSheet(int bib) override { printed.push_back(bib); }
-    bool receptionTicked() const override { return ticked; }
-    void showStarter(const StarterInfo& s) override { starters.push_back(s); }
-    void appendUnannounced(int bib) override { unannounced.push_back(bib); }
-    void showFinishCount(int count) override { finishCount = count; }
-
-    bool ticked = false;
-    std::vector<int> printed;
-    std::vector<StarterInfo> starters;
-    std::vector<int> unannounced;
-    int finishCount = 0;
 };
 
 // An open event folder with competitors in the start list (registration

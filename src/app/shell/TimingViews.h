@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/Messenger.h"
+#include "core/timing/Reception.h"
+
+#include <QObject>
+#include <QPointer>
+#include <utility>
+#include <vector>
+
+namespace ginrei::app {
+
+// The views of the timing events that outlive the timing screen: the two
+// announcer windows, and the time sheets printed at every finish. The
+// timing screen is destroyed whenever the operator leaves it; these views
+// are not, so the main window owns this place and each reception of the
+// timing screen is attached to it while it exists. A view added here
+// hears every reception from then on, with the delivery it asks for
+// (the announcer windows behind the poll; a printer through a
+// ListenerThread of its own).
+class TimingViews : public QObject {
+    Q_OBJECT
+public:
+    explicit TimingViews(Messenger& messenger, QObject* parent = nullptr);
+
+    // A view subscribed to the reception attached now and to every one
+    // attached later, until it is removed.
+    void add(timing::TimingListener* view, timing::Delivery delivery);
+    void remove(timing::TimingListener* view);
+
+    // The reception of the timing screen being made. Its views are
+    // unsubscribed when it is destroyed (a reception clears its listeners),
+    // or when another is attached.
+    void attach(timing::Reception& reception);
+    timing::Reception* reception() const { return reception_; }
+
+    // 表示 on the timing screen while receiving: the announcer windows
+    // ticked there are to be shown.
+    void showAnnouncerDisplays(bool startDisplay, bool finishDisplay);
+
+    // Said while the announcer windows are not part of the program.
+    static QString displaysNotAvailableMessage();
+
+private:
+    Messenger& messenger_;
+    std::vector<std::pair<timing::TimingListener*, timing::Delivery>> views_;
+    QPointer<timing::Reception> reception_;
+};
+
+}  // namespace ginrei::app
