@@ -168,16 +168,24 @@ private slots:
     }
 
     void refusalIsShownAndNothingCanBeStored() {
-        Event e;
-        app::ReplacementTimeScreen screen(*e.context, 8);
-        screen.setAttribute(Qt::WA_DeleteOnClose, false);
-        screen.show();
-        test::click(&screen, QStringLiteral("代替種類_1"));
-        test::click(&screen, QStringLiteral("計算ボタン"));
-        QCOMPARE(e.messages.take(),
-                 QStringList{QStringLiteral("ゼッケン 8 にはタイムがあります。")});
-        QVERIFY(!child<QWidget>(&screen, QStringLiteral("登録ボタン"))->isEnabled());
-        QVERIFY(!child<QWidget>(&screen, QStringLiteral("印刷ボタン"))->isEnabled());
+        const struct {
+            int bib;
+            const char16_t* message;
+        } cases[] = {
+            {8, u"ゼッケン 8 にはタイムがあります。"},
+            {500, u"ゼッケン 500 はスタート順にありません。"},
+        };
+        for (const auto& c : cases) {
+            Event e;
+            app::ReplacementTimeScreen screen(*e.context, c.bib);
+            screen.setAttribute(Qt::WA_DeleteOnClose, false);
+            screen.show();
+            test::click(&screen, QStringLiteral("代替種類_1"));
+            test::click(&screen, QStringLiteral("計算ボタン"));
+            QCOMPARE(e.messages.take(), QStringList{QString::fromUtf16(c.message)});
+            QVERIFY(!child<QWidget>(&screen, QStringLiteral("登録ボタン"))->isEnabled());
+            QVERIFY(!child<QWidget>(&screen, QStringLiteral("印刷ボタン"))->isEnabled());
+        }
     }
 
 private:
