@@ -66,9 +66,12 @@ ReplacementSheet makeReplacementSheet(const Session& session,
     sheet.calc = calc;
     results::RaceField field(session.folder);
     field.readCompetitors(session.folder);
-    sheet.name = field.nameKanji(field.regNo(calc.bib)).trimmed();
-    const store::CompetitorRecord competitor = session.folder.loadCompetitor(field.regNo(calc.bib));
-    sheet.affiliation = competitor.affiliation.trimmed();
+    // A bib outside the start list (a refused calculation) has no name.
+    const int regNo = field.regNo(calc.bib);
+    if (regNo > 0) {
+        sheet.name = field.nameKanji(regNo).trimmed();
+        sheet.affiliation = session.folder.loadCompetitor(regNo).affiliation.trimmed();
+    }
     for (const timing::Neighbour& n : calc.neighbours)
         sheet.names[n.bib] = field.nameKanji(field.regNo(n.bib)).trimmed();
     return sheet;

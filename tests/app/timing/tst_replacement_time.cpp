@@ -66,11 +66,12 @@ struct Event {
     std::unique_ptr<app::AppContext> context;
 };
 
-// Presses Tab until the control `name` has the focus; false when it never
-// comes (the Tab order skips it).
-bool tabTo(const QString& name) {
+// Presses Tab in `window` until its control `name` has the focus; false
+// when it never comes (the Tab order skips it). The keys go to the
+// window's focus widget, as they do while the window is the active one.
+bool tabTo(QWidget* window, const QString& name) {
     for (int i = 0; i < 40; ++i) {
-        QWidget* focus = QApplication::focusWidget();
+        QWidget* focus = window->focusWidget();
         if (focus && focus->objectName() == name)
             return true;
         QTest::keyClick(focus, Qt::Key_Tab);
@@ -78,8 +79,8 @@ bool tabTo(const QString& name) {
     return false;
 }
 
-void press(Qt::Key key) {
-    QTest::keyClick(QApplication::focusWidget(), key);
+void press(QWidget* window, Qt::Key key) {
+    QTest::keyClick(window->focusWidget(), key);
 }
 
 }  // namespace
@@ -102,8 +103,8 @@ private slots:
         auto* bib = child<QLineEdit>(timingScreen.get(), QStringLiteral("修正番号"));
         bib->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(bib, QStringLiteral("7"));
-        QVERIFY(tabTo(QStringLiteral("代替タイムボタン")));
-        press(Qt::Key_Return);
+        QVERIFY(tabTo(timingScreen.get(), QStringLiteral("代替タイムボタン")));
+        press(timingScreen.get(), Qt::Key_Return);
         auto* screen = timingScreen->findChild<app::ReplacementTimeScreen*>();
         QVERIFY(screen);
         QVERIFY(QTest::qWaitForWindowExposed(screen));
@@ -114,25 +115,25 @@ private slots:
         // Hand times chosen with the arrow key; bib 7's times typed as an
         // input method gives them, in full-width digits.
         child<QLineEdit>(screen, QStringLiteral("ゼッケン"))->setFocus(Qt::TabFocusReason);
-        QVERIFY(tabTo(QStringLiteral("代替種類_0")));
-        press(Qt::Key_Down);
+        QVERIFY(tabTo(screen, QStringLiteral("代替種類_0")));
+        press(screen, Qt::Key_Down);
         QVERIFY(child<QAbstractButton>(screen, QStringLiteral("代替種類_1"))->isChecked());
-        QVERIFY(tabTo(QStringLiteral("手計時ゼッケン")));
-        test::typeText(QApplication::focusWidget(), QStringLiteral("７"));
-        press(Qt::Key_Return);  // on to the start time
-        test::typeText(QApplication::focusWidget(), QStringLiteral("１０：０７：００．００"));
-        press(Qt::Key_Return);
-        test::typeText(QApplication::focusWidget(), QStringLiteral("10:08:03.33"));
-        QVERIFY(tabTo(QStringLiteral("手計時記録ボタン")));
-        press(Qt::Key_Return);
+        QVERIFY(tabTo(screen, QStringLiteral("手計時ゼッケン")));
+        test::typeText(screen->focusWidget(), QStringLiteral("７"));
+        press(screen, Qt::Key_Return);  // on to the start time
+        test::typeText(screen->focusWidget(), QStringLiteral("１０：０７：００．００"));
+        press(screen, Qt::Key_Return);
+        test::typeText(screen->focusWidget(), QStringLiteral("10:08:03.33"));
+        QVERIFY(tabTo(screen, QStringLiteral("手計時記録ボタン")));
+        press(screen, Qt::Key_Return);
         QCOMPARE(e.messages.take(), QStringList());
         QString error;
         const timing::HandTimes sheet =
             timing::readHandTimes(timing::handTimesPath(e.dir.path(), 1), &error);
         QCOMPARE(sheet.at(7).net(), 6333);
 
-        QVERIFY(tabTo(QStringLiteral("計算ボタン")));
-        press(Qt::Key_Return);
+        QVERIFY(tabTo(screen, QStringLiteral("計算ボタン")));
+        press(screen, Qt::Key_Return);
         QCOMPARE(e.messages.take(), QStringList());
         auto* grid = child<QTableWidget>(screen, QStringLiteral("近隣グリッド"));
         QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("2"));
@@ -143,8 +144,8 @@ private slots:
                  QStringLiteral("1：03.33 ＋ (-0.01) ＝ 1：03.32"));
 
         // No printer here: the sheet goes into a PDF in the event folder.
-        QVERIFY(tabTo(QStringLiteral("印刷ボタン")));
-        press(Qt::Key_Return);
+        QVERIFY(tabTo(screen, QStringLiteral("印刷ボタン")));
+        press(screen, Qt::Key_Return);
         const QStringList printed = e.messages.take();
         QVERIFY(!printed.isEmpty());
         QVERIFY(printed.last().contains(QStringLiteral(".pdf")));
@@ -153,8 +154,8 @@ private slots:
                      .size(),
                  1);
 
-        QVERIFY(tabTo(QStringLiteral("登録ボタン")));
-        press(Qt::Key_Return);
+        QVERIFY(tabTo(screen, QStringLiteral("登録ボタン")));
+        press(screen, Qt::Key_Return);
         QCOMPARE(e.messages.take(),
                  QStringList{
                      QStringLiteral("ゼッケン 7 の1本目のタイムを 1：03.32 として登録しますか？")});
@@ -168,16 +169,24 @@ private slots:
     }
 
     void refusalIsShownAndNothingCanBeStored() {
-        Event e;
-        app::ReplacementTimeScreen screen(*e.context, 8);
-        screen.setAttribute(Qt::WA_DeleteOnClose, false);
-        screen.show();
-        test::click(&screen, QStringLiteral("代替種類_1"));
-        test::click(&screen, QStringLiteral("計算ボタン"));
-        QCOMPARE(e.messages.take(),
-                 QStringList{QStringLiteral("ゼッケン 8 にはタイムがあります。")});
-        QVERIFY(!child<QWidget>(&screen, QStringLiteral("登録ボタン"))->isEnabled());
-        QVERIFY(!child<QWidget>(&screen, QStringLiteral("印刷ボタン"))->isEnabled());
+        const struct {
+            int bib;
+            const char16_t* message;
+        } cases[] = {
+            {8, u"ゼッケン 8 にはタイムがあります。"},
+            {500, u"ゼッケン 500 はスタート順にありません。"},
+        };
+        for (const auto& c : cases) {
+            Event e;
+            app::ReplacementTimeScreen screen(*e.context, c.bib);
+            screen.setAttribute(Qt::WA_DeleteOnClose, false);
+            screen.show();
+            test::click(&screen, QStringLiteral("代替種類_1"));
+            test::click(&screen, QStringLiteral("計算ボタン"));
+            QCOMPARE(e.messages.take(), QStringList{QString::fromUtf16(c.message)});
+            QVERIFY(!child<QWidget>(&screen, QStringLiteral("登録ボタン"))->isEnabled());
+            QVERIFY(!child<QWidget>(&screen, QStringLiteral("印刷ボタン"))->isEnabled());
+        }
     }
 
 private:
