@@ -251,9 +251,13 @@ void RegistrationScreen::buildControls() {
     for (int box : kTypingOrder) tabOrder_.push_back(boxes_[box]);
     for (QCheckBox* c : entryChecks_) tabOrder_.push_back(c);
     for (int box = 13; box <= 20; ++box) tabOrder_.push_back(boxes_[box]);
-    // Then the command buttons as they stand on the screen, left to right.
-    for (QPushButton* command : commands_) tabOrder_.push_back(command);
     for (size_t i = 1; i < tabOrder_.size(); ++i) setTabOrder(tabOrder_[i - 1], tabOrder_[i]);
+    // Then the command buttons as they stand on the screen, left to right.
+    QWidget* previous = tabOrder_.back();
+    for (QPushButton* command : commands_) {
+        setTabOrder(previous, command);
+        previous = command;
+    }
 
     connect(commands_[0], &QPushButton::clicked, this, &RegistrationScreen::movePrevious);
     connect(commands_[1], &QPushButton::clicked, this, &RegistrationScreen::moveNext);

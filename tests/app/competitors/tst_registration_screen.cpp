@@ -331,7 +331,7 @@ void RegistrationScreenTest::deletingThreeOfFive() {
     s.changeMode();
     s.jumpTo(QStringLiteral("3"));
     s.click(s.command(3));
-    QVERIFY(f.messenger.messages.isEmpty());
+    QCOMPARE(f.messenger.take().size(), 1);  // asked first, answered Yes
     QCOMPARE(f.master().size(), 4 * 285);
     QCOMPARE(f.record(3), fourth);
     QCOMPARE(f.record(4), fifth);
