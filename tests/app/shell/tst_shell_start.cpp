@@ -430,7 +430,12 @@ void ShellStartTest::competitionEntryFollowsTheRuns_data() {
     const QString noClass = QStringLiteral("クラスが未設定です。（登録番号 2　佐藤）");
     QTest::newRow("one run") << 0 << 0 << QByteArray("  ") << one << QString();
     QTest::newRow("two runs") << 1 << 0 << QByteArray("  ") << two << QString();
-    QTest::newRow("runs option out of range") << 2 << 0 << QByteArray("1 ") << stay << QString();
+    // Neither one run nor two: a damaged Kihon.dat, said with the file.
+    QTest::newRow("runs option out of range")
+        << 2 << 0 << QByteArray("1 ") << stay
+        << QStringLiteral(
+               "Kihon.dat: 本数が 3 になっています（1 か 2 のはずです）。"
+               "基本設定で本数を選び直してください。");
     QTest::newRow("classes, all set") << 1 << 1 << QByteArray("2 ") << two << QString();
     QTest::newRow("classes, one without") << 0 << 1 << QByteArray("0 ") << stay << noClass;
     QTest::newRow("classes, blank class") << 0 << 2 << QByteArray("  ") << stay << noClass;
@@ -470,7 +475,11 @@ void ShellStartTest::competitionEntryFollowsTheRuns() {
     QVERIFY(h.click(QStringLiteral("JOBボタン_7")));
 
     QCOMPARE(h.currentName(), screen);
-    QCOMPARE(h.messenger.take(), message.isEmpty() ? QStringList() : QStringList{message});
+    const QString expected =
+        message.startsWith(QStringLiteral("Kihon.dat"))
+            ? QDir::toNativeSeparators(QDir(h.event.path()).path()) + QDir::separator() + message
+            : message;
+    QCOMPARE(h.messenger.take(), message.isEmpty() ? QStringList() : QStringList{expected});
     if (screen != QStringLiteral("スタート画面")) {
         QCOMPARE(h.session.eventRuns, runsOption + 1);
         QCOMPARE(h.session.prefectureMode, 2);
