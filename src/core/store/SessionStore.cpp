@@ -14,8 +14,6 @@ void openEventFolder(Session& session, const QString& folderPath) {
     session.folder.closeFolderFiles();
     session.folder = std::move(folder);
     session.DataFolderPath = QDir::toNativeSeparators(session.folder.path());
-    session.DataFolder = session.DataFolderPath + QDir::separator();
-    countFinishers(session);
 }
 
 void closeEventFolder(Session& session) {
@@ -27,11 +25,6 @@ void loadProgress(Session& session) {
 }
 void saveProgress(Session& session) {
     session.folder.saveProgress(session.progress);
-}
-
-void countFinishers(Session& session) {
-    session.finishCountRun1 = session.folder.countFinishers(1);
-    session.finishCountRun2 = session.folder.countFinishers(2);
 }
 
 void countCompetitors(Session& session) {
