@@ -172,10 +172,10 @@ void BM_FinishFrameToNextPoll(benchmark::State& state) {
         frame += QByteArray::number(10 + bib % 90);
         frame += ' ';
         line.deliver(frame);  // everything but the ETX
-        if (field.session.finishCountRun1 > 990)
-            field.session.finishCountRun1 = 0;
-        if (field.session.finishCountRun2 > 990)
-            field.session.finishCountRun2 = 0;
+        // The finish orders hold 999 finishers: emptied before they are
+        // full, so that every frame writes one (outside the time taken).
+        if (field.session.folder.countFinishers(menuMode == 5 ? 2 : 1) > 990)
+            field.session.folder.clearFinishOrder();
         const auto t0 = std::chrono::steady_clock::now();
         line.deliver(QByteArray(1, '\x03'));
         ms.push_back(std::chrono::duration<double, std::milli>(line.polled - t0).count());

@@ -155,14 +155,15 @@ int runImport(const QStringList& args) {
                           .arg(QDir::toNativeSeparators(timerPath)));
     }
 
-    store::FolderLock lock;
-    if (!lockForWriting(lock, folderPath, "import", parser.isSet(takeOverOption)))
-        return 2;
     Session session;
+    const store::WriteAccess* access =
+        lockForWriting(session.folderLock, folderPath, "import", parser.isSet(takeOverOption));
+    if (!access)
+        return 2;
     StderrMessenger messenger;
     competitors::StoreOutcome outcome;
     try {
-        store::openEventFolder(session, folderPath);
+        store::openEventFolder(session, *access);
         outcome = competitors::storeAsMaster(session, list, messenger, parser.isSet(replaceOption));
     } catch (const store::EncodingError& e) {
         return refuse(e.message());

@@ -245,7 +245,6 @@ int runReplay(const QStringList& args) {
         store::loadProgress(session);
         if (session.progress.timeDataCleared == 1 || run == 2)
             initialiseRaceData(session, run == 2 ? 2 : 1);
-        store::countFinishers(session);
 
         timing::TimingEngine engine(session, messenger);
         engine.setJournalling(false);  // the frames come from a journal

@@ -4,7 +4,6 @@ namespace ginrei {
 
 void Session::resetToStartup() {
     progress = {};
-    finishCountRun1 = finishCountRun2 = 0;
     eventRuns = prefectureMode = bibOffset = activeClassMode = pointsOrScore = 0;
     menuMode = Phase::Registration;
     scoreParameters = {};
@@ -26,7 +25,6 @@ void Session::resetToStartup() {
     };
     forerunnerLabels[1] = labels;
     forerunnerLabels[2] = labels;
-    classFinishCounts = {};
     competitorCount = 0;
     classes = {};
     settings = {};

@@ -36,13 +36,10 @@ struct Session {
     // the folder so that the folder's files are closed before it is given up.
     store::FolderLock folderLock;
     store::EventFolder folder;  // the open event folder
-    QString DataFolder;         // the folder path with a trailing separator
-    QString DataFolderPath;     // the same without it
+    QString DataFolderPath;     // the folder path as shown
     QString workingFolder;      // where forudaname.dat lives
 
     store::ProgressRecord progress;
-    int finishCountRun1 = 0;
-    int finishCountRun2 = 0;
     int eventRuns = 0;
     int prefectureMode = 0;
     int bibOffset = 0;
@@ -54,8 +51,6 @@ struct Session {
     std::array<QString, 5> disciplineNames;
     // forerunnerLabels[run][k], run 1..2, k 1..10.
     std::array<std::array<QString, 11>, 3> forerunnerLabels;
-    // classFinishCounts[run][class], run 1..2, class 0..10.
-    std::array<std::array<int, 11>, 3> classFinishCounts{};
 
     // Competitors and classes.
     int competitorCount = 0;

@@ -94,13 +94,11 @@ inline QString reportHeading(ReportKind kind) {
 // from the one that opens it. The compiler checks them; a screen reads them
 // in OpenableScreen::open() before it is first shown.
 struct OpenRequest {
-    bool registrationChangeMode = false;     // 選手登録画面 in change mode
-    bool registrationChangeAtLast = false;   // ... on the last competitor
-    bool timingCorrectionOnly = false;       // 計時処理画面2 without reception
-    bool startReception = false;             // ... polling the timer at once
-    bool correctionWithdrawalFrame = false;  // ... with the withdrawal marks
-    ReportKind report = ReportKind::None;    // クラス選択画面: what to print
-    bool rankFirst = false;                  // rank before the list is printed
+    bool registrationChangeMode = false;    // 選手登録画面 in change mode
+    bool registrationChangeAtLast = false;  // ... on the last competitor
+    bool timingCorrectionOnly = false;      // 計時処理画面2 without reception
+    bool startReception = false;            // ... polling the timer at once
+    ReportKind report = ReportKind::None;   // クラス選択画面: what to print
 };
 
 // A screen that takes an OpenRequest, or re-reads what it shows each time

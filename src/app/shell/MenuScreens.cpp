@@ -75,11 +75,11 @@ void MenuScreen::openTimingSettings() {
     context_.navigator.show(ScreenId::TimingSettings);
 }
 
-void MenuScreen::openTimingCorrection(bool enableWithdrawalFrame) {
-    // No reception while times are corrected: the screen opens without it.
+void MenuScreen::openTimingCorrection() {
+    // No reception while times are corrected: the screen opens without it,
+    // with the DS/DF/DQ marks open to correction from every menu.
     OpenRequest request;
     request.timingCorrectionOnly = true;
-    request.correctionWithdrawalFrame = enableWithdrawalFrame;
     context_.navigator.show(ScreenId::Timing, request);
 }
 
@@ -92,18 +92,11 @@ void MenuScreen::openPrintOptions(ReportKind kind, bool keepMenu) {
         context_.navigator.show(ScreenId::PrintOptions, request);
 }
 
-void MenuScreen::openRankedPrint(ReportKind kind) {
-    OpenRequest request;
-    request.report = kind;
-    request.rankFirst = true;
-    context_.navigator.show(ScreenId::PrintOptions, request);
-}
-
-void MenuScreen::connectCompetitionButtons(bool enableWithdrawalFrame) {
+void MenuScreen::connectCompetitionButtons() {
     button(4)->setEnabled(context_.session.pointsOrScore == 0);
     onClick(1, [this] { openRegistrationChangeMode(); });
     onClick(2, [this] { openTimingSettings(); });
-    onClick(3, [this, enableWithdrawalFrame] { openTimingCorrection(enableWithdrawalFrame); });
+    onClick(3, [this] { openTimingCorrection(); });
     onClick(4, [this] { context_.navigator.show(ScreenId::Penalty); });
 }
 
@@ -212,7 +205,7 @@ PreRaceMenu::PreRaceMenu(AppContext& context, QWidget* parent)
                                                shell::startListRefusalPrint());
             }))
             return;
-        openRankedPrint(ReportKind::StartList);
+        openPrintOptions(ReportKind::StartList, false);
     });
     onClick(6, [this] {
         context_.navigator.show(menuScreen(preRaceReturnMenu(context_.session.menuMode)));
@@ -232,8 +225,8 @@ CompetitionMenu::CompetitionMenu(AppContext& context, QWidget* parent)
                   {8, QStringLiteral("戻る")}},
                  parent) {
     // In a one-run event the withdrawal marks are corrected here as well.
-    connectCompetitionButtons(true);
-    onClick(5, [this] { openRankedPrint(ReportKind::Results); });
+    connectCompetitionButtons();
+    onClick(5, [this] { openPrintOptions(ReportKind::Results, false); });
     onClick(8, [this] { context_.navigator.show(ScreenId::Menu1); });
 }
 
@@ -252,12 +245,12 @@ Run1Menu::Run1Menu(AppContext& context, QWidget* parent)
                  parent) {
     onClick(1, [this] { openRegistrationChangeMode(); });
     onClick(2, [this] { openTimingSettings(); });
-    onClick(3, [this] { openTimingCorrection(false); });
+    onClick(3, [this] { openTimingCorrection(); });
     onClick(5, [this] {
         if (!allowed(
                 [this] { return shell::allowRun1Results(context_.session, context_.messenger); }))
             return;
-        openRankedPrint(ReportKind::Run1Results);
+        openPrintOptions(ReportKind::Run1Results, false);
     });
     onClick(6, [this] { context_.navigator.show(ScreenId::SecondRunOrder); });
     onClick(7, [this] { context_.navigator.show(ScreenId::Menu2); });
@@ -276,12 +269,12 @@ Run2Menu::Run2Menu(AppContext& context, QWidget* parent)
                   {5, QStringLiteral("競技結果印刷")},
                   {8, QStringLiteral("戻る")}},
                  parent) {
-    connectCompetitionButtons(false);
+    connectCompetitionButtons();
     onClick(5, [this] {
         if (!allowed(
                 [this] { return shell::allowRun2Results(context_.session, context_.messenger); }))
             return;
-        openRankedPrint(ReportKind::Results);
+        openPrintOptions(ReportKind::Results, false);
     });
     onClick(8, [this] { context_.navigator.show(ScreenId::Menu2); });
 }

@@ -39,17 +39,14 @@ protected:
     // Opens the working screens that several menus share.
     void openRegistrationChangeMode();
     void openTimingSettings();
-    void openTimingCorrection(bool enableWithdrawalFrame);
+    void openTimingCorrection();
     // The print options screen with its heading; keepMenu leaves this menu
     // loaded under it.
     void openPrintOptions(ReportKind kind, bool keepMenu);
-    // The print options of a list printed in ranking order, in place of
-    // this menu.
-    void openRankedPrint(ReportKind kind);
     // The buttons the one-run competition menu and the second-run menu
     // share: registration changes, timing, time corrections and the
     // penalty, which belongs to race points only.
-    void connectCompetitionButtons(bool enableWithdrawalFrame);
+    void connectCompetitionButtons();
 
     AppContext& context_;
     QVBoxLayout* column_;

@@ -66,7 +66,7 @@ public:
 
     // The correction-only mode the competition menus open: no reception
     // controls; corrections, DS/DF/DQ and time sheets only.
-    void enterCorrectionMode(bool enableFrame2);
+    void enterCorrectionMode();
 
     // OpenableScreen: the correction-only mode when the request asks for
     // it; else the port is opened for timing, and polled at once when the

@@ -31,7 +31,7 @@ const QString kAmber = QStringLiteral("rgb(204,102,0)");
 
 void TimingScreen::open(const OpenRequest& request) {
     if (request.timingCorrectionOnly) {
-        enterCorrectionMode(request.correctionWithdrawalFrame);
+        enterCorrectionMode();
         return;
     }
     // The port belongs to timing and is opened whether reception starts
@@ -251,11 +251,8 @@ void TimingScreen::closeScreen() {
     context_.navigator.show(menuScreen(returnMenu(session_.menuMode)));
 }
 
-void TimingScreen::enterCorrectionMode(bool enableFrame2) {
-    // The DS/DF/DQ marks are corrected in this mode from either menu item,
-    // as they always have been: the frame is enabled whatever
-    // `enableFrame2` asks.
-    (void)enableFrame2;
+void TimingScreen::enterCorrectionMode() {
+    // The DS/DF/DQ marks are corrected in this mode from every menu.
     frame5_->setEnabled(true);
     frame1_->setEnabled(true);
     frame2_->setEnabled(true);

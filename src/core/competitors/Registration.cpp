@@ -157,9 +157,9 @@ namespace {
 // Start list after a renumbering of the master: slots naming `from` or a
 // later number move by `delta`, a slot naming `removed` (0: none) becomes
 // empty. Other slots, empty ones included, keep their bytes.
-QByteArray renumberedStartList(Session& session, int from, int delta, int removed) {
-    store::RecordFile& list = session.folder.file(store::EventFolder::FolderFile::StartList);
-    QByteArray all = list.readRange(1, list.recordCount());
+QByteArray renumberedStartList(const Session& session, int from, int delta, int removed) {
+    constexpr auto file = store::EventFolder::FolderFile::StartList;
+    QByteArray all = session.folder.readRecords(file, 1, session.folder.recordCount(file));
     constexpr int size = store::StartSlotRecord::Size;
     for (qsizetype at = 0; at + size <= all.size(); at += size) {
         const auto slot =
@@ -179,9 +179,9 @@ QByteArray renumberedStartList(Session& session, int from, int delta, int remove
     return all;
 }
 
-QByteArray wholeMaster(Session& session) {
-    store::RecordFile& master = session.folder.file(store::EventFolder::FolderFile::Master);
-    return master.readRange(1, master.recordCount());
+QByteArray wholeMaster(const Session& session) {
+    constexpr auto file = store::EventFolder::FolderFile::Master;
+    return session.folder.readRecords(file, 1, session.folder.recordCount(file));
 }
 
 }  // namespace

@@ -13,8 +13,6 @@ void chooseOpened(Session& session, EventFolder& folder) {
     session.folder.closeFolderFiles();
     session.folder = std::move(folder);
     session.DataFolderPath = QDir::toNativeSeparators(session.folder.path());
-    session.DataFolder = session.DataFolderPath + QDir::separator();
-    countFinishers(session);
 }
 
 }  // namespace
@@ -43,11 +41,6 @@ void loadProgress(Session& session) {
 }
 void saveProgress(Session& session) {
     session.folder.saveProgress(session.progress);
-}
-
-void countFinishers(Session& session) {
-    session.finishCountRun1 = session.folder.countFinishers(1);
-    session.finishCountRun2 = session.folder.countFinishers(2);
 }
 
 void countCompetitors(Session& session) {

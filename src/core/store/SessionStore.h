@@ -4,13 +4,15 @@
 
 namespace ginrei::store {
 
-// The store operations that work on the session's process-wide values and
-// buffers (the working competitor, the counts, the class table). They throw
-// StoreError like the folder itself.
+// The store operations that work on the session's values (the progress
+// flags, the competitor count, the score settings, the class table). They
+// throw StoreError like the folder itself.
 
 // Chooses the folder of `access` (its lock's folder) as the data folder:
-// opens the twelve folder files for writing (creating missing ones), sets
-// DataFolder / DataFolderPath and counts the finishers of both runs.
+// opens the twelve folder files for writing (creating missing ones) and sets
+// DataFolderPath. The finishers are not counted here: the finish-order files
+// answer their own length (EventFolder::countFinishers), so no count can go
+// stale when they are cleared or replaced.
 void openEventFolder(Session& session, const WriteAccess& access);
 // The same for a reader without the folder's lock: the files are opened
 // read-only, nothing is created and every save throws StoreError.
@@ -20,7 +22,6 @@ void closeEventFolder(Session& session);
 
 void loadProgress(Session& session);
 void saveProgress(Session& session);
-void countFinishers(Session& session);
 
 void countCompetitors(Session& session);
 // Every text field of `competitor` blank except the eight points fields and

@@ -78,7 +78,7 @@ std::vector<TimeGridRow> loadTimeGrid(const Session& session) {
     return rows;
 }
 
-std::vector<TimeGridRow> rereadTimeGrid(Session& session) {
+std::vector<TimeGridRow> rereadTimeGrid(const Session& session) {
     const results::RaceField field = readField(session);
     const bool twoRuns = session.eventRuns == 2;
     const bool twoRunPhase = isTimingPhase(session.menuMode) && isTwoRunPhase(session.menuMode);

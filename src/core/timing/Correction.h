@@ -60,7 +60,7 @@ std::vector<TimeGridRow> loadTimeGrid(const Session& session);
 // The grid re-read from the stored race records (menu 読込): one row for
 // every bib in the start list, in bib order; bibs outside it are left out
 // (the screen leaves their rows as they are).
-std::vector<TimeGridRow> rereadTimeGrid(Session& session);
+std::vector<TimeGridRow> rereadTimeGrid(const Session& session);
 
 // What the screen shows after the correction number changed to a bib.
 struct CorrectionLookup {

@@ -289,17 +289,17 @@ void TimingEngine::finishArrived(int bib, int run, const store::RaceRecord& race
     // journal, the time and the order go to the disk together: the frame
     // waits for about one flush, not three in a row.
     session_.folder.saveRace(bib, race);
-    const bool ordered = writeFinishOrder(run, bib);
-    const EventFolder::FolderFile order =
+    const int order = writeFinishOrder(run, bib);
+    const bool ordered = order != 0;
+    const EventFolder::FolderFile orderFile =
         run == 2 ? EventFolder::FolderFile::FinishOrder2 : EventFolder::FolderFile::FinishOrder1;
     if (ordered)
-        session_.folder.syncTogether({EventFolder::FolderFile::Race, order}, unsyncedJournal());
+        session_.folder.syncTogether({EventFolder::FolderFile::Race, orderFile}, unsyncedJournal());
     else
         session_.folder.syncTogether({EventFolder::FolderFile::Race}, unsyncedJournal());
 
     const store::StartSlotRecord slot = session_.folder.loadStartSlot(bib);
     const store::CompetitorRecord competitor = session_.folder.loadCompetitor(slot.regNumber());
-    countFinish(run, ordered, competitor);
 
     // Reported once on the disk; whatever is slow about a finish (a time
     // sheet, the announcer) is a listener behind the poll.
@@ -309,8 +309,8 @@ void TimingEngine::finishArrived(int bib, int run, const store::RaceRecord& race
     finish.timeText = run == 2 ? race.run2Time : race.run1Time;
     finish.hundredths = results::timeTextHundredths(finish.timeText);
     finish.name = competitor.nameKanji.trimmed();
-    finish.finishers = run == 2 ? session_.finishCountRun2 : session_.finishCountRun1;
-    finish.order = ordered ? finish.finishers : 0;
+    finish.order = order;
+    finish.finishers = ordered ? order : EventFolder::MaxBib;
     finish.race = race;
     finish.competitor = competitor;
     listener_->finished(finish);
@@ -321,29 +321,20 @@ void TimingEngine::finishArrived(int bib, int run, const store::RaceRecord& race
 }
 
 // Writes the next record of the run's finish order (tyakujyun1 or
-// tyakujyun2) without flushing it. The files hold records 1 to 999; a finish
-// beyond them is not written (record 1000 on may hold an older list that
-// must not be overwritten) and gives false.
-bool TimingEngine::writeFinishOrder(int run, int bib) {
-    const int count = run == 2 ? session_.finishCountRun2 : session_.finishCountRun1;
-    if (count < 0 || count >= EventFolder::MaxBib)
-        return false;
+// tyakujyun2) without flushing it, and gives its number. The file answers
+// its own length: a count kept beside it would go stale when the order is
+// cleared or replaced (the file initialisation, a replay). The files hold
+// records 1 to 999; a finish beyond them is not written (record 1000 on may
+// hold an older list that must not be overwritten) and gives 0.
+int TimingEngine::writeFinishOrder(int run, int bib) {
+    const int count = session_.folder.countFinishers(run);
+    if (count >= EventFolder::MaxBib)
+        return 0;
     store::FinishOrderRecord record;
     record.arrivalBib = QString::number(bib);
     record.announced = QStringLiteral("0");
     session_.folder.saveFinishOrder(run, count + 1, record);
-    return true;
-}
-
-// The finish counted, per run and per class.
-void TimingEngine::countFinish(int run, bool ordered, const store::CompetitorRecord& competitor) {
-    int& count = run == 2 ? session_.finishCountRun2 : session_.finishCountRun1;
-    if (ordered)
-        ++count;
-    // A class number outside 0..10 in the master has no counter.
-    const int classNo = competitor.classNumber();
-    if (classNo >= 0 && classNo <= 10)
-        ++session_.classFinishCounts[run][classNo];
+    return count + 1;
 }
 
 void TimingEngine::removeFromCourse(int bib) {

@@ -86,8 +86,7 @@ private:
     void handleRun1Finish(const DecodedFrame& frame);
     void handleRun2Finish(const DecodedFrame& frame);
     void handleDidNotFinish(int bib);
-    bool writeFinishOrder(int run, int bib);
-    void countFinish(int run, bool ordered, const store::CompetitorRecord& competitor);
+    int writeFinishOrder(int run, int bib);
     void noteSecondFinish(int bib, int run, const store::RaceRecord& before,
                           const QString& newTime);
     Journal& journal();

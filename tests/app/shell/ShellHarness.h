@@ -40,9 +40,7 @@ public:
         if (request.registrationChangeMode)
             log_ << name_ + QStringLiteral(".enterChangeMode");
         if (request.timingCorrectionOnly)
-            log_ << name_ + QStringLiteral(".enterCorrectionMode(%1)")
-                                .arg(request.correctionWithdrawalFrame ? QStringLiteral("true")
-                                                                       : QStringLiteral("false"));
+            log_ << name_ + QStringLiteral(".enterCorrectionMode");
         kind_->setText(app::reportHeading(request.report));
     }
 

@@ -8,6 +8,7 @@
 #include "RecordingMessenger.h"
 #include "../ScreenTest.h"
 #include "TempFolder.h"
+#include "UnlockedFolder.h"
 #include "app/print/FlashReportScreen.h"
 #include "app/print/PassingTableScreen.h"
 #include "app/print/PrintChoices.h"
@@ -30,7 +31,7 @@ namespace {
 
 struct Windows {
     Windows() {
-        store::openEventFolder(session, dir.path());
+        test::openEventFolder(session, dir.path());
         for (int i = 1; i <= 3; ++i) test::enterCompetitor(session.folder, i, QStringLiteral("0"));
         session.eventRuns = 1;
         session.menuMode = Phase::OneRun;

@@ -90,11 +90,8 @@ void ShellMenusTest::buttons_data() {
     };
     const QStringList change = {QStringLiteral("show 選手登録画面"),
                                 QStringLiteral("選手登録画面.enterChangeMode")};
-    auto correction = [](bool frame2) {
-        return QStringList{QStringLiteral("show 計時処理画面2"),
-                           QStringLiteral("計時処理画面2.enterCorrectionMode(%1)")
-                               .arg(frame2 ? QStringLiteral("true") : QStringLiteral("false"))};
-    };
+    const QStringList correction = {QStringLiteral("show 計時処理画面2"),
+                                    QStringLiteral("計時処理画面2.enterCorrectionMode")};
 
     // 処理メニュー画面
     QTest::newRow("1: 競技前処理")
@@ -151,7 +148,7 @@ void ShellMenusTest::buttons_data() {
         << "計時関連設定画面" << 2 << opened(u"計時関連設定画面");
     QTest::newRow("single: タイムデータ修正")
         << ScreenId::CompetitionMenu << 2 << listed << "競技処理ボタン_3" << QString()
-        << "計時処理画面2" << 2 << correction(true);
+        << "計時処理画面2" << 2 << correction;
     QTest::newRow("single: ﾍﾟﾅﾙﾃｨｰﾎﾟｲﾝﾄ")
         << ScreenId::CompetitionMenu << 2 << listed << "競技処理ボタン_4" << QString()
         << "ペナルティー設定画面" << 2 << opened(u"ペナルティー設定画面");
@@ -168,7 +165,7 @@ void ShellMenusTest::buttons_data() {
         << "計時関連設定画面" << 4 << opened(u"計時関連設定画面");
     QTest::newRow("run1: タイムデータ修正")
         << ScreenId::Run1Menu << 4 << listed << "競技処理ボタン_3" << QString() << "計時処理画面2"
-        << 4 << correction(false);
+        << 4 << correction;
     QTest::newRow("run1: １本目結果印刷") << ScreenId::Run1Menu << 4 << listed << "競技処理ボタン_5"
                                           << QString() << print << 4 << opened(print);
     QTest::newRow("run1: ２本目ｽﾀｰﾄﾘｽﾄ")
@@ -182,9 +179,8 @@ void ShellMenusTest::buttons_data() {
     QTest::newRow("run2: 計時処理")
         << ScreenId::Run2Menu << 5 << made << "競技処理ボタン_2" << QString() << "計時関連設定画面"
         << 5 << opened(u"計時関連設定画面");
-    QTest::newRow("run2: タイムデータ修正")
-        << ScreenId::Run2Menu << 5 << made << "競技処理ボタン_3" << QString() << "計時処理画面2"
-        << 5 << correction(false);
+    QTest::newRow("run2: タイムデータ修正") << ScreenId::Run2Menu << 5 << made << "競技処理ボタン_3"
+                                            << QString() << "計時処理画面2" << 5 << correction;
     QTest::newRow("run2: ﾍﾟﾅﾙﾃｨｰﾎﾟｲﾝﾄ")
         << ScreenId::Run2Menu << 5 << made << "競技処理ボタン_4" << QString()
         << "ペナルティー設定画面" << 5 << opened(u"ペナルティー設定画面");

@@ -337,7 +337,7 @@ void ShellStartTest::anEmptyFolderBecomesAnEventWithCompetitionClosed() {
         QCOMPARE(h.event.read(name).size(), 0);
     }
     QVERIFY(!h.find<QAbstractButton>(QStringLiteral("JOBボタン_7"))->isEnabled());
-    QCOMPARE(h.session.finishCountRun1, 0);
+    QCOMPARE(h.session.folder.countFinishers(1), 0);
 }
 
 void ShellStartTest::initialisationAndSettingsOpenTheCompetition() {

@@ -93,7 +93,9 @@ private slots:
         test::saveRace(session.folder, 2, "059.00 ", 0);
         session.eventRuns = menuMode == 5 ? 2 : 1;
         session.menuMode = phaseFromNumber(menuMode).value();
-        session.finishCountRun1 = 999;  // a finish finds the finish order full
+        // A finish finds the finish order full.
+        session.folder.file(store::EventFolder::FolderFile::FinishOrder1)
+            .writeRange(1, QByteArray("3  1").repeated(store::EventFolder::MaxBib));
 
         dir.write(QStringLiteral("script.txt"), script);
         std::optional<test::SimulatedTimer> sim(std::in_place);

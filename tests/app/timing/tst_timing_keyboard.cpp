@@ -292,7 +292,6 @@ private slots:
         e.screen = std::make_unique<app::TimingScreen>(*e.context);
         app::OpenRequest request;
         request.timingCorrectionOnly = true;
-        request.correctionWithdrawalFrame = true;
         e.screen->open(request);
         e.screen->show();
         for (const char16_t* hidden :

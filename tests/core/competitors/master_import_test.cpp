@@ -12,6 +12,7 @@
 #include "FailOnMessage.h"
 #include "RecordingMessenger.h"
 #include "TempFolder.h"
+#include "UnlockedFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -225,7 +226,7 @@ struct EventWithCompetitors {
     test::TempFolder dir;
     Session session;
     EventWithCompetitors() {
-        store::openEventFolder(session, dir.path());
+        test::openEventFolder(session, dir.path());
         for (int n = 1; n <= 3; ++n) test::enterCompetitor(session.folder, n, QStringLiteral("1"));
         store::countCompetitors(session);
     }
@@ -296,7 +297,7 @@ TEST(ImportStore, ReplacingAStartedEventAsksAndUnregistersTheStartList) {
 TEST(ImportStore, AnEmptyFolderIsFilledWithoutAQuestionButTimesAreAskedAbout) {
     test::TempFolder dir;
     Session session;
-    store::openEventFolder(session, dir.path());
+    test::openEventFolder(session, dir.path());
     test::FailOnMessage quiet;
     EXPECT_EQ(competitors::storeAsMaster(session, ownList(2), quiet, false),
               competitors::StoreOutcome::Stored);
@@ -304,7 +305,7 @@ TEST(ImportStore, AnEmptyFolderIsFilledWithoutAQuestionButTimesAreAskedAbout) {
     // No competitors but a time stored under a bib: still a question.
     test::TempFolder timed;
     Session other;
-    store::openEventFolder(other, timed.path());
+    test::openEventFolder(other, timed.path());
     test::saveRace(other.folder, 5, "059.87 ", 0);
     EXPECT_TRUE(competitors::whatImportReplaces(other.folder).startListOrTimes);
     EXPECT_EQ(competitors::whatImportReplaces(other.folder).competitors, 0);

@@ -260,7 +260,7 @@ TEST(EventConditions, ASaveKilledPartWayIsFinishedOrDroppedAtTheNextOpening) {
         store::platform::setReplaceHookForTesting({});
 
         e.session.folder.closeFolderFiles();
-        store::openEventFolder(e.session, e.dir.path());
+        test::openEventFolder(e.session, e.dir.path());
         const EventConditions read = loadEventConditions(e.session.folder);
         const bool committed = killedAt > 1;
         EXPECT_EQ(read.course.courseName.trimmed(),

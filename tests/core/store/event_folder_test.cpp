@@ -97,9 +97,8 @@ TEST(EventFolderLifecycle, NewFolderGetsTheTwelveFilesEmptyAndThePlaceLists) {
     EXPECT_EQ(session.folder.loadRegions().size(), tiiki.size() / 8);
 
     EXPECT_EQ(session.DataFolderPath, QDir::toNativeSeparators(QDir::cleanPath(dir.path())));
-    EXPECT_EQ(session.DataFolder, session.DataFolderPath + QDir::separator());
-    EXPECT_EQ(session.finishCountRun1, 0);
-    EXPECT_EQ(session.finishCountRun2, 0);
+    EXPECT_EQ(session.folder.countFinishers(1), 0);
+    EXPECT_EQ(session.folder.countFinishers(2), 0);
     loadProgress(session);
     EXPECT_EQ(session.progress.timeDataCleared, 0);
     EXPECT_EQ(session.progress.settingsSaved, 0);
@@ -135,14 +134,14 @@ TEST(EventFolderLifecycle, LeavingClosesReopeningFindsTheDataAnotherFolderIsSepa
     for (const QString& name : kFolderFiles) EXPECT_TRUE(b.exists(name)) << name.toStdString();
     loadProgress(session);
     EXPECT_EQ(session.progress.timeDataCleared, 0);
-    EXPECT_EQ(session.finishCountRun1, 0);
+    EXPECT_EQ(session.folder.countFinishers(1), 0);
     session.progress = {0, 1, 1, 2};
     saveProgress(session);
     EXPECT_EQ(b.read(QStringLiteral("sintyoku.dat")), le16(0) + le16(1) + le16(1) + le16(2));
     EXPECT_EQ(a.read(QStringLiteral("sintyoku.dat")), le16(1) + le16(1) + le16(0) + le16(0));
 
     ginrei::test::openEventFolder(session, a.path());  // straight to another folder
-    EXPECT_EQ(session.finishCountRun1, 1);
+    EXPECT_EQ(session.folder.countFinishers(1), 1);
     loadProgress(session);
     EXPECT_EQ(session.progress.timeDataCleared, 1);
     EXPECT_EQ(session.progress.secondRunState, 0);
@@ -228,8 +227,8 @@ TEST(FinishOrder, CountStopsAtTheFirstBibThatReadsZero) {
         dir.write(QStringLiteral("tyakujyun2"), c.file);
         Session session;
         ginrei::test::openEventFolder(session, dir.path());
-        EXPECT_EQ(session.finishCountRun2, c.count);
-        EXPECT_EQ(session.finishCountRun1, 0);
+        EXPECT_EQ(session.folder.countFinishers(2), c.count);
+        EXPECT_EQ(session.folder.countFinishers(1), 0);
     }
 }
 
@@ -240,7 +239,7 @@ TEST(FinishOrder, ClearingBlanks999RecordsOfBothFilesAndKeepsTheTail) {
     dir.write(QStringLiteral("tyakujyun1"), old);
     Session session;
     ginrei::test::openEventFolder(session, dir.path());
-    EXPECT_EQ(session.finishCountRun1, 999);
+    EXPECT_EQ(session.folder.countFinishers(1), 999);
     session.folder.clearFinishOrder();
     const QByteArray one = dir.read(QStringLiteral("tyakujyun1"));
     const QByteArray two = dir.read(QStringLiteral("tyakujyun2"));
@@ -251,8 +250,7 @@ TEST(FinishOrder, ClearingBlanks999RecordsOfBothFilesAndKeepsTheTail) {
         ASSERT_EQ(record(two, n, 4), QByteArray("   0")) << n;
     }
     EXPECT_EQ(one.right(8), QByteArray("42 142 1"));
-    countFinishers(session);
-    EXPECT_EQ(session.finishCountRun1, 0);
+    EXPECT_EQ(session.folder.countFinishers(1), 0);
 }
 
 TEST(RaceFile, ClearTimeDataResetsTimesAndStatusesOf999Records) {
@@ -583,11 +581,9 @@ TEST(SettingsFiles, OneRecordFilesAreCreatedOnFirstUseAndReadZero) {
 TEST(SessionStartup, ProcessWideValuesStartAsTheTableSays) {
     Session s;
     s.menuMode = Phase::Run2;
-    s.classFinishCounts[2][3] = 7;
     s.resetToStartup();
     EXPECT_EQ(s.menuMode, Phase::Registration);
     EXPECT_EQ(s.eventRuns, 0);
-    EXPECT_EQ(s.classFinishCounts[2][3], 0);
     // The lists print in 9-point Mincho until the print options say otherwise.
     EXPECT_EQ(reports::ReportState().font.name, QString::fromUtf8("ＭＳ\u3000明朝"));
     EXPECT_EQ(reports::ReportState().font.size, 9);

@@ -1,5 +1,7 @@
 #include "timing_fixture.h"
 
+#include "core/shell/Shell.h"
+
 #include <functional>
 
 namespace ginrei::timing::test {
@@ -22,8 +24,7 @@ TEST_F(TimingFixture, Run1FinishStoresTimeShowsArrivalAndAppendsFinishOrder) {
 
     EXPECT_EQ(record("Racefile.dat", 42, 22), QByteArray("123.45 058.10 0   0   "));
     EXPECT_EQ(record("tyakujyun1", 1, 4), QByteArray("42 0"));
-    EXPECT_EQ(session.finishCountRun1, 1);
-    EXPECT_EQ(session.classFinishCounts[1][2], 1);
+    EXPECT_EQ(session.folder.countFinishers(1), 1);
     // The finish is reported once stored, with its run time; the ranking
     // is refreshed after it, once: nothing changes before the next poll.
     EXPECT_EQ(view.events, (QStringList{QStringLiteral("finished 42/1 8345 山田　太郎"),
@@ -44,7 +45,7 @@ TEST_F(TimingFixture, Run1FinishStoresTimeShowsArrivalAndAppendsFinishOrder) {
     // The next finisher goes to record 2.
     engine.handleFrame(finish('1', 7, "0", "59.50"));
     EXPECT_EQ(record("tyakujyun1", 2, 4), QByteArray("7  0"));
-    EXPECT_EQ(session.finishCountRun1, 2);
+    EXPECT_EQ(session.folder.countFinishers(1), 2);
     EXPECT_EQ(view.finishes.back().order, 2);
 }
 
@@ -97,7 +98,7 @@ TEST_F(TimingFixture, FramesThatChangeNothing) {
     EXPECT_EQ(tmp.read(QStringLiteral("Racefile.dat")), before);
     EXPECT_EQ(tmp.read(QStringLiteral("tyakujyun1")), QByteArray());
     EXPECT_EQ(tmp.read(QStringLiteral("tyakujyun2")), QByteArray());
-    EXPECT_EQ(session.finishCountRun1 + session.finishCountRun2, 0);
+    EXPECT_EQ(session.folder.countFinishers(1) + session.folder.countFinishers(2), 0);
 }
 
 TEST_F(TimingFixture, AStartJoinsTheCourseWithTheCompetitorForTheStartDisplay) {
@@ -129,7 +130,7 @@ TEST_F(TimingFixture, Run2FinishOfACompetitorNotAdmittedIsRefusedWithAWarning) {
     EXPECT_EQ(engine.lastOutcome(), FrameOutcome::NotAdmittedToRunTwo);
     EXPECT_EQ(view.events, QStringList{QStringLiteral("refused 8/2")});
     EXPECT_EQ(tmp.read(QStringLiteral("Racefile.dat")), before);
-    EXPECT_EQ(session.finishCountRun2, 0);
+    EXPECT_EQ(session.folder.countFinishers(2), 0);
 }
 
 TEST_F(TimingFixture, Run2StartAndFinishOfACompetitorOutInRun1) {
@@ -149,21 +150,21 @@ TEST_F(TimingFixture, Run2StartAndFinishOfACompetitorOutInRun1) {
     EXPECT_EQ(messenger.take(), QStringList{kRetired});
     EXPECT_EQ(view.events, QStringList{QStringLiteral("refused 5/2")});
     EXPECT_EQ(tmp.read(QStringLiteral("Racefile.dat")), before);
-    EXPECT_EQ(session.finishCountRun2, 0);
+    EXPECT_EQ(session.folder.countFinishers(2), 0);
 }
 
 TEST_F(TimingFixture, Run2FinishStoresTimeAndKeepsStatus) {
     session.menuMode = Phase::Run2;
     enter(3, 1);
     race(3, "058.00 ", 0, "", 1);  // a DS from an earlier correction stays
-    session.finishCountRun2 = 4;   // four finishers already in tyakujyun2
+    for (int n = 1; n <= 4; ++n)   // four finishers already in tyakujyun2
+        session.folder.saveFinishOrder(2, n, {QString::number(10 + n), QStringLiteral("1")});
     engine.handleFrame(event('S', 3));
     EXPECT_EQ(view.cells[std::make_pair(3, 2)], QStringLiteral("start"));
     engine.handleFrame(finish('2', 3, "1", "01.20"));
     EXPECT_EQ(record("Racefile.dat", 3, 22), QByteArray("058.00 101.20 0   1   "));
     EXPECT_EQ(record("tyakujyun2", 5, 4), QByteArray("3  0"));
-    EXPECT_EQ(session.finishCountRun2, 5);
-    EXPECT_EQ(session.classFinishCounts[2][1], 1);
+    EXPECT_EQ(session.folder.countFinishers(2), 5);
     EXPECT_EQ(view.cells[std::make_pair(3, 2)], QStringLiteral("101.20"));
     EXPECT_TRUE(view.events.contains(QStringLiteral("finished 3/2 6120 選手3")))
         << view.events.join(u'|').toStdString();
@@ -196,7 +197,7 @@ TEST_F(TimingFixture, DidNotFinishKeepsAnEarlierTime) {
         EXPECT_EQ(view.rankingShown, 1);
         engine.removeFromCourse(10);
     }
-    EXPECT_EQ(session.finishCountRun1 + session.finishCountRun2, 0);
+    EXPECT_EQ(session.folder.countFinishers(1) + session.folder.countFinishers(2), 0);
     EXPECT_TRUE(messenger.messages.isEmpty());
 }
 
@@ -238,7 +239,7 @@ TEST_F(TimingFixture, AStoreFailureIsReportedWithItsFrameAndNotTakenForSuccess) 
     EXPECT_TRUE(
         m[0].startsWith(QStringLiteral("計時データを保存できませんでした（1 42 1:23.45）。")))
         << m[0].toStdString();
-    EXPECT_EQ(session.finishCountRun1, 0);
+    EXPECT_EQ(tmp.read(QStringLiteral("tyakujyun1")), QByteArray());
 }
 
 }  // namespace
@@ -317,14 +318,35 @@ TEST_F(TimingFixture, TheNineHundredNinetyNinthFinishIsTheLastOrdered) {
     for (int n = 1; n <= 1000; ++n)
         list += QByteArray::number(n % 999 + 1).leftJustified(3, ' ') + '1';
     session.folder.file(store::EventFolder::FolderFile::FinishOrder1).writeRange(1, list);
-    store::countFinishers(session);
-    ASSERT_EQ(session.finishCountRun1, 999);
+    ASSERT_EQ(session.folder.countFinishers(1), 999);
 
     engine.handleFrame(finish('1', 1, "0", "59.00"));
     EXPECT_EQ(messenger.take(), QStringList{finishOrderFullMessage(1)});
     EXPECT_EQ(tmp.read(QStringLiteral("tyakujyun1")), list);
     EXPECT_EQ(record("Racefile.dat", 1, 22).left(7), QByteArray("059.00 "));  // the time is kept
-    EXPECT_EQ(session.finishCountRun1, 999);
+    EXPECT_EQ(session.folder.countFinishers(1), 999);
+}
+
+// The file initialisation empties the finish order while the program runs:
+// the next finish is the first of the new order, not the third.
+TEST_F(TimingFixture, AFinishAfterTheFinishOrderWasClearedIsItsFirstRecord) {
+    session.menuMode = Phase::OneRun;
+    enter(1);
+    enter(2);
+    enter(3);
+    engine.handleFrame(finish('1', 1, "0", "59.00"));
+    engine.handleFrame(finish('1', 2, "1", "00.00"));
+    ASSERT_EQ(record("tyakujyun1", 2, 4), QByteArray("2  0"));
+
+    shell::initialiseFiles(session, false, true);  // 初期化 with 着順 ticked
+    engine.handleFrame(finish('1', 3, "0", "58.00"));
+    EXPECT_EQ(record("tyakujyun1", 1, 4), QByteArray("3  0"));
+    EXPECT_EQ(record("tyakujyun1", 2, 4), QByteArray("   0"));
+    EXPECT_EQ(record("tyakujyun1", 3, 4), QByteArray("   0"));
+    EXPECT_EQ(view.finishes.back().order, 1);
+    // The new order is read whole: only the times kept from before it lack
+    // a record.
+    EXPECT_EQ(finishesWithoutOrder(session).run1, (std::vector<int>{1, 2}));
 }
 
 TEST_F(TimingFixture, TimesWithoutAFinishOrderRecordAreReported) {
