@@ -48,6 +48,10 @@ void writeEvent(const QString& path, int classCount, bool unprocessed = false) {
     settings.runsOption = 1;
     settings.classOption = classCount > 0 ? 1 : 0;
     folder.saveEventSettings(settings);
+    // Run 1 was timed, so the first-run start list was registered.
+    ginrei::store::ProgressRecord progress;
+    progress.startListRegistered = 1;
+    folder.saveProgress(progress);
     for (int k = 1; k <= classCount; ++k) {
         ginrei::store::ClassRecord c;
         c.className = QStringLiteral("クラス%1").arg(k);
