@@ -30,7 +30,7 @@ const char kPrintUsage[] =
     "usage: ginrei-cli print FOLDER REPORT --phase P [--class K | --overall] [--no-header]\n"
     "                        [--font mincho|gothic] [--size 9|10|11] [--copies N]\n"
     "                        [--per-page 60|80|100|120] [--points | --no-points]\n"
-    "                        [--places N]\n"
+    "                        [--places N] [--provisional]\n"
     "                        (--pdf OUT.pdf | --printer NAME)\n"
     "\n"
     "Prints a report of the event in FOLDER as the program prints it, to a PDF\n"
@@ -42,7 +42,9 @@ const char kPrintUsage[] =
     "  results     the official results: phase 2 a one-run event, 4 run 1 and\n"
     "              5 the final results of a two-run event; --points or\n"
     "              --no-points prints the race points or leaves them out (by\n"
-    "              default they are printed when the event uses race points)\n"
+    "              default they are printed when the event uses race points);\n"
+    "              with competitors still to come the list is refused unless\n"
+    "              --provisional prints it as provisional results\n"
     "  flash       the flash report of the race so far: phase 2 a one-run\n"
     "              event, 4 run 1 and 5 run 2 of a two-run event; --places N\n"
     "              prints the first N places (40 unless given)\n"
@@ -71,6 +73,7 @@ struct PrintArgs {
     bool printerGiven = false;
     std::optional<bool> points;  // results: --points / --no-points
     int places = 40;             // flash: places printed
+    bool provisional = false;    // results: print an incomplete list as provisional
 };
 
 // Parses the arguments; an error text, or empty when they are sound.
@@ -125,6 +128,8 @@ const char* parse(const QStringList& args, PrintArgs& a, bool& help) {
             if (a.points && *a.points != on)
                 return "--points and --no-points exclude each other";
             a.points = on;
+        } else if (s == u"--provisional") {
+            a.provisional = true;
         } else if (s == u"--places") {
             if (!number(a.places) || a.places < 1)
                 return "--places needs a number from 1";
@@ -154,6 +159,8 @@ const char* parse(const QStringList& args, PrintArgs& a, bool& help) {
     } else if (!a.phase || (!isPreRace(*a.phase) && startListRun(*a.phase) != 2)) {
         return "--phase must be 1 or 3 (first run), 4 or 9 (second run)";
     }
+    if (a.provisional && a.report != u"results")
+        return "--provisional is for results only";
     if (a.points && a.report != u"results")
         return "--points and --no-points are for results only";
     if (args.contains(QStringLiteral("--places")) && a.report != u"flash")
@@ -226,6 +233,17 @@ bool passGate(Session& session, reports::ReportState& choices, const PrintArgs& 
 
 int printReport(Session& session, reports::ReportState& state, const PrintArgs& a,
                 Messenger& messenger) {
+    // Results with competitors still to come print only when asked for as
+    // provisional; the refusal names the first of them and writes nothing.
+    results::ResultList list;
+    if (a.report == u"results") {
+        list = results::ResultList::read(session, reports::reportScope(session, state));
+        if (reports::isProvisional(list) && !a.provisional) {
+            messenger.inform(reports::stillToComeMessage(list) +
+                             QStringLiteral("暫定成績表は --provisional で印刷します。"));
+            return 2;
+        }
+    }
     const print::PrintTarget target = a.pdf.isEmpty()
                                           ? print::PrintTarget::printer(a.printer, a.copies)
                                           : print::PrintTarget::pdf(a.pdf);
@@ -258,8 +276,6 @@ int printReport(Session& session, reports::ReportState& state, const PrintArgs& 
     if (a.report == u"startlist") {
         delivered = reports::printStartList(*page, session, state).delivered;
     } else if (a.report == u"results") {
-        const results::ResultList list =
-            results::ResultList::read(session, reports::reportScope(session, state));
         delivered =
             reports::printResults(*page, session, state, list, handCorrected, a.points).delivered;
     } else if (a.report == u"flash") {

@@ -408,14 +408,23 @@ void PrintOptionsScreen::printResults() {
     // Until the basic settings screen sets "ポイントを印刷" in this run of
     // the program, the event's own points-or-score setting decides.
     const std::optional<bool> points = choices_.printPoints;
+    // One classification for the question and the print. Results with
+    // competitors still to come are printed only as provisional ones.
+    results::ResultList list;
+    if (!runGuarded(context_.messenger, [&] {
+            list = results::ResultList::read(session_,
+                                             reports::reportScope(session_, choices_.report));
+        }))
+        return;
+    if (reports::isProvisional(list) &&
+        !context_.messenger.askYesNo(reports::provisionalQuestion(list)))
+        return;
     const reports::HandCorrected handCorrected =
         readHandCorrections(context_.messenger, session_.folder.path());
     PrintOutcome outcome;
     const bool ran = runGuarded(context_.messenger, [&] {
         outcome = printReport(context_.messenger, choices_, session_.folder.path(), fileName,
                               QStringLiteral("公式成績表"), [&](reports::Page& page) {
-                                  const results::ResultList list = results::ResultList::read(
-                                      session_, reports::reportScope(session_, choices_.report));
                                   return reports::printResults(page, session_, choices_.report,
                                                                list, handCorrected, points)
                                       .delivered;
