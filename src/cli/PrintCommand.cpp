@@ -64,17 +64,22 @@ struct PrintOptions {
     QCommandLineOption perPage{QStringLiteral("per-page"),
                                QStringLiteral("Boxes a page: 60 (default), 80, 100 or 120."),
                                QStringLiteral("60|80|100|120")};
+    QCommandLineOption provisional{
+        QStringLiteral("provisional"),
+        QStringLiteral("Print results that still have competitors to come, as provisional "
+                       "results (refused without it).")};
 
     // The options that belong to one choice of the catalogue.
     struct Owned {
         reports::ReportOption choice;
         const QCommandLineOption* option;
     };
-    const Owned owned[5] = {{reports::ReportOption::Header, &noHeader},
+    const Owned owned[6] = {{reports::ReportOption::Header, &noHeader},
                             {reports::ReportOption::Points, &points},
                             {reports::ReportOption::Points, &noPoints},
                             {reports::ReportOption::Places, &places},
-                            {reports::ReportOption::PerPage, &perPage}};
+                            {reports::ReportOption::PerPage, &perPage},
+                            {reports::ReportOption::Provisional, &provisional}};
 
     PrintOptions();
     QString helpText() const;
@@ -141,7 +146,7 @@ PrintOptions::PrintOptions() {
     parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("The event folder."));
     parser.addPositionalArgument(QStringLiteral("REPORT"), QStringLiteral("The report."));
     parser.addOptions({help, phase, classNo, overall, font, size, copies, pdf, printer, noHeader,
-                       points, noPoints, places, perPage});
+                       points, noPoints, places, perPage, provisional});
 }
 
 QString PrintOptions::helpText() const {
@@ -244,6 +249,7 @@ std::optional<QString> parse(const PrintOptions& o, PrintArgs& a) {
             return QStringLiteral("--places needs a number from 1");
         a.request.places = *n;
     }
+    a.request.provisional = p.isSet(o.provisional);
     if (p.isSet(o.pdf) == p.isSet(o.printer))
         return QStringLiteral("give exactly one of --pdf and --printer");
     a.pdf = p.value(o.pdf);

@@ -251,21 +251,22 @@ TEST(PrintCli, ResultsPrintRacePointsUnlessToldNotTo) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option ? c.option : "default");
         const QString pdf = demo.dir.file(QStringLiteral("results.pdf"));
+        // The rest of the class is still to come.
         QStringList args{QStringLiteral("print"),
                          demo.folder,
                          QStringLiteral("results"),
                          QStringLiteral("--phase"),
                          QStringLiteral("2"),
                          QStringLiteral("--pdf"),
-                         pdf};
+                         pdf,
+                         QStringLiteral("--provisional")};
         if (c.option)
             args << QString::fromLatin1(c.option);
         const ProgramRun r = cli(args);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         const QList<Word> words = readWords(pdf);
         // Rows begin under the header block at row 36; ranks and points are
-        // right-aligned behind blanks, so their words start a little right
-        // of the column.
+        // right-aligned, so their words start a little right of the column.
         auto column = [&](int x) {
             QStringList texts;
             for (const Word& w : words)
@@ -277,8 +278,8 @@ TEST(PrintCli, ResultsPrintRacePointsUnlessToldNotTo) {
         EXPECT_EQ(column(900),
                   QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
         const QStringList points = column(9600);
-        EXPECT_EQ(points, c.points ? QStringList({QStringLiteral("0"), QStringLiteral("3.24"),
-                                                  QStringLiteral("5")})
+        EXPECT_EQ(points, c.points ? QStringList({QStringLiteral("0.00"), QStringLiteral("3.24"),
+                                                  QStringLiteral("5.00")})
                                    : QStringList());
         QFile::remove(pdf);
     }
@@ -362,9 +363,9 @@ TEST(PrintCli, ResultsPdfMarksATimeTypedByHandAndEndsWithTheLegend) {
     }
     ASSERT_EQ(bibs.size(), 3);
     const QString pdf = demo.dir.file(QStringLiteral("results.pdf"));
-    const ProgramRun r =
-        cli({QStringLiteral("print"), demo.folder, QStringLiteral("results"),
-             QStringLiteral("--phase"), QStringLiteral("2"), QStringLiteral("--pdf"), pdf});
+    const ProgramRun r = cli({QStringLiteral("print"), demo.folder, QStringLiteral("results"),
+                              QStringLiteral("--phase"), QStringLiteral("2"),
+                              QStringLiteral("--pdf"), pdf, QStringLiteral("--provisional")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QList<Word> words = readWords(pdf);
     QStringList times;
@@ -381,4 +382,55 @@ TEST(PrintCli, ResultsPdfMarksATimeTypedByHandAndEndsWithTheLegend) {
                             std::abs(words[i].yMin - words[i + 1].yMin) < 1 &&
                             std::abs(words[i].xMin - (1700 / 20.0 + 18)) <= 1);
     EXPECT_TRUE(legend);
+}
+
+TEST(PrintCli, ResultsWithCompetitorsStillToComePrintOnlyAsProvisional) {
+    DemoEvent demo;
+    int firstToCome = 0;
+    {
+        ginrei::Session s;
+        ginrei::test::openEventFolder(s, demo.folder);
+        const QList<int> timed = timeThreeOfClassOne(s);
+        for (int bib = 1; bib <= 999 && firstToCome == 0; ++bib) {
+            const auto slot = s.folder.loadStartSlot(bib);
+            if (!slot.isEmpty() && !timed.contains(bib) &&
+                s.folder.loadCompetitor(slot.regNumber()).classNumber() == 1)
+                firstToCome = bib;
+        }
+        ginrei::store::closeEventFolder(s);
+    }
+    ASSERT_NE(firstToCome, 0);
+    const QString pdf = demo.dir.file(QStringLiteral("results.pdf"));
+    const QStringList args{QStringLiteral("print"),
+                           demo.folder,
+                           QStringLiteral("results"),
+                           QStringLiteral("--phase"),
+                           QStringLiteral("2"),
+                           QStringLiteral("--pdf"),
+                           pdf};
+
+    const ProgramRun refused = cli(args);
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("NO.%1 ").arg(firstToCome, 3)))
+        << refused.err.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    const ProgramRun provisional = cli(args + QStringList{QStringLiteral("--provisional")});
+    ASSERT_EQ(provisional.exitCode, 0) << provisional.err.toStdString();
+    const QList<Word> words = readWords(pdf);
+    QStringList texts;
+    for (const Word& w : words) texts << w.text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("暫")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("公")));
+    // Those still to come under their heading, lowest bib first.
+    qsizetype at = 0;
+    while (at < words.size() && !words[at].text.startsWith(QStringLiteral("未完了"))) ++at;
+    ASSERT_LT(at, words.size()) << texts.join(u' ').toStdString();
+    const Word& heading = words[at];
+    while (at < words.size() &&
+           !(words[at].yMin > heading.yMin + 1 &&
+             words[at].text.contains(QRegularExpression(QStringLiteral("^\\d+$")))))
+        ++at;
+    ASSERT_LT(at, words.size());
+    EXPECT_EQ(words[at].text, QString::number(firstToCome));
 }

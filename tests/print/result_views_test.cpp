@@ -100,7 +100,7 @@ protected:
                 continue;
             if (const auto h = headings.find(op.text); h != headings.end())
                 current = h->second;
-            else if (!current.isEmpty())
+            else if (!current.isEmpty() && op.text.trimmed().toInt() > 0)
                 out[current] << op.text.trimmed().toInt();
         }
         return out;

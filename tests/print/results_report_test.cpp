@@ -3,6 +3,8 @@
 #include "core/reports/ResultsReport.h"
 #include "UnlockedFolder.h"
 
+#include <QRegularExpression>
+
 namespace ginrei::test {
 namespace {
 
@@ -57,9 +59,9 @@ TEST_F(ResultsReport, RacePointsComeOutAsPublished) {
         std::vector<const char*> points;
     } cases[] = {
         // A single-run downhill at F 1250.
-        {0, 1250, {"222.58 ", "222.95 ", "223.15 ", "223.27 "}, {" 0", " 3.24", " 5", " 6.05"}},
+        {0, 1250, {"222.58 ", "222.95 ", "223.15 ", "223.27 "}, {"0.00", "3.24", "5.00", "6.05"}},
         // Exactly 14.965 points rounds up.
-        {3, 730, {"100.00 ", "101.23 "}, {" 0", " 14.97"}},
+        {3, 730, {"100.00 ", "101.23 "}, {"0.00", "14.97"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fValue);
@@ -104,7 +106,7 @@ TEST_F(ResultsReport, AWinnerWithoutATimeDividesNothing) {
     saveRace(session.folder, 2, "101.00 ", 0);
     const reports::ResultsPrint done = print();
     EXPECT_EQ(done.finishers, 2);
-    EXPECT_EQ(column(9600), QStringList{QStringLiteral(" 0")});
+    EXPECT_EQ(column(9600), QStringList{QStringLiteral("0.00")});
 }
 
 TEST_F(ResultsReport, TiedFinishersShareTheRankAndItsScore) {
@@ -154,12 +156,40 @@ TEST_F(ResultsReport, HeldBackAfterRunOneFinishesRunOneAndIsListedInTheFinal) {
     EXPECT_EQ(print().finishers, 2);
     EXPECT_EQ(column(9600),
               (QStringList{QStringLiteral("2：00.50 "), QStringLiteral("2：01.00 ")}));
-    EXPECT_EQ(column(10600), (QStringList{QStringLiteral(" 0"), QStringLiteral(" 4.15")}));
+    EXPECT_EQ(column(10600), (QStringList{QStringLiteral("0.00"), QStringLiteral("4.15")}));
     const PageOp* heading = page.findText(QStringLiteral("１本目で出場制限された選手"));
     ASSERT_NE(heading, nullptr);
     const auto held = row(page, heading->page, heading->y + 205);
     EXPECT_TRUE(held.contains(qMakePair(1700, QStringLiteral("  3"))));
     EXPECT_TRUE(held.contains(qMakePair(7600, QStringLiteral("1:05.00 "))));
+}
+
+TEST_F(ResultsReport, HalfWayThroughRunTwoPrintsProvisionalResultsNamingThoseToCome) {
+    session.eventRuns = 2;
+    session.menuMode = Phase::Run2;
+    enterField(60);
+    for (int bib = 1; bib <= 60; ++bib) {
+        // The first 30 are down both runs; the other 30 wait for run 2.
+        const QByteArray run1 =
+            QStringLiteral("1%1.00 ").arg(bib, 2, 10, QLatin1Char('0')).toLatin1();
+        saveRace(session.folder, bib, run1.constData(), 0, bib <= 30 ? "050.00 " : "", 0);
+    }
+    const reports::ResultsPrint done = print();
+    EXPECT_EQ(done.finishers, 30);
+    ASSERT_GE(done.pages, 2);
+    for (int p = 1; p <= done.pages; ++p) {
+        QStringList titles;
+        for (const PageOp& op : page.textsAt(p, 1350)) titles << op.text;
+        EXPECT_EQ(titles, QStringList{QStringLiteral("暫 定 成 績 表")}) << p;
+    }
+    EXPECT_FALSE(printed(QStringLiteral("公 式 成 績 表")));
+    const PageOp* heading = page.findText(QStringLiteral("未完了（ 30）"));
+    ASSERT_NE(heading, nullptr);
+    const auto first = row(page, heading->page, heading->y + 205);
+    EXPECT_TRUE(first.contains(qMakePair(1700, QStringLiteral(" 31"))));
+    // Nothing provisional is signed.
+    for (const PageOp& op : page.texts())
+        EXPECT_FALSE(op.text.startsWith(QStringLiteral("技術代表")));
 }
 
 TEST_F(ResultsReport, PagesHoldFifteenRowsUnderTheHeaderBlockAndFiftyWithout) {
@@ -195,10 +225,14 @@ TEST_F(ResultsReport, PagesHoldFifteenRowsUnderTheHeaderBlockAndFiftyWithout) {
         for (const PageOp& op : page.textsAt(c.pages, 13350))
             delegate = delegate || op.text.startsWith(QStringLiteral("技術代表  "));
         EXPECT_EQ(delegate, c.delegateLine);
-        int footers = 0;
+        // Pages are numbered "n / N".
+        QStringList numbers;
         for (const PageOp& op : page.texts())
-            footers += op.text.startsWith(QStringLiteral("Page / "));
-        EXPECT_EQ(footers, c.pages);
+            if (op.text.contains(QRegularExpression(QStringLiteral("^\\d+ / \\d+$"))))
+                numbers << op.text;
+        EXPECT_EQ(numbers, (QStringList{QStringLiteral("1 / 2"), QStringLiteral("2 / 2")}));
+        // A loose page still names its list.
+        for (int p = 1; p <= c.pages; ++p) EXPECT_FALSE(page.textsAt(p, 1350).isEmpty()) << p;
         store::closeEventFolder(session);
         test::openEventFolder(session, folder.path());
     }
@@ -215,9 +249,9 @@ TEST_F(ResultsReport, ExceptionListsNameTheRunAndHoldEveryone) {
     saveRace(session.folder, 2, "", 3, "", 0, "12");
     for (int bib = 3; bib <= 62; ++bib) saveRace(session.folder, bib, "", 2);
     print();
-    EXPECT_TRUE(printed(QStringLiteral("［1 st RUN］（ 0）")));
-    EXPECT_TRUE(printed(QStringLiteral("［1 st RUN］（ 60）")));
-    EXPECT_TRUE(printed(QStringLiteral("［1 st RUN］ ( 1)")));
+    EXPECT_TRUE(printed(QStringLiteral("［1st RUN］（ 0）")));
+    EXPECT_TRUE(printed(QStringLiteral("［1st RUN］（ 60）")));
+    EXPECT_TRUE(printed(QStringLiteral("［1st RUN］ ( 1)")));
     EXPECT_TRUE(printed(QStringLiteral("GateNo 12")));
     QStringList bibs = column(1700);
     for (int bib = 3; bib <= 62; ++bib)
@@ -280,13 +314,15 @@ TEST_F(ResultsReport, HandCorrectedTimesAreMarkedAndTheListEndsWithTheLegend) {
     EXPECT_EQ(column(7600), (QStringList{QStringLiteral("1:00.50＊"), QStringLiteral("1:00.00 "),
                                          QStringLiteral("1:05.00＊")}));
     EXPECT_EQ(column(8600), (QStringList{QStringLiteral("1:00.00 "), QStringLiteral("1:01.00＊")}));
-    // The legend comes one empty row after the last line of the list.
-    const PageOp* held = page.findText(QStringLiteral("1:05.00＊"));
+    // The legend comes one empty row after the last line of the list, the
+    // count of run 2.
+    const PageOp* last = page.findText(
+        QStringLiteral("［2nd RUN］  出走 2  完走 2  途中棄権 0  失格 0  出走せず 0  出場制限 1"));
     const PageOp* legend = page.findText(QStringLiteral("＊ 手動修正"));
-    ASSERT_NE(held, nullptr);
+    ASSERT_NE(last, nullptr);
     ASSERT_NE(legend, nullptr);
-    EXPECT_EQ(legend->page, held->page);
-    EXPECT_EQ(legend->y, held->y + 2 * 205);
+    EXPECT_EQ(legend->page, last->page);
+    EXPECT_EQ(legend->y, last->y + 2 * 205);
     EXPECT_EQ(legend->x, 1700);
 
     // Without a time typed by hand in the runs printed there is neither a

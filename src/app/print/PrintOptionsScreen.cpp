@@ -1,5 +1,8 @@
 #include "app/print/PrintOptionsScreen.h"
 
+#include "core/reports/ResultsReport.h"
+#include "core/results/ResultList.h"
+
 #include "app/print/PassingTableScreen.h"
 #include "app/shell/FieldBoxes.h"
 #include "app/shell/Widgets.h"
@@ -431,6 +434,19 @@ void PrintOptionsScreen::printResults() {
     // the program, the event's own points-or-score setting decides.
     reports::ReportRequest request;
     request.printPoints = choices_.printPoints;
+    // Results with competitors still to come are printed only as
+    // provisional results, and only when the official says so.
+    results::ResultList list;
+    if (!runGuarded(context_.messenger, [&] {
+            list = results::ResultList::read(session_,
+                                             reports::reportScope(session_, choices_.report));
+        }))
+        return;
+    if (reports::isProvisional(list)) {
+        if (!context_.messenger.askYesNo(reports::provisionalQuestion(list)))
+            return;
+        request.provisional = true;
+    }
     printFromCatalogue(context_.messenger, session_, choices_, reports::ReportId::Results, request);
 }
 

@@ -77,14 +77,21 @@ bool resultsGate(ReportJob& job) {
     Session& session = job.session;
     if (!shell::enterPhase(session, job.messenger, session.menuMode))
         return false;
-    switch (session.menuMode) {
-        case Phase::Run1:
-            return shell::allowRun1Results(session, job.messenger);
-        case Phase::Run2:
-            return shell::allowRun2Results(session, job.messenger);
-        default:
-            return true;
-    }
+    bool allowed = true;
+    if (session.menuMode == Phase::Run1)
+        allowed = shell::allowRun1Results(session, job.messenger);
+    else if (session.menuMode == Phase::Run2)
+        allowed = shell::allowRun2Results(session, job.messenger);
+    if (!allowed)
+        return false;
+    // Results with competitors still to come are never official: the
+    // program asks whether to print them as provisional results, the
+    // command line prints them only when told to.
+    const results::ResultList list =
+        results::ResultList::read(session, reportScope(session, job.state));
+    if (!isProvisional(list) || job.request.provisional)
+        return true;
+    return job.messenger.askYesNo(provisionalQuestion(list));
 }
 
 // The flash report is printed from the timing screen of the phase.
@@ -141,7 +148,8 @@ const ReportEntry kCatalogue[] = {
      u"the official results: phase 2 a one-run event, 4 run 1 and 5 the final results of a "
      u"two-run event",
      phaseSet({Phase::OneRun, Phase::Run1, Phase::Run2}),
-     optionSet({ReportOption::Header, ReportOption::Points}), kA4Portrait, true, resultsGate,
+     optionSet({ReportOption::Header, ReportOption::Points, ReportOption::Provisional}),
+     kA4Portrait, true, resultsGate,
      resultsLayout, resultsPrintedMessage},
     {ReportId::Flash, u"flash", u"速報",
      u"the flash report of the race so far: phase 2 a one-run event, 4 run 1 and 5 run 2 of a "

@@ -25,6 +25,7 @@ enum class ReportOption : unsigned {
     Points = 1U << 1,   // ポイントを印刷: race points printed or left out
     Places = 1U << 2,   // 印刷人数: the last place printed
     PerPage = 1U << 3,  // １ページに表示する人数: boxes a page
+    Provisional = 1U << 4,  // results with competitors still to come, printed as provisional
 };
 
 constexpr unsigned optionSet(std::initializer_list<ReportOption> options) {
@@ -48,6 +49,7 @@ struct ReportRequest {
     int places = 40;                               // Places
     PassingPerPage perPage = PassingPerPage::P60;  // PerPage
     HandCorrected handCorrected;                   // the times typed by hand, marked where printed
+    bool provisional = false;  // Provisional: print an incomplete list without asking
 };
 
 // What a report's gate and layout work on. The phase is session.menuMode.

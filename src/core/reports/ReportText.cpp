@@ -49,7 +49,7 @@ QString minchoFontName() {
     return QStringLiteral("ＭＳ 明朝");
 }
 
-void printPageFooter(Page& page, const store::EventSettings& settings) {
+void printPageFooter(Page& page, const store::EventSettings& settings, int pageCount) {
     const int w = page.pageWidth();
     const int base = 14000;
     page.line(0, base, w, base);
@@ -57,7 +57,9 @@ void printPageFooter(Page& page, const store::EventSettings& settings) {
     page.line(w - 1000, base + 300, w, base + 300);
     // Both fields untrimmed, as stored: the venue cut to 16 characters.
     page.text(100, base - 250, settings.venue.left(16) + u'/' + settings.eventDate);
-    page.text(9500, base - 250, QStringLiteral("Page / %1").arg(page.pageNumber()));
+    page.text(9500, base - 250,
+              pageCount > 0 ? QStringLiteral("%1 / %2").arg(page.pageNumber()).arg(pageCount)
+                            : QStringLiteral("Page / %1").arg(page.pageNumber()));
 }
 
 }  // namespace ginrei::reports

@@ -36,7 +36,8 @@ QString minchoFontName();  // ＭＳ 明朝
 // caller starts the next page or ends the document. The footer is a rule
 // across the page at 14000, short rules at both ends 300 below it, the
 // venue (its first 16 characters) and the date as stored at the left and
-// "Page / n" at the right, in the current font.
-void printPageFooter(Page& page, const store::EventSettings& settings);
+// "Page / n" at the right, in the current font. A document that knows how
+// many pages it has (`pageCount` above 0) numbers them "n / N" instead.
+void printPageFooter(Page& page, const store::EventSettings& settings, int pageCount = 0);
 
 }  // namespace ginrei::reports

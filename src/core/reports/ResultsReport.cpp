@@ -2,6 +2,7 @@
 
 #include "core/reports/HandMarks.h"
 #include "core/reports/HeaderBlock.h"
+#include "core/reports/PageCounter.h"
 #include "core/reports/ReportText.h"
 #include "core/results/RacePoints.h"
 #include "core/results/TimeValues.h"
@@ -27,7 +28,7 @@ class ResultsLayout {
 public:
     ResultsLayout(Page& page, const Session& session, ReportState& state,
                   const results::ResultList& list, const HandCorrected& handCorrected,
-                  std::optional<bool> printPoints)
+                  std::optional<bool> printPoints, int pageCount)
         : page_(page),
           s_(session),
           state_(state),
@@ -35,7 +36,8 @@ public:
           hand_(handCorrected),
           mode_(list.rules().phase),
           printPoints_(
-              printPoints.value_or(list.rules().lastColumn == results::LastColumn::RacePoints)) {}
+              printPoints.value_or(list.rules().lastColumn == results::LastColumn::RacePoints)),
+          pageCount_(pageCount) {}
 
     ResultsPrint run();
 
@@ -43,11 +45,13 @@ private:
     void finisherRow(const Finisher& f);
     void exceptionSections(int run);
     void notAdmittedSection();
+    void stillToComeSection();
+    void countLines();
     void legend();
     void closing();
     void runTime(int x, int y, int columnEnd, int run, const Entrant& e);
 
-    void ensurePage(bool inFinisherList);
+    void ensurePage();
     void closePage();
     void beforeHeading();
     void afterListRow();
@@ -64,6 +68,8 @@ private:
     }
     bool scoreColumn() const { return list_.rules().lastColumn == results::LastColumn::Score; }
     static QString lastColumn(const Finisher& f, bool points);
+    int lastColumnEnd();
+    QString runLabel(int run) const;
 
     Page& page_;
     const Session& s_;
@@ -72,6 +78,9 @@ private:
     const HandCorrected& hand_;
     const Phase mode_;
     const bool printPoints_;
+    const int pageCount_;  // the document's pages, for "n / N" (0 while counting)
+    const bool provisional_ = isProvisional(list_);
+    int lastColumnEnd_ = 0;
     HeaderRecords records_;
     int pointsOrScore_ = 0;  // the variant: 0 race points, otherwise score
     int marks_ = 0;          // hand-corrected times printed
@@ -96,6 +105,9 @@ ResultsPrint ResultsLayout::run() {
     }
     if (mode_ == Phase::Run2)
         notAdmittedSection();
+    if (provisional_)
+        stillToComeSection();
+    countLines();
     if (marks_ > 0)
         legend();
     closing();
@@ -109,12 +121,35 @@ ResultsPrint ResultsLayout::run() {
 
 QString ResultsLayout::lastColumn(const Finisher& f, bool points) {
     if (points)
-        return f.racePoints ? u' ' + results::racePointsText(*f.racePoints) : QString();
+        return f.racePoints ? results::racePointsTwoDecimals(*f.racePoints) : QString();
     return f.score ? padRight(*f.score, 3) : QString();
 }
 
+// The last column ends where its heading ends, so that the figures stand
+// right-aligned under it.
+int ResultsLayout::lastColumnEnd() {
+    if (lastColumnEnd_ == 0) {
+        const bool runTwo = mode_ == Phase::Run2;
+        const int x = pointsColumn() ? (runTwo ? 10780 : 9600) : (runTwo ? 10620 : 9600);
+        const QString heading = pointsColumn() ? QStringLiteral("ﾎﾟｲﾝﾄ")
+                                : runTwo       ? QStringLiteral("得 点")
+                                               : QStringLiteral("得　点");
+        const PageFont current = page_.font();
+        page_.setFont({gothicFontName(), state_.font.size, false});
+        lastColumnEnd_ = x + page_.textWidth(heading);
+        page_.setFont(current);
+    }
+    return lastColumnEnd_;
+}
+
+QString ResultsLayout::runLabel(int run) const {
+    if (s_.eventRuns != 2)
+        return {};
+    return run == 1 ? QStringLiteral("［1st RUN］") : QStringLiteral("［2nd RUN］");
+}
+
 void ResultsLayout::finisherRow(const Finisher& f) {
-    ensurePage(true);
+    ensurePage();
     ++rows_;
     const int y = currentY();
     page_.setFont(bodyFont());
@@ -127,8 +162,9 @@ void ResultsLayout::finisherRow(const Finisher& f) {
     }
     if (pointsColumn() || scoreColumn()) {
         const QString last = lastColumn(f, pointsColumn());
+        const int x = mode_ == Phase::Run2 ? 10600 : 9600;
         if (!last.isEmpty())
-            page_.text(mode_ == Phase::Run2 ? 10600 : 9600, y, last);
+            page_.textIn(x, y, lastColumnEnd() - x, Align::Right, last);
     }
     if (rows_ == rowLimit())
         closePage();
@@ -148,9 +184,7 @@ void ResultsLayout::competitorColumns(int y, const Entrant& e) {
 void ResultsLayout::exceptionSections(int run) {
     static const char16_t* const headings[] = {u"DID NOT START", u"DID NOT FINISH",
                                                u"DISQUALIFIED"};
-    const QString label = s_.eventRuns == 2 ? (run == 1 ? QStringLiteral("［1 st RUN］")
-                                                        : QStringLiteral("［2 st RUN］"))
-                                            : QString();
+    const QString label = runLabel(run);
     for (const Outcome kind :
          {Outcome::DidNotStart, Outcome::DidNotFinish, Outcome::Disqualified}) {
         const std::vector<Entrant>& listed = list_.listed(run, kind);
@@ -162,7 +196,7 @@ void ResultsLayout::exceptionSections(int run) {
                    kind == Outcome::Disqualified ? label + QStringLiteral(" (") + count + u')'
                                                  : label + u'（' + count + u'）');
         for (const Entrant& e : listed) {
-            ensurePage(false);
+            ensurePage();
             ++rows_;
             const int rowAt = currentY();
             competitorColumns(rowAt, e);
@@ -185,11 +219,49 @@ void ResultsLayout::notAdmittedSection() {
     beforeHeading();
     page_.text(1700, currentY(), QStringLiteral("１本目で出場制限された選手"));
     for (const Entrant& e : held) {
-        ensurePage(false);
+        ensurePage();
         ++rows_;
         const int y = currentY();
         competitorColumns(y, e);
         runTime(7600, y, 9600, 1, e);
+        afterListRow();
+    }
+}
+
+// Provisional results name those still to come.
+void ResultsLayout::stillToComeSection() {
+    const std::vector<Entrant>& waiting = list_.stillToCome();
+    beforeHeading();
+    page_.text(1700, currentY(),
+               QStringLiteral("未完了") + u'（' + u' ' + QString::number(waiting.size()) + u'）');
+    for (const Entrant& e : waiting) {
+        ensurePage();
+        ++rows_;
+        competitorColumns(currentY(), e);
+        afterListRow();
+    }
+}
+
+// How each reported run went, one line a run after the lists; the final's
+// run-2 line also counts those not admitted to it.
+void ResultsLayout::countLines() {
+    beforeHeading();
+    for (int run = 1; run <= list_.reportedRuns(); ++run) {
+        if (run > 1) {
+            ensurePage();
+            ++rows_;
+        }
+        const results::RunCount c = list_.count(run);
+        QString line = QStringLiteral("出走 %1  完走 %2  途中棄権 %3  失格 %4  出走せず %5")
+                           .arg(c.started)
+                           .arg(c.finished)
+                           .arg(c.didNotFinish)
+                           .arg(c.disqualified)
+                           .arg(c.didNotStart);
+        if (run == 2)
+            line += QStringLiteral("  出場制限 %1").arg(list_.notAdmitted().size());
+        const QString label = runLabel(run);
+        page_.text(1700, currentY(), label.isEmpty() ? line : label + QStringLiteral("  ") + line);
         afterListRow();
     }
 }
@@ -204,12 +276,12 @@ void ResultsLayout::runTime(int x, int y, int columnEnd, int run, const Entrant&
 
 // The legend of the marks, one empty row after the last line of the list.
 void ResultsLayout::legend() {
-    ensurePage(false);
+    ensurePage();
     if (rows_ + 2 <= rowLimit()) {
         rows_ += 2;
     } else {
         closePage();
-        ensurePage(false);
+        ensurePage();
         ++rows_;
     }
     page_.setFont(bodyFont());
@@ -217,11 +289,12 @@ void ResultsLayout::legend() {
 }
 
 void ResultsLayout::closing() {
-    ensurePage(false);
-    if (state_.omitHeader == 0) {
+    ensurePage();
+    // Provisional results are not signed.
+    if (state_.omitHeader == 0 && !provisional_) {
         if (rows_ + (headerOnPage_ ? kHeaderRowOffset : 0) > 48) {
             closePage();
-            ensurePage(false);
+            ensurePage();
         }
         const store::OfficialsRecord& o = records_.officials;
         QString line = QStringLiteral("技術代表  ") + o.juryName[0];
@@ -232,11 +305,11 @@ void ResultsLayout::closing() {
         page_.text(1600, 13350, line);
         page_.line(6000, 13570, 10000, 13570);
     }
-    printPageFooter(page_, s_.settings);
+    printPageFooter(page_, s_.settings, pageCount_);
     pageOpen_ = false;
 }
 
-void ResultsLayout::ensurePage(bool inFinisherList) {
+void ResultsLayout::ensurePage() {
     if (pageOpen_)
         return;
     if (pages_ > 0)
@@ -246,10 +319,9 @@ void ResultsLayout::ensurePage(bool inFinisherList) {
     rows_ = 0;
     headerOnPage_ = pages_ == 1 && state_.omitHeader == 0;
     pageHeader();
-    // Page 1 always carries the title (and the header block), also when no
-    // one of the scope finished; later pages only when begun in the list.
-    if (inFinisherList || pages_ == 1)
-        title();
+    // Every page carries the title and the class, so that a loose page can
+    // be told from the pages of another list.
+    title();
     if (headerOnPage_) {
         HeaderBlockStyle style;
         style.runs = mode_ == Phase::Run2   ? HeaderRuns::BothRuns
@@ -268,17 +340,17 @@ void ResultsLayout::ensurePage(bool inFinisherList) {
 }
 
 void ResultsLayout::closePage() {
-    printPageFooter(page_, s_.settings);
+    printPageFooter(page_, s_.settings, pageCount_);
     pageOpen_ = false;
 }
 
 void ResultsLayout::beforeHeading() {
-    ensurePage(false);
+    ensurePage();
     if (rows_ < rowLimit() - 3) {
         rows_ += 2;
     } else {
         closePage();
-        ensurePage(false);
+        ensurePage();
     }
     page_.setFont(bodyFont());
 }
@@ -337,6 +409,7 @@ void ResultsLayout::pageHeader() {
 void ResultsLayout::title() {
     page_.setFont({gothicFontName(), 16, false});
     page_.centred(1350, mode_ == Phase::Run1 ? QStringLiteral("１本目成績表")
+                        : provisional_       ? QStringLiteral("暫 定 成 績 表")
                                              : QStringLiteral("公 式 成 績 表"));
     page_.setFont(bodyFont());
     page_.centred(1850, reportSubtitle(s_, state_));
@@ -352,7 +425,24 @@ void ResultsLayout::title() {
 ResultsPrint printResults(Page& page, const Session& session, ReportState& state,
                           const results::ResultList& list, const HandCorrected& handCorrected,
                           std::optional<bool> printPoints) {
-    return ResultsLayout(page, session, state, list, handCorrected, printPoints).run();
+    // Laid out once to count the pages, then printed "n / N".
+    PageCounter counter(page);
+    const int pages =
+        ResultsLayout(counter, session, state, list, handCorrected, printPoints, 0).run().pages;
+    return ResultsLayout(page, session, state, list, handCorrected, printPoints, pages).run();
+}
+
+bool isProvisional(const results::ResultList& list) {
+    return list.rules().phase != Phase::Run1 && !list.complete();
+}
+
+QString stillToComeMessage(const results::ResultList& list) {
+    return QStringLiteral("NO.%1 の選手の結果がまだありません。")
+        .arg(list.firstStillToCome().value_or(0), 3);
+}
+
+QString provisionalQuestion(const results::ResultList& list) {
+    return stillToComeMessage(list) + QStringLiteral("暫定成績表を印刷しますか？");
 }
 
 QString resultsPrintedMessage() {

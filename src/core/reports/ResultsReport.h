@@ -34,6 +34,17 @@ ResultsPrint printResults(Page& page, const Session& session, ReportState& state
                           const results::ResultList& list, const HandCorrected& handCorrected,
                           std::optional<bool> printPoints = std::nullopt);
 
+// Whether `list` can only be printed as provisional results: the single run
+// or the final still has competitors to come. Such a list is titled
+// "暫 定 成 績 表" on every page, names those still to come under "未完了"
+// and carries no signing line.
+bool isProvisional(const results::ResultList& list);
+// The first competitor still to come, by bib: "NO.  6 の選手の結果がまだ
+// ありません。"; and the question the program asks before printing
+// provisional results.
+QString stillToComeMessage(const results::ResultList& list);
+QString provisionalQuestion(const results::ResultList& list);
+
 // The closing message shown once the results went out.
 QString resultsPrintedMessage();
 

@@ -30,4 +30,10 @@ QString racePointsText(std::int64_t hundredths) {
     return decimalText(hundredths, 2);
 }
 
+QString racePointsTwoDecimals(std::int64_t hundredths) {
+    const QString sign = hundredths < 0 ? QStringLiteral("-") : QString();
+    const std::int64_t v = hundredths < 0 ? -hundredths : hundredths;
+    return sign + QStringLiteral("%1.%2").arg(v / 100).arg(v % 100, 2, 10, QLatin1Char('0'));
+}
+
 }  // namespace ginrei::results

@@ -29,4 +29,8 @@ std::optional<std::int64_t> racePoints(int time, int winnerTime, int fValue);
 // the same way.
 QString racePointsText(std::int64_t hundredths);
 
+// Race points with both decimals, as the results list prints them in their
+// column: 0 prints "0.00", 2990 "29.90".
+QString racePointsTwoDecimals(std::int64_t hundredths);
+
 }  // namespace ginrei::results

@@ -202,7 +202,7 @@ private slots:
         QVERIFY(s.widget->grab().save(QDir(dir).filePath(QStringLiteral("クラス選択画面.png"))));
     }
 
-    void resultsGoOutWithTheirClosingMessageAndLeaveReturnsToTheMenu() {
+    void provisionalResultsAreAskedForAndLeaveReturnsToTheMenu() {
         const struct {
             int mode;
             app::ScreenId menu;
@@ -210,14 +210,21 @@ private slots:
         for (const auto& c : cases) {
             ScreenFixture f;
             Screen s(f, c.mode);
+            // Nobody has come down yet: the program asks before printing
+            // provisional results, and No prints nothing.
+            f.messenger.answers = {false};
+            QTest::mouseClick(s.get<QPushButton>(QStringLiteral("ボタン_0")), Qt::LeftButton);
+            QCOMPARE(f.messenger.take(),
+                     QStringList{QStringLiteral(
+                         "NO.  1 の選手の結果がまだありません。暫定成績表を印刷しますか？")});
             QTest::mouseClick(s.get<QPushButton>(QStringLiteral("ボタン_0")), Qt::LeftButton);
             const QStringList messages = f.messenger.take();
-            QCOMPARE(messages.size(), 2);
-            QVERIFY(messages[0].startsWith(QStringLiteral("PDFファイル「")));
-            const QString pdf = messages[0].section(u'「', 1).section(u'」', 0, 0);
+            QCOMPARE(messages.size(), 3);
+            QVERIFY(messages[1].startsWith(QStringLiteral("PDFファイル「")));
+            const QString pdf = messages[1].section(u'「', 1).section(u'」', 0, 0);
             QVERIFY2(QFileInfo(pdf).size() > 0, qPrintable(pdf));
             QVERIFY(pdf.contains(QStringLiteral("公式成績表")));
-            QCOMPARE(messages[1], QStringLiteral("公式成績表の印刷が終了しました。"));
+            QCOMPARE(messages[2], QStringLiteral("公式成績表の印刷が終了しました。"));
             QTest::mouseClick(s.get<QPushButton>(QStringLiteral("ボタン_1")), Qt::LeftButton);
             QCOMPARE(f.navigator.lastShown(), c.menu);
         }
