@@ -1,14 +1,12 @@
 #include "app/print/PrintOptionsScreen.h"
 
-#include "core/reports/ResultsReport.h"
-#include "core/results/ResultList.h"
-
 #include "app/print/PassingTableScreen.h"
 #include "app/shell/FieldBoxes.h"
 #include "app/shell/Widgets.h"
 #include "core/reports/ReportText.h"
 #include "core/reports/ResultsReport.h"
 #include "core/reports/StartListReport.h"
+#include "core/results/ResultList.h"
 
 #include <QButtonGroup>
 #include <algorithm>
