@@ -3,6 +3,7 @@
 
 #include "RecordingMessenger.h"
 #include "TempFolder.h"
+#include "UnlockedFolder.h"
 #include "core/competitors/MasterImport.h"
 #include "core/store/Cp932.h"
 #include "core/store/SessionStore.h"
@@ -70,7 +71,7 @@ Lists& lists() {
 void importList(benchmark::State& state, const QString& path, competitors::ListKind kind) {
     test::TempFolder event;
     Session session;
-    store::openEventFolder(session, event.path());
+    test::openEventFolder(session, event.path());
     test::RecordingMessenger messenger;
     for (auto _ : state) {
         const sheets::LoadedList loaded = sheets::loadCompetitorList(path, kind);

@@ -109,8 +109,8 @@ int runImport(const QStringList& args) {
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 2)
         return usage(QStringLiteral("give the folder and the list file"));
-    const QString folderPath = positional[0];
-    const QString listPath = positional[1];
+    const QString& folderPath = positional[0];
+    const QString& listPath = positional[1];
     if (!parser.isSet(kindOption))
         return usage(QStringLiteral("--kind own, saj or saj-text is needed"));
     const std::optional<ListKind> kind = kindFrom(parser.value(kindOption));

@@ -201,6 +201,13 @@ int runReplay(const QStringList& args) {
         }
     } else if (intoKind != PathKind::Directory ||
                !QDir(intoPath).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        // A folder another program holds is refused with that program's name.
+        if (intoKind == PathKind::Directory &&
+            QFileInfo::exists(QDir(intoPath).filePath(store::FolderLock::fileName()))) {
+            store::FolderLock probe;
+            if (!lockForWriting(probe, intoPath, "replay", false))
+                return 2;
+        }
         putErrLine(
             QStringLiteral("ginrei-cli replay: %1 is not a new, empty folder").arg(intoPath));
         return 2;

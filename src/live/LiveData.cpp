@@ -149,14 +149,11 @@ std::vector<int> storedRunTwoOrder(const QString& folderPath, const store::Event
 // The bibs started in `run` according to the newest timing journal file
 // (the day being raced), in the order of their last start.
 std::vector<int> startedInRun(const QString& folderPath, int run) {
-    const QDir dir(timing::Journal::directory(folderPath));
-    const QStringList files =
-        dir.entryList({QStringLiteral("????-??-??.txt")}, QDir::Files, QDir::Name);
+    const QStringList files = timing::journalFiles(folderPath);
     if (files.isEmpty())
         return {};
     std::vector<int> started;
-    for (const timing::JournalEntry& e :
-         timing::readJournalFile(dir.filePath(files.last()), nullptr)) {
+    for (const timing::JournalEntry& e : timing::readJournalFile(files.last(), nullptr)) {
         // Position 3 of a frame is its channel.
         if (e.kind != timing::Journal::Kind::Frame || e.run != run || e.raw.size() < 3 ||
             e.raw[2] != 'S' || e.bib < 1 || e.bib > MaxBib)

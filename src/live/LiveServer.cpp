@@ -50,11 +50,9 @@ QStringList watchedFiles(const QString& folderPath) {
     QStringList paths;
     const QDir dir(folderPath);
     for (const QString& name : names) paths << dir.filePath(name);
-    const QDir journal(timing::Journal::directory(folderPath));
-    const QStringList days =
-        journal.entryList({QStringLiteral("????-??-??.txt")}, QDir::Files, QDir::Name);
+    const QStringList days = timing::journalFiles(folderPath);
     if (!days.isEmpty())
-        paths << journal.filePath(days.last());
+        paths << days.last();
     return paths;
 }
 

@@ -81,8 +81,9 @@ TEST(BackupTimingEndToEnd, MissedFinishIsFoundFilledMarkedAndJournalled) {
     // The second PC has the same event: a copy of the folder as set up.
     ASSERT_TRUE(QDir().mkpath(b));
     for (const QString& f : QDir(a).entryList(QDir::Files)) {
-        if (f != QStringLiteral("ginrei.lock"))
+        if (f != QStringLiteral("ginrei.lock")) {
             ASSERT_TRUE(QFile::copy(QDir(a).filePath(f), QDir(b).filePath(f)));
+        }
     }
 
     const ProgramRun ra = receiveRace(tmp, a, false);
@@ -131,7 +132,7 @@ TEST(BackupTimingEndToEnd, MissedFinishIsFoundFilledMarkedAndJournalled) {
     const QString pdf = tmp.file(QStringLiteral("results.pdf"));
     const ProgramRun printed =
         cli({QStringLiteral("print"), a, QStringLiteral("results"), QStringLiteral("--phase"),
-             QStringLiteral("2"), QStringLiteral("--pdf"), pdf});
+             QStringLiteral("2"), QStringLiteral("--provisional"), QStringLiteral("--pdf"), pdf});
     ASSERT_EQ(printed.exitCode, 0) << printed.err.toStdString();
     const ProgramRun text = runProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.out.contains(clock(time) + QStringLiteral("＊"))) << text.out.toStdString();

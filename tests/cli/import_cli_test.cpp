@@ -5,6 +5,7 @@
 #include "FailOnMessage.h"  // prints QStrings readably
 #include "ProgramRun.h"
 #include "TempFolder.h"
+#include "UnlockedFolder.h"
 #include "core/store/Cp932.h"
 #include "core/store/EventFolder.h"
 
@@ -69,7 +70,7 @@ TEST(ImportCli, SortsReplacesOnlyWhenToldAndWritesTheTimerFile) {
     TempFolder event;
     {
         ginrei::store::EventFolder folder(event.path());
-        folder.openFolderFiles();
+        ginrei::test::openFolderFiles(folder);
         ginrei::test::enterCompetitor(folder, 1, QStringLiteral("1"), u8("元の選手"));
     }
     const QByteArray before = event.read(QStringLiteral("Master.dat"));
@@ -117,7 +118,7 @@ TEST(ImportCli, SortsReplacesOnlyWhenToldAndWritesTheTimerFile) {
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(u8("「x」"))) << run.err.toStdString();
     ginrei::store::EventFolder folder(event.path());
-    folder.openFolderFiles();
+    ginrei::test::openFolderFiles(folder);
     QStringList names;
     for (int n = 1; n <= folder.countCompetitors(); ++n)
         names << folder.loadCompetitor(n).nameKanji.trimmed();

@@ -6,6 +6,7 @@
 #include "EventRecords.h"
 #include "ProgramRun.h"
 #include "TempFolder.h"
+#include "UnlockedFolder.h"
 #include "core/store/EventFolder.h"
 
 #include <QDir>
@@ -26,7 +27,7 @@ ProgramRun cli(const QStringList& args) {
 // Changes the event folder at `path` through its files.
 void change(const QString& path, const std::function<void(EventFolder&)>& step) {
     EventFolder folder(path);
-    folder.openFolderFiles();
+    ginrei::test::openFolderFiles(folder);
     step(folder);
     folder.closeFolderFiles();
 }

@@ -411,7 +411,7 @@ TEST_F(ReplayEndToEnd, AFullDiskStopsReceiveWithTheReasonAndTheJournalStaysWhole
         // The time data initialised, as before every race: the race file and
         // the finish orders take their full size.
         Session s;
-        store::openEventFolder(s, folder);
+        ginrei::test::openEventFolder(s, folder);
         shell::initialiseFiles(s, true, true);
         store::closeEventFolder(s);
     }

@@ -286,8 +286,8 @@ TEST(LiveRenderEmpty, AFolderWithoutFilesGivesEmptyPagesAndCreatesNothing) {
     test::TempFolder dir;
     const live::LiveEvent event = live::readLiveEvent(dir.path());
     EXPECT_TRUE(event.competitors.empty());
-    EXPECT_EQ(live::renderLive(event, 1, {live::LiveView::Ranking}).status, 200);
-    EXPECT_EQ(live::renderLive(event, 1, {live::LiveView::ResultsApi}).status, 200);
+    EXPECT_EQ(live::renderLive(event, 1, {live::LiveView::Ranking, {}, false}).status, 200);
+    EXPECT_EQ(live::renderLive(event, 1, {live::LiveView::ResultsApi, {}, false}).status, 200);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 

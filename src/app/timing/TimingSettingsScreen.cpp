@@ -172,7 +172,6 @@ void TimingSettingsScreen::showLiveResults() {
 }
 
 void TimingSettingsScreen::execute() {
-    Session& session = context_.session;
     if (context_.portOverride.trimmed().isEmpty() && !portBox_->currentText().trimmed().isEmpty()) {
         PortSetting::remember(portBox_->currentText());
     }

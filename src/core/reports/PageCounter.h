@@ -24,6 +24,7 @@ public:
     int textWidth(const QString& text) const override { return measuring_.textWidth(text); }
     int pageWidth() const override { return measuring_.pageWidth(); }
     int pageHeight() const override { return measuring_.pageHeight(); }
+    PageFormat format() const override { return measuring_.format(); }
     void newPage() override { ++pages_; }
     int pageNumber() const override { return pages_; }
     bool endDocument() override { return true; }

@@ -52,7 +52,7 @@ std::optional<int> parseTimeOfDay(QStringView text) {
         return std::nullopt;
     const QString& h = parts[0];
     const QString& m = parts[1];
-    const QString secondsPart = parts[2];
+    const QString& secondsPart = parts[2];
     const qsizetype point = secondsPart.indexOf(u'.');
     const QString sec = point < 0 ? secondsPart : secondsPart.left(point);
     const QString frac = point < 0 ? QString() : secondsPart.mid(point + 1);

@@ -543,7 +543,13 @@ QStringList journalFiles(const QString& folderPath) {
     const QDir dir(Journal::directory(folderPath));
     if (store::platform::pathKind(dir.path()) != PathKind::Directory)
         return {};
-    QStringList names = dir.entryList({QStringLiteral("????-??-??.txt")}, QDir::Files, QDir::Name);
+    // YYYY-MM-DD.txt, spelled so that no "??-" trigraph appears.
+    const QString dayFile = QStringLiteral(
+        "????"
+        "-??"
+        "-??"
+        ".txt");
+    QStringList names = dir.entryList({dayFile}, QDir::Files, QDir::Name);
     QStringList paths;
     for (const QString& n : names) paths << dir.filePath(n);
     return paths;

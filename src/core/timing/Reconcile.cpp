@@ -45,7 +45,6 @@ bool appendFinishOrder(Session& session, int run, int bib) {
     record.arrivalBib = QString::number(bib);
     record.announced = QStringLiteral("0");
     session.folder.saveFinishOrder(run, count + 1, record);
-    (run == 2 ? session.finishCountRun2 : session.finishCountRun1) = count + 1;
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "RecordingMessenger.h"
 #include "../ScreenTest.h"
 #include "TempFolder.h"
+#include "UnlockedFolder.h"
 #include "app/shell/AppContext.h"
 #include "app/shell/MainWindow.h"
 #include "core/store/SessionStore.h"
@@ -32,7 +33,7 @@ namespace {
 // A two-run event with ten classes (the most the timing screen shows
 // buttons for) and long class names, 30 competitors.
 void makeEvent(Session& session, const QString& folder) {
-    store::openEventFolder(session, folder);
+    test::openEventFolder(session, folder);
     store::EventSettings settings;
     settings.eventName = QStringLiteral("第５０回ぎんれい杯ジュニアアルペンスキー大会");
     settings.runsOption = 1;

@@ -157,8 +157,9 @@ TEST(RegistrationJump, AcceptsOnlyRegisteredNumbers) {
     for (const auto& c : cases) {
         const auto r = competitors::checkJump(QString::fromUtf8(c.typed), c.count);
         EXPECT_EQ(r.accepted, c.accepted) << c.typed << " of " << c.count;
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(r.regNo, c.regNo) << c.typed;
+        }
     }
 }
 

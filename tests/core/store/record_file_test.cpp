@@ -240,8 +240,9 @@ TEST(RecordFileFailure, ANameThatLeadsOutOfTheFolderOrToNoFile) {
         RecordFile f(dir.file(QStringLiteral("Racefile.dat")), 22);
         expectErrorNaming(QStringLiteral("Racefile.dat"), [&] { f.open(); });
         EXPECT_FALSE(f.isOpen());
-        if (c.mustNotExist)
+        if (c.mustNotExist) {
             EXPECT_FALSE(outside.exists(QString::fromLatin1(c.mustNotExist)));
+        }
         if (c.readable) {
             EXPECT_NO_THROW(f.openReadOnly());
         } else {

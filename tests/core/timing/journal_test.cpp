@@ -31,8 +31,9 @@ TEST(JournalEscape, RoundTripsEveryByteAndKeepsTheLineWhole) {
     };
     for (const auto& c : cases) {
         const QByteArray text = journalEscape(c.bytes, c.raw);
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(text, QByteArray(c.text));
+        }
         EXPECT_FALSE(text.contains('\t') || text.contains('\n') || text.contains('"'));
         bool ok = false;
         EXPECT_EQ(journalUnescape(text, &ok), c.bytes);

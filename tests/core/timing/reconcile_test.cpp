@@ -59,7 +59,7 @@ TEST_F(ReconcileTest, AFinishJournalledButNotStoredIsStoredWithItsOrder) {
     EXPECT_EQ(r.run1Time.trimmed(), QStringLiteral("058.12"));
     EXPECT_EQ(r.status1(), 0);
     EXPECT_EQ(finishOrder(), (QList<int>{2, 1}));
-    EXPECT_EQ(session.finishCountRun1, 2);
+    EXPECT_EQ(session.folder.countFinishers(1), 2);
 }
 
 TEST_F(ReconcileTest, ATimeStoredWithoutItsOrderRecordGetsIt) {
