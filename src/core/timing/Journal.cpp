@@ -45,7 +45,7 @@ QString writeFailure(const QFile& file, qint64 wantedSize) {
         return QStringLiteral("ファイルの大きさの上限 %1 バイトを超えます").arg(limit);
     if (file.error() == QFileDevice::ResourceError)
         return QStringLiteral("ディスクの空きがありません");
-    const QString reason = file.error() == QFileDevice::NoError ? QString() : file.errorString();
+    QString reason = file.error() == QFileDevice::NoError ? QString() : file.errorString();
     if (reason.isEmpty() || reason == QLatin1String("Unknown error"))
         return QStringLiteral("書き込みが途中で止まりました");
     return reason;
@@ -138,11 +138,11 @@ QString folderEventId(const QString& folderPath) {
 }
 
 QString ensureFolderEventId(const QString& folderPath) {
-    const QString known = folderEventId(folderPath);
+    QString known = folderEventId(folderPath);
     if (!known.isEmpty())
         return known;
     // Written beside and renamed over: a reader never sees half an id.
-    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString path = eventIdFile(folderPath);
     const QString temporary = path + QStringLiteral(".new");
     QFile f(temporary);
