@@ -73,9 +73,9 @@ bool printFromCatalogue(Messenger& messenger, Session& session, PrintChoices& ch
     // the others are of the run being timed.
     const bool fromStartList =
         entry.accepts(Phase::PreRaceOneRun) || entry.accepts(Phase::PreRaceTwoRuns);
-    const QString fileName = reportFileFor(session, choices.report, title,
-                                           fromStartList ? DocumentRun::StartList
-                                                         : DocumentRun::Timed);
+    const QString fileName =
+        reportFileFor(session, choices.report, title,
+                      fromStartList ? DocumentRun::StartList : DocumentRun::Timed);
     if (entry.marksHandCorrections)
         request.handCorrected = readHandCorrections(messenger, session.folder.path());
     reports::ReportJob job{session, choices.report, messenger, request};

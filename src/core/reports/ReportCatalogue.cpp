@@ -149,8 +149,7 @@ const ReportEntry kCatalogue[] = {
      u"two-run event",
      phaseSet({Phase::OneRun, Phase::Run1, Phase::Run2}),
      optionSet({ReportOption::Header, ReportOption::Points, ReportOption::Provisional}),
-     kA4Portrait, true, resultsGate,
-     resultsLayout, resultsPrintedMessage},
+     kA4Portrait, true, resultsGate, resultsLayout, resultsPrintedMessage},
     {ReportId::Flash, u"flash", u"速報",
      u"the flash report of the race so far: phase 2 a one-run event, 4 run 1 and 5 run 2 of a "
      u"two-run event",

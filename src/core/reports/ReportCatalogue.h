@@ -21,10 +21,10 @@ enum class ReportId { StartList, PassingTable, Results, Flash };
 // The choices a report takes besides the class or the whole field and the
 // body font, which every report takes.
 enum class ReportOption : unsigned {
-    Header = 1U << 0,   // ヘッダー無し: page 1 without the header block
-    Points = 1U << 1,   // ポイントを印刷: race points printed or left out
-    Places = 1U << 2,   // 印刷人数: the last place printed
-    PerPage = 1U << 3,  // １ページに表示する人数: boxes a page
+    Header = 1U << 0,       // ヘッダー無し: page 1 without the header block
+    Points = 1U << 1,       // ポイントを印刷: race points printed or left out
+    Places = 1U << 2,       // 印刷人数: the last place printed
+    PerPage = 1U << 3,      // １ページに表示する人数: boxes a page
     Provisional = 1U << 4,  // results with competitors still to come, printed as provisional
 };
 
