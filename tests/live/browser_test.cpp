@@ -154,21 +154,31 @@ QString attachToPage(Browser& browser, const QString& path) {
         .toString();
 }
 
-TEST(LiveBrowser, ANewFinishAppearsOnTheOpenRankingPageWithoutAReload) {
-    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-    if (chromium.isEmpty())
-        GTEST_SKIP() << "chromium is not installed";
-    test::coreApplication();
+// The one-run race of the fixture with bib 9 entered and still to come,
+// served on the loopback address, for a headless Chromium (skipped when
+// it is not installed).
+class LiveBrowser : public ::testing::Test {
+protected:
+    void SetUp() override {
+        chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+        if (chromium.isEmpty())
+            GTEST_SKIP() << "chromium is not installed";
+        test::coreApplication();
+        ginrei::test::openFolderFiles(folder);
+        test::writeOneRunRace(folder);
+        test::enterCompetitor(folder, 9, QStringLiteral("1"), QStringLiteral("高橋三郎"));
+        ASSERT_TRUE(server.start(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
+    }
 
+    QString chromium;
     test::TempFolder dir;
-    store::EventFolder folder(dir.path());
-    ginrei::test::openFolderFiles(folder);
-    test::writeOneRunRace(folder);
-    test::enterCompetitor(folder, 9, QStringLiteral("1"), QStringLiteral("高橋三郎"));
-    test::enterCompetitor(folder, 10, QStringLiteral("1"), QStringLiteral("伊藤四郎"));
-    live::LiveServer server(dir.path());
+    store::EventFolder folder{dir.path()};
+    live::LiveServer server{dir.path()};
     QString error;
-    ASSERT_TRUE(server.start(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
+};
+
+TEST_F(LiveBrowser, ANewFinishAppearsOnTheOpenRankingPageWithoutAReload) {
+    test::enterCompetitor(folder, 10, QStringLiteral("1"), QStringLiteral("伊藤四郎"));
 
     Browser browser;
     ASSERT_TRUE(browser.start(chromium,
@@ -235,20 +245,7 @@ TEST(LiveBrowser, ANewFinishAppearsOnTheOpenRankingPageWithoutAReload) {
 
 // The announcer's page on a tablet: a finish shows up on it without a
 // reload.
-TEST(LiveBrowser, TheAnnouncerFinishPageShowsANewFinisherWithoutAReload) {
-    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-    if (chromium.isEmpty())
-        GTEST_SKIP() << "chromium is not installed";
-    test::coreApplication();
-
-    test::TempFolder dir;
-    store::EventFolder folder(dir.path());
-    ginrei::test::openFolderFiles(folder);
-    test::writeOneRunRace(folder);
-    test::enterCompetitor(folder, 9, QStringLiteral("1"), QStringLiteral("高橋三郎"));
-    live::LiveServer server(dir.path());
-    QString error;
-    ASSERT_TRUE(server.start(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
+TEST_F(LiveBrowser, TheAnnouncerFinishPageShowsANewFinisherWithoutAReload) {
     Browser browser;
     ASSERT_TRUE(browser.start(
         chromium, QStringLiteral("http://127.0.0.1:%1/announcer/finish").arg(server.port())));

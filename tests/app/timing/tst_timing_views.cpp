@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTest>
+#include <memory>
 
 using namespace ginrei;
 
@@ -36,6 +37,29 @@ timing::DecodedFrame start(int bib) {
     f.bib = bib;
     return f;
 }
+
+// A one-run event of three competitors in its competition, and the main
+// window over it with the timing screens.
+struct OneRunTiming {
+    OneRunTiming() {
+        ginrei::test::openEventFolder(session, dir.path());
+        for (int bib = 1; bib <= 3; ++bib)
+            test::enterCompetitor(session.folder, bib, QStringLiteral("0"));
+        session.eventRuns = 1;
+        session.menuMode = Phase::OneRun;
+        app::registerTimingScreens(registry);
+        window = std::make_unique<app::MainWindow>(session, messages, registry);
+    }
+    ~OneRunTiming() {
+        window.reset();
+        store::closeEventFolder(session);
+    }
+    test::TempFolder dir;
+    Session session;
+    test::RecordingMessenger messages;
+    app::ScreenRegistry registry;
+    std::unique_ptr<app::MainWindow> window;
+};
 
 timing::DecodedFrame finish(int bib) {
     timing::DecodedFrame f;
@@ -58,17 +82,9 @@ private slots:
     // the poll, and stays when the screen goes; 表示 asks the main window
     // for the announcer windows.
     void viewsOutliveTheTimingScreen() {
-        test::TempFolder dir;
-        Session session;
-        ginrei::test::openEventFolder(session, dir.path());
-        for (int bib = 1; bib <= 3; ++bib)
-            test::enterCompetitor(session.folder, bib, QStringLiteral("0"));
-        session.eventRuns = 1;
-        session.menuMode = Phase::OneRun;
-        test::RecordingMessenger messages;
-        app::ScreenRegistry registry;
-        app::registerTimingScreens(registry);
-        app::MainWindow window(session, messages, registry);
+        OneRunTiming timing;
+        app::MainWindow& window = *timing.window;
+        test::RecordingMessenger& messages = timing.messages;
 
         StartView view;
         window.timingViews().add(&view, timing::Delivery::AfterPoll);
@@ -105,7 +121,6 @@ private slots:
         window.timingViews().remove(&view);
         QVERIFY(!second->reception().isSubscribed(&view));
         QVERIFY(messages.take().isEmpty());
-        store::closeEventFolder(session);
     }
 
     // The finish window hears the finishes behind the poll, never inside
@@ -113,17 +128,9 @@ private slots:
     // outlives the timing screen; 戻る discards it with its queue, and the
     // next finish makes it again.
     void finishWindowBehindThePoll() {
-        test::TempFolder dir;
-        Session session;
-        ginrei::test::openEventFolder(session, dir.path());
-        for (int bib = 1; bib <= 3; ++bib)
-            test::enterCompetitor(session.folder, bib, QStringLiteral("0"));
-        session.eventRuns = 1;
-        session.menuMode = Phase::OneRun;
-        test::RecordingMessenger messages;
-        app::ScreenRegistry registry;
-        app::registerTimingScreens(registry);
-        app::MainWindow window(session, messages, registry);
+        OneRunTiming timing;
+        app::MainWindow& window = *timing.window;
+        test::RecordingMessenger& messages = timing.messages;
         app::OpenRequest corrections;
         corrections.timingCorrectionOnly = true;
         auto* screen =
@@ -149,7 +156,6 @@ private slots:
         QTRY_VERIFY(views.existingFinishWindow());
         QCOMPARE(views.existingFinishWindow()->shownBib(), 2);
         QVERIFY(messages.take().isEmpty());
-        store::closeEventFolder(session);
     }
 
 private:
