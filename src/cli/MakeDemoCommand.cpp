@@ -145,9 +145,10 @@ store::EventSettings demoSettings(int runs) {
     s.languageOption = 0;
     s.sexOption = 2;         // mixed
     s.disciplineOption = 3;  // giant slalom
-    s.runsOption = runs == 2 ? 1 : 0;
-    s.prefectureOption = 0;
-    s.classOption = 1;  // classes from the class list
+    s.runsOption = static_cast<int16_t>(runsOptionOf(runs == 2 ? EventRuns::Two : EventRuns::One));
+    s.prefectureOption = static_cast<int16_t>(prefectureOptionOf(PrefectureColumn::Prefecture));
+    // classes from the class list
+    s.classOption = static_cast<int16_t>(storedClassOption(ClassOption::Normal));
     return s;
 }
 
@@ -270,7 +271,7 @@ int runMakeDemo(const QStringList& args) {
         store::EventFolder& folder = session.folder;
 
         folder.saveEventSettings(demoSettings(runs));
-        folder.savePointsOrScore(0);  // race points
+        folder.savePointsOrScore(storedPointsOrScore(PointsOrScore::RacePoints));
         folder.saveScoreParameters({100, 80, 60, 2, 0});
         for (int k = 1; k <= 10; ++k) {
             store::ClassRecord c = folder.loadClass(k);
@@ -285,10 +286,10 @@ int runMakeDemo(const QStringList& args) {
         folder.clearFinishOrder();
 
         session.progress = folder.loadProgress();
-        session.progress.timeDataCleared = 1;
-        session.progress.settingsSaved = 1;
-        session.progress.startListRegistered = 1;
-        session.progress.secondRunState = 0;
+        session.progress.timeDataCleared = progressFlag(true);
+        session.progress.settingsSaved = progressFlag(true);
+        session.progress.startListRegistered = progressFlag(true);
+        setSecondRunState(session.progress, SecondRunState::None);
         store::saveProgress(session);
         store::closeEventFolder(session);
     } catch (const store::StoreError& e) {

@@ -197,9 +197,9 @@ int runReceive(const QStringList& args) {
         putErrLine(QStringLiteral("ginrei-cli receive: ") + e.message());
         return 2;
     }
-    if ((phase == Phase::OneRun) != (session.eventRuns == 1)) {
+    if ((phase == Phase::OneRun) != (session.eventRuns == EventRuns::One)) {
         putErrLine(
-            session.eventRuns == 1
+            session.eventRuns == EventRuns::One
                 ? QStringLiteral("ginrei-cli receive: the event has one run: use --phase 2")
                 : QStringLiteral("ginrei-cli receive: the event has two runs: use --phase 4 or 5"));
         return 2;

@@ -171,12 +171,13 @@ int runReplaceTime(const QStringList& args) {
                    : shell::openCompetitionReadOnly(session, folderPath, messenger);
         if (entry == shell::CompetitionEntry::Stay)
             return 2;
-        if (run == 2 && session.eventRuns != 2) {
+        if (run == 2 && session.eventRuns != EventRuns::Two) {
             say(QStringLiteral("the event has one run"));
             return 2;
         }
         session.menuMode =
-            run == 2 ? Phase::Run2 : (session.eventRuns == 2 ? Phase::Run1 : Phase::OneRun);
+            run == 2 ? Phase::Run2
+                     : (session.eventRuns == EventRuns::Two ? Phase::Run1 : Phase::OneRun);
         std::map<int, int> times;
         if (source == timing::ReplacementSource::Backup) {
             times = timing::backupTimes(backupFolder, run);

@@ -244,13 +244,14 @@ int runReplay(const QStringList& args) {
     try {
         store::openEventFolder(session, *access);
         session.settings = session.folder.loadEventSettings();
-        session.activeClassMode = session.settings.classOption;
+        session.activeClassMode = classOptionOf(session.settings);
         store::buildClassTable(session);
-        session.eventRuns = session.settings.runsOption + 1;
-        session.prefectureMode = session.settings.prefectureOption + 1;
+        session.eventRuns = eventRunsFromOption(session.settings.runsOption)
+                                .value_or(run == 2 ? EventRuns::Two : EventRuns::One);
+        session.prefectureMode = prefectureColumnFromOption(session.settings.prefectureOption);
         session.bibOffset = session.settings.bibOffsetSetting;
         store::loadProgress(session);
-        if (session.progress.timeDataCleared == 1 || run == 2)
+        if (isProgressFlagSet(session.progress.timeDataCleared) || run == 2)
             initialiseRaceData(session, run == 2 ? 2 : 1);
 
         timing::TimingEngine engine(session, messenger);

@@ -109,7 +109,7 @@ int runRun2(const QStringList& args) {
         return 2;
     }
     startorder::ClassDivision classes;
-    classes.classesInUse = session.settings.classOption != 0 && session.activeClassMode != 0;
+    classes.classesInUse = classesInUse(session);
     classes.classCount = classes.classesInUse ? session.classes.classCount : 1;
 
     startorder::RunTwoRequest request;

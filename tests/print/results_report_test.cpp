@@ -138,7 +138,7 @@ TEST_F(ResultsReport, AScoreOfFourDigitsPrintsNothing) {
 }
 
 TEST_F(ResultsReport, HeldBackAfterRunOneFinishesRunOneAndIsListedInTheFinal) {
-    session.eventRuns = 2;
+    session.eventRuns = EventRuns::Two;
     enterField(3);
     saveRace(session.folder, 1, "100.00 ", 0, "101.00 ", 0);
     saveRace(session.folder, 2, "100.50 ", 0, "100.00 ", 0);
@@ -165,7 +165,7 @@ TEST_F(ResultsReport, HeldBackAfterRunOneFinishesRunOneAndIsListedInTheFinal) {
 }
 
 TEST_F(ResultsReport, HalfWayThroughRunTwoPrintsProvisionalResultsNamingThoseToCome) {
-    session.eventRuns = 2;
+    session.eventRuns = EventRuns::Two;
     session.menuMode = Phase::Run2;
     enterField(60);
     for (int bib = 1; bib <= 60; ++bib) {
@@ -240,7 +240,7 @@ TEST_F(ResultsReport, PagesHoldFifteenRowsUnderTheHeaderBlockAndFiftyWithout) {
 
 TEST_F(ResultsReport, ExceptionListsNameTheRunAndHoldEveryone) {
     // A two-run slalom with 60 falls in run 1: every one is listed.
-    session.eventRuns = 2;
+    session.eventRuns = EventRuns::Two;
     session.menuMode = Phase::Run1;
     setDiscipline(2, 730);
     state.omitHeader = 1;
@@ -259,7 +259,7 @@ TEST_F(ResultsReport, ExceptionListsNameTheRunAndHoldEveryone) {
 
     // A one-run event prints no run label.
     page = print::RecordingPage();
-    session.eventRuns = 1;
+    session.eventRuns = EventRuns::One;
     session.menuMode = Phase::OneRun;
     print();
     EXPECT_TRUE(printed(QStringLiteral("（ 60）")));
@@ -300,7 +300,7 @@ TEST_F(ResultsReport, ClassSubtitleTakesTheBibRangeSex) {
 // time, bib 1's run-2 time and the run-1 time of bib 3, held back after
 // run 1.
 TEST_F(ResultsReport, HandCorrectedTimesAreMarkedAndTheListEndsWithTheLegend) {
-    session.eventRuns = 2;
+    session.eventRuns = EventRuns::Two;
     session.menuMode = Phase::Run2;
     enterField(3);
     saveRace(session.folder, 1, "100.00 ", 0, "101.00 ", 0);
@@ -346,7 +346,7 @@ TEST_F(ResultsReport, HandCorrectedTimesAreMarkedAndTheListEndsWithTheLegend) {
 // A large body font: the marked time is printed smaller rather than run
 // into the run-2 column.
 TEST_F(ResultsReport, AMarkedTimeStaysInItsColumnInALargeFont) {
-    session.eventRuns = 2;
+    session.eventRuns = EventRuns::Two;
     session.menuMode = Phase::Run2;
     state.font.size = 14;
     enterField(1);

@@ -27,7 +27,7 @@ PrintOutcome writePdf(Messenger& messenger, const QString& path, const QString& 
 QString reportFileFor(const Session& session, const reports::ReportState& state,
                       const QString& report, DocumentRun documentRun) {
     QString className;
-    if (session.activeClassMode != 0 && state.noClassSplit == 0 && state.currentClass >= 1 &&
+    if (classesInUse(session) && !state.noClassSplit && state.currentClass >= 1 &&
         state.currentClass <= 10)
         className = session.classes.classNames[state.currentClass];
     QString run;

@@ -26,7 +26,7 @@ bool startListGate(ReportJob& job) {
     if (!shell::enterPhase(session, job.messenger, phase))
         return false;
     store::loadProgress(session);
-    if (session.progress.secondRunState != 1) {
+    if (secondRunStateOf(session.progress) != SecondRunState::Made) {
         job.messenger.inform(QStringLiteral("２本目のスタート順が作成されていません。"));
         return false;
     }
@@ -37,10 +37,8 @@ bool startListGate(ReportJob& job) {
         keepSameOrderStarters(session, state);
         return true;
     }
-    const startorder::ClassDivision classes{
-        session.settings.classOption != 0 && session.activeClassMode != 0,
-        session.classes.classCount};
-    const bool overall = state.noClassSplit == 1;
+    const startorder::ClassDivision classes{classesInUse(session), session.classes.classCount};
+    const bool overall = state.noClassSplit;
     const store::CutParameters limits = overall
                                             ? session.folder.loadCutParametersTotal()
                                             : session.folder.loadCutParameters(state.currentClass);
@@ -122,7 +120,7 @@ bool resultsLayout(Page& page, ReportJob& job) {
 bool flashLayout(Page& page, ReportJob& job) {
     FlashRequest flash;
     flash.flashClass = job.state.currentClass;
-    flash.wholeField = job.state.noClassSplit == 1;
+    flash.wholeField = job.state.noClassSplit;
     flash.places = job.request.places;
     flash.font = job.state.font;
     const results::ResultList list =

@@ -51,7 +51,7 @@ private slots:
         ginrei::test::openEventFolder(session, dir.path());
         for (int bib = 1; bib <= 3; ++bib)
             test::enterCompetitor(session.folder, bib, QStringLiteral("0"));
-        session.eventRuns = 1;
+        session.eventRuns = EventRuns::One;
         session.menuMode = Phase::OneRun;
         test::RecordingMessenger messages;
         app::ScreenRegistry registry;
