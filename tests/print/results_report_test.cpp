@@ -1,6 +1,8 @@
 #include "ReportFixture.h"
 
+#include "core/reports/ReportCatalogue.h"
 #include "core/reports/ResultsReport.h"
+#include "RecordingMessenger.h"
 #include "UnlockedFolder.h"
 
 #include <QRegularExpression>
@@ -361,6 +363,32 @@ TEST_F(ResultsReport, AMarkedTimeStaysInItsColumnInALargeFont) {
     EXPECT_LE(marked->x + page.textWidth(marked->text), 8600);
     // The texts after it are in the body font again.
     EXPECT_EQ(page.findText(QStringLiteral("1:01.00 "))->font.pointSize, 14);
+}
+
+// A results print classifies the field once: the gate's provisional check
+// and the layout read the same list. A finish stored between the question
+// and the layout (the timer keeps running) does not turn the provisional
+// results the official agreed to into official ones.
+TEST_F(ResultsReport, TheResultsGateAndLayoutPrintTheListTheOfficialWasAskedAbout) {
+    enterField(2);
+    saveRace(session.folder, 1, "100.00 ", 0);
+    store::loadProgress(session);
+    session.progress.startListRegistered = progressFlag(true);
+    store::saveProgress(session);
+
+    RecordingMessenger messenger;
+    const reports::ReportRequest request;
+    reports::ReportJob job{session, state, messenger, request};
+    const reports::ReportEntry& entry = reports::catalogueEntry(reports::ReportId::Results);
+    ASSERT_TRUE(entry.gate(job));
+    EXPECT_EQ(messenger.take().size(), 1);  // asked about provisional results
+    ASSERT_TRUE(job.resultList.has_value());
+
+    saveRace(session.folder, 2, "101.00 ", 0);
+    ASSERT_TRUE(entry.layout(page, job));
+    EXPECT_TRUE(printed(QStringLiteral("暫 定 成 績 表")));
+    EXPECT_FALSE(printed(QStringLiteral("公 式 成 績 表")));
+    EXPECT_EQ(column(900), QStringList{QStringLiteral("  1")});  // one finisher ranked
 }
 
 }  // namespace

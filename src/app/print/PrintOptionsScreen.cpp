@@ -414,8 +414,6 @@ void PrintOptionsScreen::print() {
         }
     }
     const Phase mode = session_.menuMode;
-    // The results are ranked once, in memory, by the list they print from;
-    // a print writes no file of the folder.
     state.noClassSplit = allClasses_->isChecked();
     if (isPreRace(mode)) {
         if (pointsList_)
@@ -434,7 +432,9 @@ void PrintOptionsScreen::printResults() {
     reports::ReportRequest request;
     request.printPoints = choices_.printPoints;
     // Results with competitors still to come are printed only as
-    // provisional results, and only when the official says so.
+    // provisional results, and only when the official says so. The list
+    // asked about is the one printed: the results are classified once per
+    // print, in memory, and a print writes no file of the folder.
     results::ResultList list;
     if (!runGuarded(context_.messenger, [&] {
             list = results::ResultList::read(session_,
@@ -446,7 +446,8 @@ void PrintOptionsScreen::printResults() {
             return;
         request.provisional = true;
     }
-    printFromCatalogue(context_.messenger, session_, choices_, reports::ReportId::Results, request);
+    printFromCatalogue(context_.messenger, session_, choices_, reports::ReportId::Results, request,
+                       std::move(list));
 }
 
 void PrintOptionsScreen::printStartList() {

@@ -85,11 +85,10 @@ bool resultsGate(ReportJob& job) {
     // Results with competitors still to come are never official: the
     // program asks whether to print them as provisional results, the
     // command line prints them only when told to.
-    const results::ResultList list =
-        results::ResultList::read(session, reportScope(session, job.state));
-    if (!isProvisional(list) || job.request.provisional)
+    job.resultList = results::ResultList::read(session, reportScope(session, job.state));
+    if (!isProvisional(*job.resultList) || job.request.provisional)
         return true;
-    return job.messenger.askYesNo(provisionalQuestion(list));
+    return job.messenger.askYesNo(provisionalQuestion(*job.resultList));
 }
 
 // The flash report is printed from the timing screen of the phase.
@@ -107,12 +106,14 @@ bool passingTableLayout(Page& page, ReportJob& job) {
     return printPassingTable(page, job.session, job.state, job.request.perPage).delivered;
 }
 
-// The results and the flash report print a result list built once, here:
+// The results and the flash report print a result list built once (for the
+// results by the gate or the caller that asked about provisional results):
 // the layouts only place its figures.
 bool resultsLayout(Page& page, ReportJob& job) {
-    const results::ResultList list =
-        results::ResultList::read(job.session, reportScope(job.session, job.state));
-    return printResults(page, job.session, job.state, list, job.request.handCorrected,
+    if (!job.resultList)
+        job.resultList =
+            results::ResultList::read(job.session, reportScope(job.session, job.state));
+    return printResults(page, job.session, job.state, *job.resultList, job.request.handCorrected,
                         job.request.printPoints)
         .delivered;
 }
