@@ -21,9 +21,7 @@ void leaveDataFolder(Session& session) {
 }
 
 void loadStartValues(Session& session) {
-    session.pointsOrScore = pointsOrScoreFromStored(session.folder.loadPointsOrScore());
-    const auto params = session.folder.loadScoreParameters();
-    for (int i = 0; i < 5; ++i) session.scoreParameters[i] = params[i];
+    store::loadScoreSettings(session);
 }
 
 bool competitionAvailable(Session& session) {
