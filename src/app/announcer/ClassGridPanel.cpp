@@ -18,8 +18,7 @@ namespace ginrei::app {
 display::GridRequest gridRequest(const Session& session, bool wholeField, int classNo) {
     display::GridRequest r;
     r.phase = session.menuMode;
-    r.classesInUse = session.settings.classOption != 0 && session.activeClassMode != 0 &&
-                     session.classes.classCount > 0;
+    r.classesInUse = classesInUse(session) && session.classes.classCount > 0;
     r.classCount = session.classes.classCount;
     r.wholeField = wholeField;
     r.classNo = classNo;

@@ -33,17 +33,6 @@ std::optional<int> typedInterval(const QString& text) {
     return seconds;
 }
 
-SecondRunState secondRunState(const store::ProgressRecord& progress) {
-    switch (progress.secondRunState) {
-        case 1:
-            return SecondRunState::Made;
-        case 2:
-            return SecondRunState::Forced;
-        default:
-            return SecondRunState::None;
-    }
-}
-
 namespace {
 
 QString firstTrimmed(const QString& text, int characters) {
@@ -155,7 +144,7 @@ StartGrid buildStartGrid(const store::EventFolder& folder, const GridRequest& re
     const auto inScope = [&](const results::Entrant& e) {
         return !split || e.classNo() == request.classNo;
     };
-    const SecondRunState state = secondRunState(folder.loadProgress());
+    const SecondRunState state = secondRunStateOf(folder.loadProgress());
     const store::CutParameters limits =
         split ? folder.loadCutParameters(request.classNo) : folder.loadCutParametersTotal();
 

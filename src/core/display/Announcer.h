@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EventModes.h"
 #include "core/Phase.h"
 #include "core/store/CompetitorRecords.h"
 #include "core/store/EventFolder.h"
@@ -30,15 +31,6 @@ int secondsToNextStart(int secondsOfDay, int interval, StartMinute minute);
 // The interval as typed: a whole number of seconds from 1 to 3600 (half- or
 // full-width digits); nothing for anything else, 0 and negatives included.
 std::optional<int> typedInterval(const QString& text);
-
-// --- the second run as the progress record tells it ---------------------------
-
-enum class SecondRunState {
-    None,    // no second-run order yet
-    Made,    // the order screen built it
-    Forced,  // opened without a build, for the broadcast monitor
-};
-SecondRunState secondRunState(const store::ProgressRecord& progress);
 
 // --- the competitor panels ---------------------------------------------------
 

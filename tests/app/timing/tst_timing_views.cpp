@@ -45,7 +45,7 @@ struct OneRunTiming {
         ginrei::test::openEventFolder(session, dir.path());
         for (int bib = 1; bib <= 3; ++bib)
             test::enterCompetitor(session.folder, bib, QStringLiteral("0"));
-        session.eventRuns = 1;
+        session.eventRuns = EventRuns::One;
         session.menuMode = Phase::OneRun;
         app::registerTimingScreens(registry);
         window = std::make_unique<app::MainWindow>(session, messages, registry);
