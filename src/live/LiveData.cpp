@@ -289,7 +289,10 @@ LiveEvent readLiveEvent(const QString& folderPath) {
             return c.h2 > 0 || isOutStatus(c.s2) || isOutStatus(c.s1);
         return c.h1 > 0 || isOutStatus(c.s1);
     };
-    for (const int bib : startedInRun(folderPath, event.currentRun)) {
+    const std::vector<int> started = startedInRun(folderPath, event.currentRun);
+    if (!started.empty() && event.find(started.back()))
+        event.lastStarted = started.back();
+    for (const int bib : started) {
         const LiveCompetitor* c = event.find(bib);
         if (c && !hasResult(*c))
             event.onCourse.push_back(bib);

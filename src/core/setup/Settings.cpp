@@ -9,7 +9,7 @@ namespace {
 // 基本入力 indices of the numeric fields.
 constexpr int kSplitCount = 4, kSecondRunLimit = 5, kCodexNo = 6, kBibOffset = 7;
 constexpr int kMinPenalty = 8, kMaxPenalty = 9, kMaxPenaltyLimit = 10, kAddValue = 11;
-constexpr int kZValue = 12, kFirstFValue = 13;
+constexpr int kZValue = 12;
 
 int16_t rounded(const QString& text) {
     return store::roundToInt16(store::leadingNumber(text));
