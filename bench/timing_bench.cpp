@@ -83,7 +83,7 @@ struct Field : test::FullField {
               return e;
           }) {
         for (int k = 1; k <= 10; ++k) session.classes.classEntrants[k] = 100;
-        session.eventRuns = 2;
+        session.eventRuns = EventRuns::Two;
     }
 };
 

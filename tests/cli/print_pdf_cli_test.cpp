@@ -126,4 +126,60 @@ TEST(PrintPdfCli, AFullDiskFailsThePrintAndLeavesTheOlderPdfWhole) {
               QStringList({QStringLiteral("filler"), QStringLiteral("startlist.pdf")}));
 }
 
+// A folder seen read-only through a bind mount: root writes through file
+// permissions, not through a read-only mount. Needs root and mount (the
+// test is skipped without them); unmounted afterwards.
+class ReadOnlyView {
+public:
+    explicit ReadOnlyView(const QString& source) {
+        auto mount = [](const QStringList& args) {
+            return ginrei::test::runProgram(QStringLiteral("mount"), args).exitCode == 0;
+        };
+        bound_ = mount({QStringLiteral("--bind"), source, dir_.path()});
+        readOnly_ =
+            bound_ && mount({QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), dir_.path()});
+    }
+    ~ReadOnlyView() {
+        if (bound_)
+            ginrei::test::runProgram(QStringLiteral("umount"), {dir_.path()});
+    }
+    bool readOnly() const { return readOnly_; }
+    QString path() const { return dir_.path(); }
+
+private:
+    TempFolder dir_;
+    bool bound_ = false;
+    bool readOnly_ = false;
+};
+
+TEST(PrintPdfCli, EveryReportPrintsFromAReadOnlyFolder) {
+    TempFolder dir;
+    const QString demo = dir.file(QStringLiteral("demo"));
+    ASSERT_EQ(cli({QStringLiteral("make-demo"), demo}).exitCode, 0);
+    const QStringList before = QDir(demo).entryList(QDir::AllEntries | QDir::Hidden);
+    ReadOnlyView view(demo);
+    if (!view.readOnly())
+        GTEST_SKIP() << "cannot bind-mount the folder read-only (mount needs root)";
+    ASSERT_FALSE(
+        QFile(QDir(view.path()).filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly))
+        << "the view must refuse writes";
+
+    const QList<QStringList> prints = {
+        {QStringLiteral("startlist"), QStringLiteral("--phase"), QStringLiteral("1")},
+        {QStringLiteral("passing"), QStringLiteral("--phase"), QStringLiteral("1")},
+        {QStringLiteral("flash"), QStringLiteral("--phase"), QStringLiteral("2")},
+        {QStringLiteral("results"), QStringLiteral("--phase"), QStringLiteral("2"),
+         QStringLiteral("--provisional")},
+    };
+    for (const QStringList& report : prints) {
+        SCOPED_TRACE(report.join(u' ').toStdString());
+        const QString pdf = dir.file(report.first() + QStringLiteral(".pdf"));
+        const ProgramRun r = cli(QStringList{QStringLiteral("print"), view.path()} + report +
+                                 QStringList{QStringLiteral("--pdf"), pdf});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(dir.read(report.first() + QStringLiteral(".pdf")).startsWith("%PDF"));
+    }
+    EXPECT_EQ(QDir(demo).entryList(QDir::AllEntries | QDir::Hidden), before);
+}
+
 }  // namespace

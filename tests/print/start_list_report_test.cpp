@@ -5,6 +5,7 @@
 #include "UnlockedFolder.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 
 namespace ginrei::test {
 namespace {
@@ -200,8 +201,8 @@ TEST_F(StartListReport, ClassListPrintsOnlyThatClassWithItsNameSexAndStartTime) 
     state.noClassSplit = 1;
     EXPECT_EQ(printStartList(all, session, state).rows, 6);
     EXPECT_TRUE(all.findText(QStringLiteral("    大回転")));
-    EXPECT_TRUE(row(all, 1, 8570)
-                    .contains(qMakePair(800, QStringLiteral("スタート時間         09:00   "))));
+    EXPECT_TRUE(
+        row(all, 1, 8570).contains(qMakePair(800, QStringLiteral("スタート時間         09:00"))));
 }
 
 TEST_F(StartListReport, SameOrderListPrintsStatusZeroAndCutOnlyAndRecordsThem) {
@@ -290,9 +291,16 @@ TEST_F(StartListReport, HeaderBlockJuryTechnicalDataForerunnersAndConditions) {
     EXPECT_TRUE(at(5000).contains(qMakePair(2500, QStringLiteral("役員9"))));
     EXPECT_TRUE(at(5230).contains(qMakePair(2500, QStringLiteral("役員10"))));
     EXPECT_FALSE(page.findText(QStringLiteral("役員8")));
-    EXPECT_TRUE(
-        at(3390).contains(qMakePair(7600, QString(19, u' ') + QStringLiteral("銀嶺コース"))));
-    EXPECT_TRUE(at(3620).contains(qMakePair(7600, QString(28, u' ') + QStringLiteral("1250 ｍ"))));
+    // The course name and the heights stand right-aligned at the page's edge.
+    for (const auto& [y, value] : {std::pair{3390, QStringLiteral("銀嶺コース")},
+                                   std::pair{3620, QStringLiteral("1250 ｍ")}}) {
+        const QList<print::PageOp> texts = page.textsAt(1, y);
+        const auto it = std::find_if(texts.begin(), texts.end(),
+                                     [&](const print::PageOp& op) { return op.text == value; });
+        ASSERT_NE(it, texts.end()) << value.toStdString();
+        EXPECT_EQ(it->x + it->width, page.pageWidth());
+        EXPECT_EQ(it->align, reports::Align::Right);
+    }
     EXPECT_TRUE(at(4310).contains(qMakePair(7600, QStringLiteral("12345/01/02"))));
     EXPECT_TRUE(at(5460).isEmpty());  // menuMode 1: no run headings
     EXPECT_TRUE(at(5690).contains(qMakePair(2500, QStringLiteral("SETTERNA"))));

@@ -104,6 +104,9 @@ void PrintOptionsScreen::buildControls() {
     copiesLabel->setBuddy(copies_);
     copiesRow->addWidget(copiesLabel);
     copiesRow->addWidget(copies_);
+    // Rows keep their controls together at the left however wide the
+    // window is, so a caption stays beside its box.
+    copiesRow->addStretch(1);
     left->addLayout(copiesRow);
     connect(excel_, &QCheckBox::toggled, this, [this](bool on) {
         if (on)
@@ -125,6 +128,7 @@ void PrintOptionsScreen::buildControls() {
                     i == 0 ? reports::minchoFontName() : reports::gothicFontName();
         });
     }
+    fontRow->addStretch(1);
     left->addLayout(fontRow);
     auto* sizeRow = new QHBoxLayout;
     auto* sizeGroup = new QButtonGroup(this);
@@ -140,6 +144,7 @@ void PrintOptionsScreen::buildControls() {
                 choices_.report.font.size = i + 9;
         });
     }
+    sizeRow->addStretch(1);
     left->addLayout(sizeRow);
 
     // The printer: the list opens from ﾌﾟﾘﾝﾀｰ設定 and closes on a choice.

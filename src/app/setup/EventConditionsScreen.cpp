@@ -56,6 +56,12 @@ EventConditionsScreen::EventConditionsScreen(AppContext& context, QWidget* paren
     for (QLineEdit* e : temperatures_) enterMovesOn(e);
 
     switchTabsByKeyboard(tabs_, this);
+    // The tab strip is a stop of the Tab chain after the command buttons
+    // (its arrow keys turn the pages); it takes no focus from a click, and
+    // the screen still opens on its first box.
+    tabs_->tabBar()->setFocusPolicy(Qt::TabFocus);
+    tabs_->tabBar()->installEventFilter(this);
+    QWidget::setTabOrder(back, tabs_->tabBar());
     connect(tabs_, &QTabWidget::currentChanged, this, &EventConditionsScreen::pageChanged);
     connect(execute, &QPushButton::clicked, this, &EventConditionsScreen::save);
     connect(back, &QPushButton::clicked, this, &EventConditionsScreen::backClicked);
@@ -159,6 +165,15 @@ QGroupBox* EventConditionsScreen::buildPrefecturePicker() {
 }
 
 bool EventConditionsScreen::eventFilter(QObject* watched, QEvent* event) {
+    // Tab from the tab strip goes on to the first box of the page it shows.
+    if (watched == tabs_->tabBar() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        QWidget* first = firstFocusable(tabs_->currentWidget());
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier && first) {
+            first->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
     if (watched == prefectureList_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         closePrefecturePicker();

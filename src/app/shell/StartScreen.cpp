@@ -4,6 +4,8 @@
 #include "app/shell/Widgets.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -89,16 +91,22 @@ StartScreen::StartScreen(AppContext& context, QWidget* parent)
     setTabOrder(competition_, back);
     setTabOrder(back, helpCheck_);
 
-    connect(settings, &QPushButton::clicked, this,
-            [this] { context_.navigator.show(ScreenId::Settings); });
+    connect(settings, &QPushButton::clicked, this, [this] {
+        if (folderStillThere())
+            context_.navigator.show(ScreenId::Settings);
+    });
     connect(registration, &QPushButton::clicked, this, [this] {
+        if (!folderStillThere())
+            return;
         const Phase previous = context_.session.menuMode;
         context_.session.menuMode = Phase::Registration;
         if (!context_.navigator.show(ScreenId::Registration))
             context_.session.menuMode = previous;
     });
-    connect(init, &QPushButton::clicked, this,
-            [this] { context_.navigator.push(ScreenId::FileInit); });
+    connect(init, &QPushButton::clicked, this, [this] {
+        if (folderStillThere())
+            context_.navigator.push(ScreenId::FileInit);
+    });
     connect(competition_, &QPushButton::clicked, this, &StartScreen::enterCompetition);
     connect(back, &QPushButton::clicked, this, &StartScreen::leaveFolder);
 
@@ -116,6 +124,8 @@ void StartScreen::activated() {
 }
 
 void StartScreen::enterCompetition() {
+    if (!folderStillThere())
+        return;
     Session& session = context_.session;
     shell::CompetitionEntry entry = shell::CompetitionEntry::Stay;
     runGuarded(context_.messenger,
@@ -124,6 +134,21 @@ void StartScreen::enterCompetition() {
         context_.navigator.show(ScreenId::Menu1);
     if (entry == shell::CompetitionEntry::TwoRunMenu)
         context_.navigator.show(ScreenId::Menu2);
+}
+
+// A folder removed (or a drive taken away) while it is open: its open
+// files may still read, but nothing new can be made in it, so a screen
+// opened now would be half filled. The user is told and chooses again.
+bool StartScreen::folderStillThere() {
+    const QString path = context_.session.folder.path();
+    if (QFileInfo(path).isDir())
+        return true;
+    context_.messenger.inform(
+        QStringLiteral("データホルダー「%1」が見つかりません。削除されたか、接続が切れています。"
+                       "ホルダーを選び直してください。")
+            .arg(QDir::toNativeSeparators(path)));
+    leaveFolder();
+    return false;
 }
 
 void StartScreen::leaveFolder() {

@@ -24,6 +24,7 @@ public:
 private:
     void enterCompetition();
     void leaveFolder();
+    bool folderStillThere();
 
     AppContext& context_;
     QLabel* folderLabel_;

@@ -136,7 +136,9 @@ void RunTwoOrderScreen::buildControls() {
     connect(classGroup, &QButtonGroup::idClicked, this, [this](int i) { selectClass(i + 1); });
 
     auto* figures = new QHBoxLayout;
-    auto* fieldFrame = new QGroupBox(QStringLiteral("１本目（全体）"), this);
+    // An ideographic blank after the closing bracket: the style measures a
+    // title of full-width characters a little short and would cut it off.
+    auto* fieldFrame = new QGroupBox(QStringLiteral("１本目（全体）\u3000"), this);
     fieldFrame->setObjectName(QStringLiteral("Frame1"));
     auto* fieldGrid = new QGridLayout(fieldFrame);
     fieldEntrants_ = figure(fieldGrid, 0, QStringLiteral("出場選手の数"), QStringLiteral("数"));

@@ -2,6 +2,7 @@
 
 #include "core/reports/HandMarks.h"
 #include "core/reports/ReportText.h"
+#include "core/reports/TextFit.h"
 #include "core/Session.h"
 #include "core/results/TimeValues.h"
 
@@ -68,10 +69,7 @@ FlashPrint FlashLayout::run() {
         page_.setFont({gothicFontName(), r_.font.size, false});
         page_.text(900, y, padRight(f.rank, 3));
         page_.text(1700, y, padRight(e.bib, 3));
-        page_.text(2200, y, leftPart(c.nameKanji, 14));
-        if (s_.prefectureMode != PrefectureColumn::None)
-            page_.text(3600, y, prefectureColumnText(s_.prefectureMode, c));
-        page_.text(4500, y, leftPart(c.affiliation, 24));
+        printCompetitorColumns(page_, y, c, s_.prefectureMode);
         // The gap is printed from the second row on.
         const QString gapText = printed_ > 1 ? results::formatSeconds(f.gap / 100.0) : QString();
         // A time typed by hand is marked. In run 2 the run-1 time is not
@@ -131,7 +129,7 @@ void FlashLayout::beginPage() {
 void FlashLayout::columnHeader() {
     const int w = page_.pageWidth();
     page_.setFont({gothicFontName(), 26, true});
-    page_.centred(500, s_.settings.eventName.left(24).trimmed());
+    page_.centred(500, leftChars(s_.settings.eventName, 24).trimmed());
     page_.setFont({gothicFontName(), r_.font.size, false});
     page_.line(0, 1500, 1000, 1500);
     page_.line(w - 1000, 1500, w, 1500);
@@ -183,11 +181,11 @@ void FlashLayout::titleBlock() {
             subtitle = classSex + QStringLiteral("子") + name;
     }
     page_.setFont({r_.font.name, r_.font.size, false});
-    page_.text(4600, 2500, subtitle);
+    fitText(page_, 4600, 2500, oneClass() ? 9000 : page_.pageWidth(), subtitle);
     if (oneClass())
-        page_.text(9000, 2500,
-                   QStringLiteral("【") + s_.classes.classNames[list_.scope().classNo].trimmed() +
-                       QStringLiteral("】"));
+        fitText(page_, 9000, 2500, page_.pageWidth(),
+                QStringLiteral("【") + s_.classes.classNames[list_.scope().classNo].trimmed() +
+                    QStringLiteral("】"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "core/reports/HandMarks.h"
 
+#include "core/reports/ReportText.h"
+#include "core/reports/TextFit.h"
 #include "core/timing/Journal.h"
 
 #include <algorithm>
@@ -40,16 +42,8 @@ void printTime(Page& page, int x, int y, int columnEnd, const QString& time, boo
     }
     // The mark takes the place of the blank after the time. In a large body
     // font the marked time is printed smaller rather than run into the next
-    // column (down to 5 points, where any time fits).
-    const QString text = time.trimmed() + handMark();
-    const PageFont body = page.font();
-    PageFont font = body;
-    while (font.pointSize > 5 && x + page.textWidth(text) > columnEnd) {
-        --font.pointSize;
-        page.setFont(font);
-    }
-    page.text(x, y, text);
-    page.setFont(body);
+    // column.
+    fitText(page, x, y, columnEnd - kTimeGap, time.trimmed() + handMark());
 }
 
 }  // namespace ginrei::reports

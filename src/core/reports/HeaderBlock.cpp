@@ -1,6 +1,7 @@
 #include "core/reports/HeaderBlock.h"
 
 #include "core/reports/ReportText.h"
+#include "core/reports/TextFit.h"
 
 namespace ginrei::reports {
 namespace {
@@ -13,6 +14,10 @@ const QString kWeather2 = QStringLiteral("天\u3000      候         ");
 const QString kSnow1 = QStringLiteral("雪      \u3000質         ");
 const QString kSnow2 = QStringLiteral("雪\u3000      質         ");
 const QString kTemps = QStringLiteral("ｽﾀｰﾄ/ﾌｨﾆｯｼｭ地点気温  ");
+
+// The columns of the technical data: labels, then values.
+constexpr int kTechnicalX = 5500;
+constexpr int kValueX = 7600;
 
 // A forerunner or setter slot is blank when its first two characters are.
 bool blankSlot(const QString& name) {
@@ -65,28 +70,32 @@ void HeaderBlockLayout::print() {
         const QString name = o.juryName[j.official];
         if (name.trimmed().isEmpty())
             continue;
-        page_.text(800, j.y, QString::fromUtf16(j.label));
-        page_.text(2500, j.y, leftPart(name, 14));
+        fitText(page_, 800, j.y, 2500, QString::fromUtf16(j.label));
+        fitText(page_, 2500, j.y, 3700, leftPart(name, 14));
         const QString pref = o.juryPrefecture[j.official];
         if (!pref.trimmed().isEmpty())
-            page_.text(3700, j.y, u'(' + pref.left(4) + u')');
+            fitText(page_, 3700, j.y, kTechnicalX, u'(' + leftChars(pref, 4) + u')');
     }
 
     // The course name is cut in the course record itself, as the printed
     // value shows it.
     store::CourseRecord& course = r_.course;
-    course.courseName = course.courseName.left(24);
+    course.courseName = leftChars(course.courseName, 24);
+    // The course name and the heights stand right-aligned in the values'
+    // column, which ends at the edge of the printable area.
+    const int w = page_.pageWidth();
     const QString metres = QStringLiteral(" ｍ");
-    page_.text(5500, 3390, QStringLiteral("コース名称"));
-    page_.text(7600, 3390, padRight(course.courseName, 24));
-    page_.text(5500, 3620, QStringLiteral("スタート地点標高"));
-    page_.text(7600, 3620, padRight(course.startAltitude, 32) + metres);
-    page_.text(5500, 3850, QStringLiteral("フィニッシュ地点標高"));
-    page_.text(7600, 3850, padRight(course.finishAltitude, 32) + metres);
-    page_.text(5500, 4080, QStringLiteral("標  高　 差"));
-    page_.text(7600, 4080, padRight(course.verticalDrop, 32) + metres);
-    page_.text(5500, 4310, QStringLiteral("ｺｰｽﾎﾓﾛｹﾞｰｼｮﾝ　ＮＯ"));
-    page_.text(7600, 4310, leftPart(course.homologationNo, 40));
+    const auto technical = [&](int y, const QString& label, const QString& value) {
+        fitText(page_, kTechnicalX, y, kValueX, label);
+        fitTextIn(page_, kValueX, y, w - kValueX, Align::Right, value);
+    };
+    technical(3390, QStringLiteral("コース名称"), course.courseName);
+    technical(3620, QStringLiteral("スタート地点標高"), course.startAltitude.trimmed() + metres);
+    technical(3850, QStringLiteral("フィニッシュ地点標高"),
+              course.finishAltitude.trimmed() + metres);
+    technical(4080, QStringLiteral("標  高　 差"), course.verticalDrop.trimmed() + metres);
+    fitText(page_, kTechnicalX, 4310, kValueX, QStringLiteral("ｺｰｽﾎﾓﾛｹﾞｰｼｮﾝ　ＮＯ"));
+    fitText(page_, kValueX, 4310, w, leftPart(course.homologationNo, 40));
 
     if (style_.runs != HeaderRuns::Single)
         page_.text(800, 5460, QStringLiteral("１本目"));
@@ -106,10 +115,11 @@ void HeaderBlockLayout::setterAndForerunners() {
         for (int u = 1; u <= 2; ++u) {
             const int labelX = 800 + (u - 1) * 4700;
             const int nameX = 2500 + (u - 1) * 5000;
+            const int nameEnd = u == 1 ? kTechnicalX : page_.pageWidth();
             const QString setter = u == 1 ? o.setterNameRun1 : o.setterNameRun2;
             if (!setter.trimmed().isEmpty()) {
-                page_.text(labelX, 5690, setterLabel);
-                page_.text(nameX, 5690, leftPart(setter, 8));
+                fitText(page_, labelX, 5690, nameX, setterLabel);
+                fitText(page_, nameX, 5690, nameEnd, leftPart(setter, 8));
             }
             const auto& names = u == 1 ? o.forerunnerNameRun1 : o.forerunnerNameRun2;
             int n = 0;
@@ -118,15 +128,15 @@ void HeaderBlockLayout::setterAndForerunners() {
                     continue;
                 ++n;
                 const int y = 5690 + (n + 1) * 230;
-                page_.text(labelX, y, s_.forerunnerLabels[u][n]);
-                page_.text(nameX, y, leftPart(name, 8));
+                fitText(page_, labelX, y, nameX, s_.forerunnerLabels[u][n]);
+                fitText(page_, nameX, y, nameEnd, leftPart(name, 8));
             }
         }
         return;
     }
     if (!o.setterNameRun1.trimmed().isEmpty()) {
-        page_.text(800, 5690, setterLabel);
-        page_.text(2500, 5690, leftPart(o.setterNameRun1, 8));
+        fitText(page_, 800, 5690, 2500, setterLabel);
+        fitText(page_, 2500, 5690, kTechnicalX, leftPart(o.setterNameRun1, 8));
     }
     // Slots A..E in a first column, F..H in a second, each label its slot's.
     int rowA = 0, rowF = 0;
@@ -138,8 +148,10 @@ void HeaderBlockLayout::setterAndForerunners() {
         int& row = first ? rowA : rowF;
         const int y = 6150 + row * 230;
         ++row;
-        page_.text(first ? 800 : 5500, y, s_.forerunnerLabels[1][slot + 1]);
-        page_.text(first ? 2500 : 7500, y, leftPart(name, 8));
+        const int labelX = first ? 800 : kTechnicalX;
+        const int nameX = first ? 2500 : 7500;
+        fitText(page_, labelX, y, nameX, s_.forerunnerLabels[1][slot + 1]);
+        fitText(page_, nameX, y, first ? kTechnicalX : page_.pageWidth(), leftPart(name, 8));
     }
 }
 
@@ -167,20 +179,21 @@ void HeaderBlockLayout::conditions(int run, int x) {
         }
     }
 
+    // Run 1 beside run 2 ends where run 2 begins; alone it has the page.
+    const int end = r1 && style_.runs == HeaderRuns::BothRuns ? kTechnicalX : page_.pageWidth();
+    const auto line = [&](int y, const QString& text) { fitText(page_, x, y, end, text); };
     const bool close = r1 && style_.closeRunOneGates;
     const QString gateWord = close ? QStringLiteral("旗門") : QStringLiteral("  旗門");
     if (disciplineOf(s_.settings) == Discipline::Slalom)
-        page_.text(x, 8340, kGates + gates + gateWord);
+        line(8340, kGates + gates + gateWord);
     else
-        page_.text(x, 8340,
-                   kGates + gates + gateWord +
+        line(8340, kGates + gates + gateWord +
                        (close ? QStringLiteral("  ﾀｰﾝ数（") : QStringLiteral("  ﾀｰﾝ数（\u3000")) +
                        turns + u')');
-    page_.text(x, 8570, kStartTime + start);
-    page_.text(x, 8800, (r1 ? kWeather1 : kWeather2) + leftPart(weather, style_.weatherChars));
-    page_.text(x, 9030, (r1 ? kSnow1 : kSnow2) + leftPart(snow, style_.snowChars));
-    page_.text(x, 9260,
-               kTemps + startTemp.trimmed() +
+    line(8570, kStartTime + start);
+    line(8800, (r1 ? kWeather1 : kWeather2) + leftPart(weather, style_.weatherChars));
+    line(9030, (r1 ? kSnow1 : kSnow2) + leftPart(snow, style_.snowChars));
+    line(9260, kTemps + startTemp.trimmed() +
                    (r1 ? QStringLiteral(" ℃ ／ ") : QStringLiteral(" ℃／ ")) +
                    finishTemp.trimmed() + QStringLiteral(" ℃"));
 }

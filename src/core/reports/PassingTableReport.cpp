@@ -1,6 +1,7 @@
 #include "core/reports/PassingTableReport.h"
 
 #include "core/reports/ReportText.h"
+#include "core/reports/TextFit.h"
 #include "core/reports/StartListReport.h"
 
 #include <algorithm>
@@ -142,7 +143,7 @@ void PassingLayout::header() {
     page_.text(3800, 400, QStringLiteral("通 過 記 録 表"));
     font(12);
     page_.text(9800, 660, QStringLiteral("No.%1").arg(page_.pageNumber()));
-    page_.text(3850, 1200, subtitle());
+    fitText(page_, 3850, 1200, page_.pageWidth(), subtitle());
     font(16);
     page_.text(3800, 1700, QStringLiteral("出　発・旗門（第　　～　　旗門）・決　勝"));
     font(12);

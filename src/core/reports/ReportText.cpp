@@ -1,6 +1,8 @@
 #include "core/reports/ReportText.h"
 #include "core/results/TimeValues.h"
 
+#include "core/reports/TextFit.h"
+
 #include <QStringList>
 
 namespace ginrei::reports {
@@ -17,7 +19,7 @@ QString padRight(int value, int width) {
 }
 
 QString leftPart(const QString& stored, int count) {
-    QString s = stored.left(count);
+    QString s = leftChars(stored, count);
     while (!s.isEmpty() && (s.back() == u' ' || s.back() == QChar(0x3000))) s.chop(1);
     return s;
 }
@@ -58,7 +60,7 @@ void printPageFooter(Page& page, const store::EventSettings& settings, int pageC
     page.line(0, base + 300, 1000, base + 300);
     page.line(w - 1000, base + 300, w, base + 300);
     // Both fields untrimmed, as stored: the venue cut to 16 characters.
-    page.text(100, base - 250, settings.venue.left(16) + u'/' + settings.eventDate);
+    page.text(100, base - 250, leftChars(settings.venue, 16) + u'/' + settings.eventDate);
     page.text(9500, base - 250,
               pageCount > 0 ? QStringLiteral("%1 / %2").arg(page.pageNumber()).arg(pageCount)
                             : QStringLiteral("Page / %1").arg(page.pageNumber()));

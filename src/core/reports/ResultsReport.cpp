@@ -4,9 +4,11 @@
 #include "core/reports/HeaderBlock.h"
 #include "core/reports/PageCounter.h"
 #include "core/reports/ReportText.h"
+#include "core/reports/TextFit.h"
 #include "core/results/RacePoints.h"
 #include "core/results/TimeValues.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace ginrei::reports {
@@ -69,6 +71,7 @@ private:
     bool scoreColumn() const { return list_.rules().lastColumn == results::LastColumn::Score; }
     static QString lastColumn(const Finisher& f, bool points);
     int lastColumnEnd();
+    QString lastHeading() const;
     QString runLabel(int run) const;
 
     Page& page_;
@@ -81,6 +84,7 @@ private:
     const int pageCount_;  // the document's pages, for "n / N" (0 while counting)
     const bool provisional_ = isProvisional(list_);
     int lastColumnEnd_ = 0;
+    int lastHeadingX_ = 0;  // where the last column's headings start
     HeaderRecords records_;
     PointsOrScore pointsOrScore_ = PointsOrScore::RacePoints;  // the variant
     int marks_ = 0;                                            // hand-corrected times printed
@@ -125,18 +129,23 @@ QString ResultsLayout::lastColumn(const Finisher& f, bool points) {
     return f.score ? padRight(*f.score, 3) : QString();
 }
 
+QString ResultsLayout::lastHeading() const {
+    return pointsColumn()         ? QStringLiteral("ﾎﾟｲﾝﾄ")
+           : mode_ == Phase::Run2 ? QStringLiteral("得 点")
+                                  : QStringLiteral("得　点");
+}
+
 // The last column ends where its heading ends, so that the figures stand
-// right-aligned under it.
+// right-aligned under it; a heading that would reach past the printable
+// area ends at its edge instead.
 int ResultsLayout::lastColumnEnd() {
     if (lastColumnEnd_ == 0) {
         const bool runTwo = mode_ == Phase::Run2;
         const int x = pointsColumn() ? (runTwo ? 10780 : 9600) : (runTwo ? 10620 : 9600);
-        const QString heading = pointsColumn() ? QStringLiteral("ﾎﾟｲﾝﾄ")
-                                : runTwo       ? QStringLiteral("得 点")
-                                               : QStringLiteral("得　点");
         const PageFont current = page_.font();
         page_.setFont({gothicFontName(), state_.font.size, false});
-        lastColumnEnd_ = x + page_.textWidth(heading);
+        lastColumnEnd_ = std::min(x + page_.textWidth(lastHeading()), page_.pageWidth());
+        lastHeadingX_ = lastColumnEnd_ - page_.textWidth(lastHeading());
         page_.setFont(current);
     }
     return lastColumnEnd_;
@@ -171,12 +180,8 @@ void ResultsLayout::finisherRow(const Finisher& f) {
 }
 
 void ResultsLayout::competitorColumns(int y, const Entrant& e) {
-    const store::CompetitorRecord& c = e.competitor;
     page_.text(1700, y, padRight(e.bib, 3));
-    page_.text(2200, y, leftPart(c.nameKanji, 14));
-    if (s_.prefectureMode != PrefectureColumn::None)
-        page_.text(3600, y, prefectureColumnText(s_.prefectureMode, c));
-    page_.text(4500, y, leftPart(c.affiliation, 24));
+    printCompetitorColumns(page_, y, e.competitor, s_.prefectureMode);
 }
 
 void ResultsLayout::exceptionSections(int run) {
@@ -361,7 +366,7 @@ void ResultsLayout::afterListRow() {
 void ResultsLayout::pageHeader() {
     const int w = page_.pageWidth();
     page_.setFont({gothicFontName(), 22, true});
-    page_.centred(470, s_.settings.eventName.left(24).trimmed());
+    page_.centred(470, leftChars(s_.settings.eventName, 24).trimmed());
     page_.setFont({gothicFontName(), state_.font.size, false});
     page_.line(0, 1800, w, 1800);
     page_.line(0, 1500, 1000, 1500);
@@ -383,19 +388,12 @@ void ResultsLayout::pageHeader() {
         page_.text(8740, y2, QStringLiteral("時　間"));
         page_.text(9760, y1, QStringLiteral("合　計"));
         page_.text(9760, y2, QStringLiteral("時　間"));
-        if (pointsColumn()) {
-            page_.text(10780, y1, QStringLiteral("ﾚｰｽ"));
-            page_.text(10780, y2, QStringLiteral("ﾎﾟｲﾝﾄ"));
-        } else if (scoreColumn()) {
-            page_.text(10620, y2, QStringLiteral("得 点"));
-        }
-    } else if (mode_ == Phase::OneRun) {
-        if (pointsColumn()) {
-            page_.text(9600, y1, QStringLiteral("ﾚｰｽ"));
-            page_.text(9600, y2, QStringLiteral("ﾎﾟｲﾝﾄ"));
-        } else if (scoreColumn()) {
-            page_.text(9600, y2, QStringLiteral("得　点"));
-        }
+    }
+    if (mode_ != Phase::Run1 && (pointsColumn() || scoreColumn())) {
+        lastColumnEnd();
+        if (pointsColumn())
+            page_.text(lastHeadingX_, y1, QStringLiteral("ﾚｰｽ"));
+        page_.text(lastHeadingX_, y2, lastHeading());
     }
     page_.text(7740, y2, QStringLiteral("時　間"));
     page_.line(4100, y1 + 100, 7400, y1 + 100);
@@ -410,9 +408,9 @@ void ResultsLayout::title() {
     page_.setFont(bodyFont());
     page_.centred(1850, reportSubtitle(s_, state_));
     if (oneClass()) {
-        page_.text(9000, 1850,
-                   QStringLiteral("【") + s_.classes.classNames[list_.scope().classNo] +
-                       QStringLiteral("】"));
+        fitText(page_, 9000, 1850, page_.pageWidth(),
+                QStringLiteral("【") + s_.classes.classNames[list_.scope().classNo] +
+                    QStringLiteral("】"));
     }
 }
 

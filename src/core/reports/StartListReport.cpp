@@ -3,6 +3,7 @@
 #include "core/reports/HeaderBlock.h"
 #include "core/reports/ReportText.h"
 #include "core/results/TimeValues.h"
+#include "core/reports/TextFit.h"
 
 #include <algorithm>
 
@@ -119,15 +120,12 @@ void StartListLayout::printRow(const Row& row) {
     page_.setFont(bodyFont());
     page_.text(900, y, padRight(running_, 3));
     page_.text(1700, y, padRight(row.bib, 3));
-    page_.text(2200, y, leftPart(c.nameKanji, 14));
-    if (s_.prefectureMode != PrefectureColumn::None)
-        page_.text(3600, y, prefectureColumnText(s_.prefectureMode, c));
-    page_.text(4500, y, leftPart(c.affiliation, 24));
+    printCompetitorColumns(page_, y, c, s_.prefectureMode);
     if (secondRunList(mode_)) {
         const QString t = row.race.run1Time;
-        page_.text(7600, y,
-                   QStringLiteral("\u3000") + results::minutesField(t).toString() +
-                       QStringLiteral("：") + results::secondsField(t).toString());
+        fitText(page_, 7600, y, 8600,
+                QStringLiteral("\u3000") + results::minutesField(t).toString() + QStringLiteral("：") +
+                    results::secondsField(t).toString());
         page_.text(8600, y, kTimeLine);
     } else {
         page_.text(7600, y, kTimeLine);
@@ -145,7 +143,7 @@ void StartListLayout::printRow(const Row& row) {
 void StartListLayout::pageHeading() {
     const int w = page_.pageWidth();
     page_.setFont({gothicFontName(), 22, true});
-    page_.centred(470, s_.settings.eventName.left(24).trimmed());
+    page_.centred(470, leftChars(s_.settings.eventName, 24).trimmed());
     page_.line(0, 1500, 1000, 1500);
     page_.line(w - 1000, 1500, w, 1500);
     page_.line(0, 1800, w, 1800);
@@ -185,7 +183,8 @@ void StartListLayout::pageHeading() {
     if (oneClass()) {
         const int k = state_.currentClass;
         const QString className = k >= 1 && k <= 10 ? s_.classes.classNames[k] : QString();
-        page_.text(9000, 1850, QStringLiteral("【") + className + QStringLiteral("】"));
+        fitText(page_, 9000, 1850, page_.pageWidth(),
+                QStringLiteral("【") + className + QStringLiteral("】"));
     }
 }
 

@@ -53,6 +53,38 @@ private slots:
         QVERIFY(!s.get<QListWidget>(QStringLiteral("List1"))->isVisible());
     }
 
+    // However wide the window, each caption stands beside its box (and the
+    // choices of a row beside each other) rather than at the far side.
+    void captionsStayBesideTheirBoxesWhenWide() {
+        ScreenFixture f;
+        Screen s(f, 1);
+        s.widget->resize(1366, 700);
+        QCoreApplication::processEvents();
+        QWidget* screen = s.widget.get();
+        auto left = [screen](QWidget* w) { return w->mapTo(screen, QPoint(0, 0)).x(); };
+        // Where a caption's text ends: a wide label keeps its text at the left.
+        auto right = [&](QWidget* w) { return left(w) + w->sizeHint().width(); };
+        const QList<QPair<QWidget*, QWidget*>> neighbours = {
+            {s.get<QLabel>(QStringLiteral("Label3")), s.get<QLabel>(QStringLiteral("Label1"))},
+            {s.get<QRadioButton>(QStringLiteral("文字体_0")),
+             s.get<QRadioButton>(QStringLiteral("文字体_1"))},
+            {s.get<QRadioButton>(QStringLiteral("サイズ_0")),
+             s.get<QRadioButton>(QStringLiteral("サイズ_1"))},
+        };
+        QList<QPair<QWidget*, QWidget*>> pairs = neighbours;
+        for (QLabel* label : screen->findChildren<QLabel*>())
+            if (label->buddy() && label->isVisible())
+                pairs.append({label, label->buddy()});
+        QVERIFY(pairs.size() >= 5);
+        for (const auto& [first, second] : pairs) {
+            const int gap = left(second) - right(first);
+            QVERIFY2(gap >= 0 && gap <= 40,
+                     qPrintable(QStringLiteral("%1 … %2: %3 px apart")
+                                    .arg(first->objectName(), second->objectName())
+                                    .arg(gap)));
+        }
+    }
+
     void printsTheClassStartListToPdfAndOpensThePassingTable() {
         ScreenFixture f;
         Screen s(f, 1);

@@ -130,6 +130,7 @@ private slots:
     void runTwoAndTurnsFollowTheEvent();
     void oneRunEventKeepsStoredRunTwoFields();
     void keyboardEntryThroughEveryTab();
+    void pageTabsAreInTheTabChain();
     void prefectureBoxesShowTheirKey();
     void rowsIAndJTakeNoTyping();
     void prefecturePickerByKeyboard();
@@ -225,6 +226,26 @@ void EventConditionsScreenTest::oneRunEventKeepsStoredRunTwoFields() {
     QCOMPARE(s.h.event.read(QStringLiteral("yakuinsimei.dat")).left(14),
              sjis("高橋技術代表氏", 14));
     QCOMPARE(runTwoBytes(s.h.event), before);
+}
+
+void EventConditionsScreenTest::pageTabsAreInTheTabChain() {
+    Screen s(2, 3, 3);
+    s.open();
+    QTabBar* strip = s.tabs()->tabBar();
+    // The screen opens on its first box, not on the strip.
+    QCOMPARE(owner(focused()), s.find(name("役員名", 0)));
+    // Shift+Tab from the first box reaches the strip; its arrows turn the
+    // pages, and Tab goes on to the first box of the page turned to.
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(focused(), strip);
+    press(Qt::Key_Right);
+    QCOMPARE(s.tabs()->currentIndex(), 1);
+    press(Qt::Key_Tab);
+    QCOMPARE(owner(focused()), s.find(QStringLiteral("コース名")));
+    // From the command buttons Tab comes round to the strip again.
+    s.find(name("ボタン", 1))->setFocus();
+    press(Qt::Key_Tab);
+    QCOMPARE(focused(), strip);
 }
 
 void EventConditionsScreenTest::keyboardEntryThroughEveryTab() {

@@ -48,6 +48,8 @@ private slots:
     void initialisationAndSettingsOpenTheCompetition();
     void initialisationClearsOnlyWhatIsTicked();
     void backLeavesTheFolderClosedAndAnotherCanBeChosen();
+    void aFolderRemovedWhileOpenReturnsToTheFolderScreen_data();
+    void aFolderRemovedWhileOpenReturnsToTheFolderScreen();
     void competitionEntryFollowsTheRuns_data();
     void competitionEntryFollowsTheRuns();
     void navigatorStackAndCaptions();
@@ -414,6 +416,36 @@ void ShellStartTest::backLeavesTheFolderClosedAndAnotherCanBeChosen() {
     QVERIFY(h.session.folder.isOpen());
     for (const QString& name : kFolderFiles) QVERIFY2(other.exists(name), qPrintable(name));
     QCOMPARE(h.session.DataFolderPath, native(other.path()));
+}
+
+void ShellStartTest::aFolderRemovedWhileOpenReturnsToTheFolderScreen_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("基本設定") << QStringLiteral("JOBボタン_0");
+    QTest::newRow("選手登録") << QStringLiteral("JOBボタン_1");
+    QTest::newRow("初期化") << QStringLiteral("JOBボタン_2");
+    QTest::newRow("競技処理") << QStringLiteral("JOBボタン_7");
+}
+
+void ShellStartTest::aFolderRemovedWhileOpenReturnsToTheFolderScreen() {
+    QFETCH(QString, button);
+    ShellHarness h;
+    h.event.write(QStringLiteral("sintyoku.dat"), le16(1) + le16(1) + le16(0) + le16(0));
+    h.openFolder();
+    h.show(ScreenId::Start);
+    const QString path = h.event.path();
+    QVERIFY(QDir(path).removeRecursively());
+
+    QWidget* b = h.find(button);
+    QVERIFY(b->isEnabled());
+    b->setFocus();
+    QTest::keyClick(b, Qt::Key_Return);
+    h.flush();
+    QCOMPARE(h.currentName(), QStringLiteral("ホルダー設定画面"));
+    QVERIFY(!h.session.folder.isOpen());
+    QCOMPARE(h.messenger.take(),
+             QStringList{QStringLiteral("データホルダー「%1」が見つかりません。削除されたか、"
+                                        "接続が切れています。ホルダーを選び直してください。")
+                             .arg(QDir::toNativeSeparators(path))});
 }
 
 void ShellStartTest::competitionEntryFollowsTheRuns_data() {
