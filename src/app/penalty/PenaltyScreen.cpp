@@ -33,11 +33,18 @@ QTableWidget* makeGrid(QWidget* parent, const QString& name, int rows, const QSt
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // One Tab stop: the arrow keys move within the grid.
     grid->setTabKeyNavigation(false);
-    for (int c = 0; c < headings.size(); ++c) grid->setColumnWidth(c, widths[c] / 15 + 8);
+    // Every row and column in view, without scroll bars.
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    int width = 2 * grid->frameWidth();
+    for (int c = 0; c < headings.size(); ++c) {
+        grid->setColumnWidth(c, widths[c] / 15 + 12);
+        width += grid->columnWidth(c);
+    }
     grid->verticalHeader()->setDefaultSectionSize(22);
-    const int height = grid->horizontalHeader()->sizeHint().height() + rows * 22 + 4;
-    grid->setMinimumHeight(height);
-    grid->setMaximumHeight(height);
+    const int height =
+        grid->horizontalHeader()->sizeHint().height() + rows * 22 + 2 * grid->frameWidth();
+    grid->setFixedSize(width, height);
     return grid;
 }
 
@@ -159,6 +166,7 @@ void PenaltyScreen::buildControls() {
         figures->addWidget(new QLabel(penaltyCaptions[i], this), 2 + i, 0, 1, 2);
         figures->addWidget(penalties_[i], 2 + i, 2);
     }
+    figures->setColumnStretch(6, 1);
     outer->addLayout(figures);
 
     auto* buttons = new QHBoxLayout;

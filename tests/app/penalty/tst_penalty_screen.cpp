@@ -124,6 +124,8 @@ void PenaltyScreenTest::byKeyboardFromBothMenus() {
 
     h.window->resize(1366, 768);
     h.window->show();
+    // Without a window manager (xvfb-run) the window must ask for the focus.
+    h.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
     h.show(menu);
     QCOMPARE(h.currentName(), menuName);
@@ -210,6 +212,8 @@ void PenaltyScreenTest::pointsListFromThePrintOptionsScreen() {
     writeEvent(h, 1);
     h.session.menuMode = Phase::PreRaceOneRun;
     h.window->show();
+    // Without a window manager (xvfb-run) the window must ask for the focus.
+    h.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
     app::OpenRequest request;
     request.report = app::ReportKind::PointsList;
