@@ -67,14 +67,6 @@ QLineEdit* figureBox(QWidget* parent, const QString& name) {
     return box;
 }
 
-QString prefectureOf(const Session& s, const store::CompetitorRecord& c) {
-    if (s.prefectureMode == 1)
-        return c.prefecture.trimmed();
-    if (s.prefectureMode == 2)
-        return c.region.trimmed();
-    return {};
-}
-
 }  // namespace
 
 PenaltyScreen::PenaltyScreen(AppContext& context, std::shared_ptr<PrintChoices> choices,
@@ -239,13 +231,13 @@ void PenaltyScreen::fillTopTen(int classNo) {
     int row = 0;
     for (const results::PenaltyFinisher& f : r.penalty.topTen) {
         const store::CompetitorRecord& c = f.finisher.entrant.competitor;
-        setRow(
-            grid, row++,
-            {QString::number(f.finisher.rank), QString::number(f.finisher.entrant.bib),
-             reports::sajCodeText(c, 6).trimmed(), c.nameKanji.trimmed(), prefectureOf(session_, c),
-             c.affiliation.trimmed(), reports::penaltyFigure(f.points),
-             f.counted ? reports::penaltyFigure(f.points) : QString(),
-             f.counted ? reports::penaltyFigure(f.finisher.racePoints) : QString()});
+        setRow(grid, row++,
+               {QString::number(f.finisher.rank), QString::number(f.finisher.entrant.bib),
+                reports::sajCodeText(c, 6).trimmed(), c.nameKanji.trimmed(),
+                reports::prefectureColumn(session_, c), c.affiliation.trimmed(),
+                reports::penaltyFigure(f.points),
+                f.counted ? reports::penaltyFigure(f.points) : QString(),
+                f.counted ? reports::penaltyFigure(f.finisher.racePoints) : QString()});
     }
 }
 
@@ -282,7 +274,7 @@ void PenaltyScreen::showSelected() {
         setRow(bestGrid_, row,
                {QString::number(row + 1), QString::number(s.entrant.bib),
                 reports::sajCodeText(c, 6).trimmed(), c.nameKanji.trimmed(),
-                prefectureOf(session_, c), c.affiliation.trimmed(),
+                reports::prefectureColumn(session_, c), c.affiliation.trimmed(),
                 reports::penaltyFigure(s.points), reports::starterResult(s, session_.menuMode)});
         ++row;
     }

@@ -92,10 +92,7 @@ void PenaltySheetLayout::headings(int y, bool resultColumn) {
     page_.text(2350, y2, QStringLiteral("ＮＯ"));
     page_.text(3000, y, QStringLiteral("競技者"));
     page_.text(3000, y2, QStringLiteral("氏　名"));
-    if (s_.prefectureMode == 1)
-        page_.text(4400, y2, QStringLiteral("県　名"));
-    else if (s_.prefectureMode == 2)
-        page_.text(4400, y2, QStringLiteral("地域名"));
+    page_.text(4400, y2, prefectureHeading(s_));
     page_.text(5300, y2, QStringLiteral("所　属"));
     page_.text(7740, y, QStringLiteral("ＳＡＪ"));
     page_.text(7740, y2, QStringLiteral("ポイント"));
@@ -123,10 +120,7 @@ void PenaltySheetLayout::figure(int x, int y, const QString& text) {
 void competitorColumns(Page& page, const Session& s, int y, const store::CompetitorRecord& c) {
     page.text(kColumnX[2], y, sajCodeText(c, 6));
     page.text(kColumnX[3], y, c.nameKanji.trimmed());
-    if (s.prefectureMode == 1)
-        page.text(kColumnX[4], y, c.prefecture.trimmed());
-    else if (s.prefectureMode == 2)
-        page.text(kColumnX[4], y, c.region.trimmed());
+    page.text(kColumnX[4], y, prefectureColumn(s, c));
     page.text(kColumnX[5], y, c.affiliation.trimmed());
 }
 
@@ -191,6 +185,28 @@ void PenaltySheetLayout::calculation() {
 QString sajCodeText(const store::CompetitorRecord& c, int width) {
     const double code = store::leadingNumber(c.sajCode);
     return code > 0 ? padRight(QString::number(code, 'f', 0), width) : QString();
+}
+
+QString prefectureColumn(const Session& session, const store::CompetitorRecord& c) {
+    switch (session.prefectureMode) {
+        case 1:
+            return c.prefecture.trimmed();
+        case 2:
+            return c.region.trimmed();
+        default:
+            return {};
+    }
+}
+
+QString prefectureHeading(const Session& session) {
+    switch (session.prefectureMode) {
+        case 1:
+            return QStringLiteral("県　名");
+        case 2:
+            return QStringLiteral("地域名");
+        default:
+            return {};
+    }
 }
 
 QString penaltyFigure(std::int64_t hundredths) {

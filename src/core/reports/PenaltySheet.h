@@ -21,6 +21,12 @@ QString penaltyFigure(const std::optional<std::int64_t>& hundredths);
 // A competitor's SAJ code as a number, padRight to `width`; empty for none.
 QString sajCodeText(const store::CompetitorRecord& c, int width);
 
+// The prefecture column as the event chose it (prefectureMode): the
+// competitor's prefecture, his region, or nothing; and its heading "県　名",
+// "地域名" or nothing. The one place the penalty and points reports read it.
+QString prefectureColumn(const Session& session, const store::CompetitorRecord& c);
+QString prefectureHeading(const Session& session);
+
 // A starter's result column: his position in the class, or "DNS1", "DNF1",
 // "DQ1" (run 1, one-run event) / "DNS2", "DNF2", "DQ2" (the final), or empty.
 QString starterResult(const results::PenaltyStarter& starter, Phase phase);

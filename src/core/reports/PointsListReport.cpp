@@ -23,10 +23,7 @@ void pageHeader(Page& page, const Session& s, const ReportState& state) {
     page.line(w - 1000, 1500, w, 1500);
     page.text(2200, 3100, QStringLiteral("競　技　者"));
     page.text(2200, 3330, QStringLiteral("氏　　　名"));
-    if (s.prefectureMode == 1)
-        page.text(3600, 3330, QStringLiteral("県　名"));
-    else if (s.prefectureMode == 2)
-        page.text(3600, 3330, QStringLiteral("地域名"));
+    page.text(3600, 3330, prefectureHeading(s));
     page.text(4500, 3330, QStringLiteral("　所　　　　　属"));
     page.text(7740, 3100, QStringLiteral("SAJﾎﾟｲﾝﾄ"));
     page.line(4100, 3200, 7400, 3200);
@@ -92,10 +89,7 @@ bool printPointsList(Page& page, const Session& session, const ReportState& stat
         page.text(1700, y, padRight(static_cast<int>(n) + 1, 3));
         page.text(2200, y, leftPart(c.nameKanji, 20));
         page.text(3500, y, sajCodeText(c, 6));
-        if (session.prefectureMode == 1)
-            page.text(4400, y, c.prefecture.trimmed());
-        else if (session.prefectureMode == 2)
-            page.text(4400, y, c.region.trimmed());
+        page.text(4400, y, prefectureColumn(session, c));
         page.text(5300, y, c.affiliation.trimmed());
         // Right-aligned in a column wide enough for 1000 points and more.
         if (e.points)
