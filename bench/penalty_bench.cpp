@@ -27,7 +27,7 @@ struct PenaltyField {
         settings.runsOption = 1;
         session.folder.saveEventSettings(settings);
         session.settings = settings;
-        session.activeClassMode = 2;
+        session.activeClassMode = ClassOption::ByBib;
         session.classes.classCount = 9;
         session.menuMode = Phase::Run2;
         test::FieldDraw draw;

@@ -108,9 +108,9 @@ int runPenalty(const QStringList& args) {
             shell::CompetitionEntry::Stay)
             return 2;
         // The menus offer the penalty in the phase of the event's runs only.
-        if ((session.eventRuns == 2) != (phase == Phase::Run2)) {
+        if ((session.eventRuns == EventRuns::Two) != (phase == Phase::Run2)) {
             messenger.inform(
-                session.eventRuns == 2
+                session.eventRuns == EventRuns::Two
                     ? QStringLiteral("２本目のある大会です。--phase 5 を指定してください。")
                     : QStringLiteral("１本だけの大会です。--phase 2 を指定してください。"));
             return 2;

@@ -301,7 +301,7 @@ void PenaltyScreen::print() {
         return;
     }
     choices_->report.currentClass = k;
-    choices_->report.noClassSplit = 0;
+    choices_->report.noClassSplit = false;
     printFromCatalogue(context_.messenger, session_, *choices_, reports::ReportId::Penalty);
 }
 

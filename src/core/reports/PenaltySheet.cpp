@@ -189,24 +189,18 @@ QString sajCodeText(const store::CompetitorRecord& c, int width) {
 
 QString prefectureColumn(const Session& session, const store::CompetitorRecord& c) {
     switch (session.prefectureMode) {
-        case 1:
+        case PrefectureColumn::Prefecture:
             return c.prefecture.trimmed();
-        case 2:
+        case PrefectureColumn::Region:
             return c.region.trimmed();
-        default:
-            return {};
+        case PrefectureColumn::None:
+            break;
     }
+    return {};
 }
 
 QString prefectureHeading(const Session& session) {
-    switch (session.prefectureMode) {
-        case 1:
-            return QStringLiteral("県　名");
-        case 2:
-            return QStringLiteral("地域名");
-        default:
-            return {};
-    }
+    return prefectureColumnHeading(session.prefectureMode);
 }
 
 QString penaltyFigure(std::int64_t hundredths) {
@@ -248,7 +242,7 @@ bool penaltyAvailable(const Session& session, const ReportState& state, Messenge
             QStringLiteral("ペナルティーはレースポイントを使う大会でだけ計算できます。"));
         return false;
     }
-    if (state.noClassSplit == 1 && results::ranksByClass(session)) {
+    if (state.noClassSplit && results::ranksByClass(session)) {
         messenger.inform(
             QStringLiteral("ペナルティーはクラスごとに計算します。クラスを指定してください。"));
         return false;

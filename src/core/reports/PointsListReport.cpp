@@ -32,7 +32,7 @@ void pageHeader(Page& page, const Session& s, const ReportState& state) {
 void title(Page& page, const Session& s, const ReportState& state) {
     page.setFont({gothicFontName(), 14, false});
     page.text(4000, 1800, reportSubtitle(s, state));
-    if (results::ranksByClass(s) && state.noClassSplit == 0) {
+    if (results::ranksByClass(s) && !state.noClassSplit) {
         page.setFont({state.font.name, 12, false});
         page.text(9000, 2900,
                   QStringLiteral("【") + s.classes.classNames[state.currentClass].trimmed() +
@@ -45,7 +45,7 @@ void title(Page& page, const Session& s, const ReportState& state) {
 }  // namespace
 
 std::vector<PointsListEntry> pointsListEntries(const Session& session, const ReportState& state) {
-    const bool oneClass = results::ranksByClass(session) && state.noClassSplit == 0;
+    const bool oneClass = results::ranksByClass(session) && !state.noClassSplit;
     const int discipline = session.settings.disciplineOption;
     std::vector<PointsListEntry> entries;
     for (int regNo = 1; regNo <= session.competitorCount; ++regNo) {

@@ -128,11 +128,11 @@ std::optional<std::int64_t> sajPoints(const store::CompetitorRecord& c, int disc
 }
 
 bool ranksByClass(const Session& session) {
-    return session.settings.classOption != 0 && session.activeClassMode != 0;
+    return classesInUse(session);
 }
 
 bool usesRacePoints(int pointsOrScore) {
-    return pointsOrScore == 0;
+    return pointsOrScoreFromStored(pointsOrScore) == PointsOrScore::RacePoints;
 }
 
 PenaltyRules penaltyRules(const Session& session) {

@@ -69,8 +69,8 @@ void writeEvent(ShellHarness& h, int runs) {
     f.saveProgress(progress);
     s.settings = f.loadEventSettings();
     store::buildClassTable(s);
-    s.eventRuns = runs;
-    s.pointsOrScore = 0;
+    s.eventRuns = runs == 2 ? EventRuns::Two : EventRuns::One;
+    s.pointsOrScore = PointsOrScore::RacePoints;
     s.menuMode = runs == 2 ? Phase::Run2 : Phase::OneRun;
 }
 
