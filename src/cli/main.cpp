@@ -33,6 +33,9 @@ const char kHelp[] =
     "                             the times of two timers side by side\n"
     "  print FOLDER REPORT --phase P ... (--pdf OUT.pdf | --printer NAME)\n"
     "                             print a report (ginrei-cli print --help)\n"
+    "  penalty FOLDER --phase P [--class K]\n"
+    "                             the race penalty of each class as the penalty\n"
+    "                             screen shows it (P 2 or 5; writes nothing)\n"
     "  serve FOLDER --port PORT   serve live results to browsers on the network\n"
     "                             (read-only; ginrei-cli serve --help)\n"
     "  import FOLDER FILE --kind own|saj|saj-text [--sort KEY] [--replace]\n"
@@ -83,6 +86,8 @@ int main(int argc, char** argv) {
         return ginrei::cli::runCompare(args);
     if (command == QLatin1String("serve"))
         return ginrei::cli::runServe(args);
+    if (command == QLatin1String("penalty"))
+        return ginrei::cli::runPenalty(args);
     if (command == QLatin1String("import"))
         return ginrei::cli::runImport(args);
     std::fprintf(stderr, "ginrei-cli: unknown command '%s' (see ginrei-cli --help)\n",

@@ -2,6 +2,7 @@
 // positions, in embedded IPA fonts, and the gate and printer refusals.
 
 #include "../print/CupsQueue.h"
+#include "PdfWords.h"
 #include "ProgramRun.h"
 #include "EventRecords.h"
 #include "TempFolder.h"
@@ -26,54 +27,9 @@ ProgramRun cli(const QStringList& args) {
     return ginrei::test::runProgram(QStringLiteral(GINREI_CLI_PATH), args, 60000);
 }
 
-// A word of `pdftotext -bbox`, in points from the top left of its page.
-struct Word {
-    int page;
-    double xMin, yMin, xMax;
-    QString text;
-};
-
-// The words of a PDF, with the words that touch on one line joined (the
-// reader splits a run where the script changes), and ～ read back as 〜
-// mapped to the form the reports print.
-QList<Word> readWords(const QString& pdf) {
-    const ProgramRun r = ginrei::test::runProgram(
-        QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    QList<Word> words;
-    int page = 0;
-    static const QRegularExpression word(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
-    for (const QString& line : r.out.split(u'\n')) {
-        if (line.contains(QStringLiteral("<page ")))
-            ++page;
-        const QRegularExpressionMatch m = word.match(line);
-        if (!m.hasMatch())
-            continue;
-        Word w{page, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-               m.captured(4).replace(QChar(0x301C), QChar(0xFF5E))};
-        if (!words.isEmpty()) {
-            Word& last = words.last();
-            if (last.page == w.page && std::abs(last.yMin - w.yMin) < 0.5 &&
-                std::abs(last.xMax - w.xMin) < 0.5) {
-                last.text += w.text;
-                last.xMax = w.xMax;
-                continue;
-            }
-        }
-        words << w;
-    }
-    return words;
-}
-
-// The word whose top left corner is at twips (x, y) of the report on
-// `page`, after the PDF's margin of 18 points; nullptr when there is none.
-const Word* wordAt(const QList<Word>& words, int page, int x, int y) {
-    for (const Word& w : words)
-        if (w.page == page && std::abs(w.xMin - (x / 20.0 + 18)) <= 1 &&
-            std::abs(w.yMin - (y / 20.0 + 18)) <= 1)
-            return &w;
-    return nullptr;
-}
+using ginrei::test::readWords;
+using ginrei::test::Word;
+using ginrei::test::wordAt;
 
 struct DemoEvent {
     TempFolder dir;

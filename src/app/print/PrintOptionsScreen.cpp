@@ -422,8 +422,8 @@ void PrintOptionsScreen::print() {
     state.noClassSplit = allClasses_->isChecked();
     if (isPreRace(mode)) {
         if (pointsList_)
-            context_.messenger.inform(
-                QStringLiteral("ポイント一覧表の印刷はまだ用意されていません。"));
+            printFromCatalogue(context_.messenger, session_, choices_,
+                               reports::ReportId::PointsList);
         else
             printStartList();
     } else if (isTimingPhase(mode)) {

@@ -172,11 +172,14 @@ void registerTimingScreens(ScreenRegistry& registry,  // timing/
                            std::shared_ptr<PrintChoices> printChoices);
 void registerPrintScreens(ScreenRegistry& registry,  // print/
                           std::shared_ptr<PrintChoices> printChoices);
+void registerPenaltyScreens(ScreenRegistry& registry,  // penalty/
+                            std::shared_ptr<PrintChoices> printChoices);
 // The same, each with print choices of its own (tests of one subsystem).
 void registerSetupScreens(ScreenRegistry& registry);
 void registerStartOrderScreens(ScreenRegistry& registry);
 void registerTimingScreens(ScreenRegistry& registry);
 void registerPrintScreens(ScreenRegistry& registry);
+void registerPenaltyScreens(ScreenRegistry& registry);
 
 inline void registerAllScreens(ScreenRegistry& registry) {
     std::shared_ptr<PrintChoices> printChoices = makePrintChoices();
@@ -186,6 +189,7 @@ inline void registerAllScreens(ScreenRegistry& registry) {
     registerStartOrderScreens(registry, printChoices);
     registerTimingScreens(registry, printChoices);
     registerPrintScreens(registry, printChoices);
+    registerPenaltyScreens(registry, printChoices);
 }
 
 }  // namespace ginrei::app

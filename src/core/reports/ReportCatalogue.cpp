@@ -1,6 +1,8 @@
 #include "core/reports/ReportCatalogue.h"
 
 #include "core/reports/FlashReport.h"
+#include "core/reports/PenaltySheet.h"
+#include "core/reports/PointsListReport.h"
 #include "core/reports/ResultsReport.h"
 #include "core/results/ResultList.h"
 #include "core/reports/StartListReport.h"
@@ -96,6 +98,23 @@ bool timingScreenGate(ReportJob& job) {
     return shell::enterPhase(job.session, job.messenger, job.session.menuMode);
 }
 
+// The penalty sheet: the competition menu into the phase, then a class
+// whose penalty can be computed.
+bool penaltyGate(ReportJob& job) {
+    return shell::enterPhase(job.session, job.messenger, job.session.menuMode) &&
+           penaltyAvailable(job.session, job.state, job.messenger);
+}
+
+// The points list is printed before the race, for events with race points.
+bool pointsListGate(ReportJob& job) {
+    if (!results::usesRacePoints(job.session.folder.loadPointsOrScore())) {
+        job.messenger.inform(
+            QStringLiteral("ポイント一覧表はポイントを使う大会でだけ印刷できます。"));
+        return false;
+    }
+    return true;
+}
+
 // --- Layouts -------------------------------------------------------------
 
 bool startListLayout(Page& page, ReportJob& job) {
@@ -129,6 +148,15 @@ bool flashLayout(Page& page, ReportJob& job) {
     return printFlashReport(page, job.session, flash, list, job.request.handCorrected).delivered;
 }
 
+bool penaltyLayout(Page& page, ReportJob& job) {
+    const results::PenaltyResult r = results::classPenalty(job.session, job.state.currentClass);
+    return printPenaltySheet(page, job.session, job.state, r.penalty);
+}
+
+bool pointsListLayout(Page& page, ReportJob& job) {
+    return printPointsList(page, job.session, job.state, pointsListEntries(job.session, job.state));
+}
+
 constexpr PageFormat kA4Portrait{};
 
 const ReportEntry kCatalogue[] = {
@@ -154,6 +182,16 @@ const ReportEntry kCatalogue[] = {
      u"two-run event",
      phaseSet({Phase::OneRun, Phase::Run1, Phase::Run2}), optionSet({ReportOption::Places}),
      kA4Portrait, true, timingScreenGate, flashLayout, flashPrintedMessage},
+    {ReportId::Penalty, u"penalty", u"ペナルティーポイント計算表",
+     u"the penalty calculation sheet of one class: phase 2 a one-run event, 5 the final of a "
+     u"two-run event",
+     phaseSet({Phase::OneRun, Phase::Run2}), optionSet({}), kA4Portrait, false, penaltyGate,
+     penaltyLayout, nullptr},
+    {ReportId::PointsList, u"points", u"競技者ＳＡＪポイント一覧表",
+     u"the competitors by their SAJ points before the race: phase 1 a one-run event, 3 a "
+     u"two-run event",
+     phaseSet({Phase::PreRaceOneRun, Phase::PreRaceTwoRuns}), optionSet({}), kA4Portrait, false,
+     pointsListGate, pointsListLayout, pointsListPrintedMessage},
 };
 
 }  // namespace

@@ -17,7 +17,7 @@
 namespace ginrei::reports {
 
 // The reports of the catalogue.
-enum class ReportId { StartList, PassingTable, Results, Flash };
+enum class ReportId { StartList, PassingTable, Results, Flash, Penalty, PointsList };
 
 // The choices a report takes besides the class or the whole field and the
 // body font, which every report takes.
