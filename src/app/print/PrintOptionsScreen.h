@@ -56,6 +56,7 @@ private:
     void print();
     void printStartList();
     void printResults();
+    void exportWorkbook();
     void leave();
     int conditionsRun() const;
 
