@@ -18,6 +18,7 @@ int runImport(const QStringList& args);
 int runReplaceTime(const QStringList& args);
 int runCompare(const QStringList& args);
 int runPenalty(const QStringList& args);
+int runExportXlsx(const QStringList& args);
 // serve runs until the process is stopped.
 int runServe(const QStringList& args);
 // print makes its own QGuiApplication (the fonts need one), so it takes the

@@ -41,6 +41,9 @@ const char kHelp[] =
     "  import FOLDER FILE --kind own|saj|saj-text [--sort KEY] [--replace]\n"
     "                             replace the competitors with a list from a file\n"
     "                             (ginrei-cli import --help)\n"
+    "  export-xlsx FOLDER OUT.xlsx --phase P [--no-header]\n"
+    "                             write the results workbook, one sheet a class\n"
+    "                             (ginrei-cli export-xlsx --help)\n"
     "\n"
     "Commands that write take the folder's lock (ginrei.lock): one writer per\n"
     "event folder. --take-over takes it from a program on another machine.\n"
@@ -90,6 +93,8 @@ int main(int argc, char** argv) {
         return ginrei::cli::runPenalty(args);
     if (command == QLatin1String("import"))
         return ginrei::cli::runImport(args);
+    if (command == QLatin1String("export-xlsx"))
+        return ginrei::cli::runExportXlsx(args);
     std::fprintf(stderr, "ginrei-cli: unknown command '%s' (see ginrei-cli --help)\n",
                  command.toLocal8Bit().constData());
     return 2;

@@ -7,11 +7,15 @@
 #include "core/reports/ResultsReport.h"
 #include "core/reports/StartListReport.h"
 #include "core/results/ResultList.h"
+#include "sheets/ResultsWorkbook.h"
+#include "sheets/WorkbookFile.h"
 
 #include <QButtonGroup>
 #include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -25,6 +29,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace ginrei::app {
@@ -401,14 +406,6 @@ void PrintOptionsScreen::print() {
     // The class conditions the open grid shows are the ones printed.
     if (conditionsFrame_->isVisible() && !storeConditions())
         return;
-    // The workbook cannot be made yet: a ticked box is answered, never
-    // passed over as if the workbook had been written.
-    if (excel_->isChecked() && excel_->isEnabled()) {
-        context_.messenger.inform(
-            QStringLiteral("ｴｸｾﾙへの出力は、まだ使えません。\n"
-                           "「ｴｸｾﾙに出力」のチェックを外して印刷してください。"));
-        return;
-    }
     reports::ReportState& state = choices_.report;
     choices_.copies = print::copiesFromText(copies_->currentText());
     state.omitHeader = noHeader_->isChecked();
@@ -427,8 +424,40 @@ void PrintOptionsScreen::print() {
         else
             printStartList();
     } else if (isTimingPhase(mode)) {
-        printResults();
+        if (excel_->isChecked() && excel_->isEnabled())
+            exportWorkbook();
+        else
+            printResults();
     }
+}
+
+// ｴｸｾﾙに出力: every sheet of the workbook made from the records as they are
+// now, written beside the PDFs (the event folder unless another folder is
+// chosen) and opened with the desktop's program for .xlsx files.
+void PrintOptionsScreen::exportWorkbook() {
+    sheets::ResultsWorkbook book;
+    if (!runGuarded(context_.messenger,
+                    [&] { book = sheets::buildResultsWorkbook(session_, choices_.report); }))
+        return;
+    // One file for all classes: named as the whole field's results, with
+    // the extension of a workbook in place of the PDF's.
+    reports::ReportState allClasses = choices_.report;
+    allClasses.noClassSplit = true;
+    QString name =
+        reportFileFor(session_, allClasses,
+                      QString::fromUtf16(reports::catalogueEntry(reports::ReportId::Results).title),
+                      DocumentRun::Timed);
+    name.chop(QStringLiteral(".pdf").size());
+    const QString path =
+        QDir(choices_.pdfFolder.isEmpty() ? session_.folder.path() : choices_.pdfFolder)
+            .filePath(name + QStringLiteral(".xlsx"));
+    if (const QString why = sheets::writeResultsWorkbook(book, path); !why.isEmpty()) {
+        context_.messenger.inform(why);
+        return;
+    }
+    // Where no program opens .xlsx files the user is told where it is.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        context_.messenger.inform(sheets::workbookWrittenMessage(path));
 }
 
 void PrintOptionsScreen::printResults() {

@@ -58,6 +58,7 @@ private:
     void print();
     void printStartList();
     void printResults();
+    void exportWorkbook();
     void leave();
     int conditionsRun() const;
 

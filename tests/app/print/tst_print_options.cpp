@@ -261,6 +261,30 @@ private slots:
             QCOMPARE(f.navigator.lastShown(), c.menu);
         }
     }
+
+    // ｴｸｾﾙに出力 in an event scored by rank: the print button writes the
+    // workbook beside the PDFs; with no program for .xlsx files (offscreen)
+    // the user is told where it is. Copies are locked at 1 meanwhile.
+    void excelBoxWritesTheWorkbook() {
+        ScreenFixture f;
+        f.session.pointsOrScore = 1;
+        f.session.folder.savePointsOrScore(1);
+        Screen s(f, 2);
+        test::TempFolder out;
+        s.get<QLineEdit>(QStringLiteral("PDF保存先"))->setText(out.path());
+        auto* excel = s.get<QCheckBox>(QStringLiteral("エクセルチェック"));
+        QVERIFY(excel->isEnabled());
+        excel->setFocus();
+        QTest::keyClick(excel, Qt::Key_Space);
+        QVERIFY(excel->isChecked());
+        QVERIFY(!s.get<QComboBox>(QStringLiteral("部数"))->isEnabled());
+        QTest::mouseClick(s.get<QPushButton>(QStringLiteral("ボタン_0")), Qt::LeftButton);
+
+        const QString path = out.file(QStringLiteral("第５回ぎんれいカップ_公式成績表.xlsx"));
+        QCOMPARE(f.messenger.take(),
+                 QStringList{QStringLiteral("エクセルファイル「%1」に書き出しました。").arg(path)});
+        QVERIFY(QFileInfo(path).size() > 0);
+    }
 };
 
 QTEST_MAIN(PrintOptionsTest)
