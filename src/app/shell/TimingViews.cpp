@@ -3,7 +3,16 @@
 namespace ginrei::app {
 
 TimingViews::TimingViews(Messenger& messenger, QObject* parent)
-    : QObject(parent), messenger_(messenger) {}
+    : QObject(parent), messenger_(messenger), timeSheets_(messenger) {
+    // Behind the poll: the finish is on the disk before its sheet is queued.
+    add(&timeSheets_, timing::Delivery::AfterPoll);
+}
+
+TimingViews::~TimingViews() {
+    // The timing screen may outlive this place by a moment.
+    if (reception_)
+        for (const auto& [view, delivery] : views_) reception_->unsubscribe(view);
+}
 
 void TimingViews::add(timing::TimingListener* view, timing::Delivery delivery) {
     if (!view)

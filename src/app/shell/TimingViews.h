@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/timing/TimeSheetQueue.h"
 #include "core/Messenger.h"
 #include "core/timing/Reception.h"
 
@@ -22,6 +23,7 @@ class TimingViews : public QObject {
     Q_OBJECT
 public:
     explicit TimingViews(Messenger& messenger, QObject* parent = nullptr);
+    ~TimingViews() override;
 
     // A view subscribed to the reception attached now and to every one
     // attached later, until it is removed.
@@ -38,6 +40,9 @@ public:
     // ticked there are to be shown.
     void showAnnouncerDisplays(bool startDisplay, bool finishDisplay);
 
+    // The time sheets of every finish and of the timing screen's button.
+    TimeSheetQueue& timeSheets() { return timeSheets_; }
+
     // Said while the announcer windows are not part of the program.
     static QString displaysNotAvailableMessage();
 
@@ -45,6 +50,7 @@ private:
     Messenger& messenger_;
     std::vector<std::pair<timing::TimingListener*, timing::Delivery>> views_;
     QPointer<timing::Reception> reception_;
+    TimeSheetQueue timeSheets_;
 };
 
 }  // namespace ginrei::app

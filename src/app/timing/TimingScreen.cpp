@@ -1,5 +1,6 @@
 #include "app/timing/TimingScreen.h"
 
+#include "core/shell/PcSettings.h"
 #include "core/store/SessionStore.h"
 #include "core/store/StoreError.h"
 #include "core/timing/Correction.h"
@@ -418,7 +419,11 @@ QWidget* TimingScreen::buildControlSide() {
         sizeOptions_[i] = new QRadioButton(sizeCaptions[i], sizeFrame_);
         sizeOptions_[i]->setObjectName(QStringLiteral("zaisu_%1").arg(i));
         sf->addWidget(sizeOptions_[i]);
-        connect(sizeOptions_[i], &QRadioButton::clicked, this, [this, i] { sheets_->size = i; });
+        // Remembered for this PC: the command line prints on it too.
+        connect(sizeOptions_[i], &QRadioButton::clicked, this, [this, i] {
+            sheets_->size = i;
+            shell::PcSettings::rememberTimeSheetPaper(sheets_->paper());
+        });
     }
     auto* sizeRun = new CommandButton(QStringLiteral("実行"), sizeFrame_);
     sizeRun->setObjectName(QStringLiteral("Command1"));
@@ -592,11 +597,18 @@ void TimingScreen::showPage(int page) {
     }
 }
 
+namespace {
+
+QString sizeCaption(reports::PaperSize paper) {
+    return paper == reports::PaperSize::A5 ? QStringLiteral("A5横") : QStringLiteral("A4横");
+}
+
+}  // namespace
+
 void TimingScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    const int size = sheets_->size == 1 ? 1 : 0;
-    sizeLabel_->setText(size == 1 ? QStringLiteral("A5横") : QStringLiteral("A4横"));
-    sizeOptions_[size]->setChecked(true);
+    sizeLabel_->setText(sizeCaption(sheets_->paper()));
+    sizeOptions_[TimeSheetChoices::sizeOption(sheets_->paper())]->setChecked(true);
 }
 
 void TimingScreen::showSizeFrame(bool visible) {
@@ -605,7 +617,7 @@ void TimingScreen::showSizeFrame(bool visible) {
 
 void TimingScreen::sizeExecuted() {
     sizeFrame_->hide();
-    sizeLabel_->setText(sheets_->size == 1 ? QStringLiteral("A5横") : QStringLiteral("A4横"));
+    sizeLabel_->setText(sizeCaption(sheets_->paper()));
 }
 
 void TimingScreen::showStoreError(const QString& message) {

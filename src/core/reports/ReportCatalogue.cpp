@@ -4,6 +4,7 @@
 #include "core/reports/ResultsReport.h"
 #include "core/results/ResultList.h"
 #include "core/reports/StartListReport.h"
+#include "core/reports/TimeSheet.h"
 #include "core/shell/Menus.h"
 #include "core/startorder/RunTwoOrder.h"
 #include "core/store/SessionStore.h"
@@ -99,6 +100,19 @@ bool timingScreenGate(ReportJob& job) {
     return shell::enterPhase(job.session, job.messenger, job.session.menuMode);
 }
 
+// A time sheet is printed from the timing screen of the phase, for a bib
+// whose run has an outcome to print: refused before anything is drawn.
+bool timeSheetGate(ReportJob& job) {
+    if (!timingScreenGate(job))
+        return false;
+    const TimeSheetBuild build = readTimeSheet(job.session, job.request.bib);
+    if (build.refused()) {
+        job.messenger.inform(build.refusal);
+        return false;
+    }
+    return true;
+}
+
 // --- Layouts -------------------------------------------------------------
 
 bool startListLayout(Page& page, ReportJob& job) {
@@ -130,7 +144,17 @@ bool flashLayout(Page& page, ReportJob& job) {
     return printFlashReport(page, job.session, flash, list, job.request.handCorrected).delivered;
 }
 
+bool timeSheetLayout(Page& page, ReportJob& job) {
+    const TimeSheetBuild build = readTimeSheet(job.session, job.request.bib);
+    if (build.refused()) {
+        job.messenger.inform(build.refusal);
+        return false;
+    }
+    return printTimeSheet(page, build.sheet);
+}
+
 constexpr PageFormat kA4Portrait{};
+constexpr PageFormat kA4Landscape{PaperSize::A4, Orientation::Landscape};
 
 const ReportEntry kCatalogue[] = {
     {ReportId::StartList, u"startlist", u"スタートリスト",
@@ -155,12 +179,25 @@ const ReportEntry kCatalogue[] = {
      u"two-run event",
      phaseSet({Phase::OneRun, Phase::Run1, Phase::Run2}), optionSet({ReportOption::Places}),
      kA4Portrait, true, timingScreenGate, flashLayout, flashPrintedMessage},
+    {ReportId::TimeSheet, u"timesheet", u"個票",
+     u"the time sheet of one competitor, two copies on a landscape page: phase 2 a one-run "
+     u"event, 4 run 1 and 5 run 2 (both runs and the total) of a two-run event",
+     phaseSet({Phase::OneRun, Phase::Run1, Phase::Run2}),
+     optionSet({ReportOption::Bib, ReportOption::Paper}), kA4Landscape, false, timeSheetGate,
+     timeSheetLayout, nullptr},
 };
 
 }  // namespace
 
 std::span<const ReportEntry> reportCatalogue() {
     return kCatalogue;
+}
+
+PageFormat pageFormatFor(const ReportEntry& entry, const ReportRequest& request) {
+    PageFormat format = entry.format;
+    if (entry.takes(ReportOption::Paper) && request.paper)
+        format.paper = *request.paper;
+    return format;
 }
 
 const ReportEntry& catalogueEntry(ReportId id) {
