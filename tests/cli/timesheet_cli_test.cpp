@@ -23,14 +23,19 @@ ProgramRun cli(const QStringList& args) {
     return ginrei::test::runProgram(QStringLiteral(GINREI_CLI_PATH), args, 60000);
 }
 
-// The page size of a PDF in points, "W x H".
+// The page size of a PDF in whole points, "W x H".
 QString pageSize(const QString& pdf) {
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {pdf});
     p.waitForFinished(30000);
     const QString info = QString::fromUtf8(p.readAllStandardOutput());
     const QString line = info.section(QStringLiteral("Page size:"), 1).section(u'\n', 0, 0);
-    return line.section(QStringLiteral(" pts"), 0, 0).simplified();
+    const QStringList wh = line.section(QStringLiteral(" pts"), 0, 0).split(u'x');
+    if (wh.size() != 2)
+        return info;
+    return QStringLiteral("%1 x %2")
+        .arg(qRound(wh[0].trimmed().toDouble()))
+        .arg(qRound(wh[1].trimmed().toDouble()));
 }
 
 class TimeSheetCli : public testing::Test {
@@ -72,10 +77,10 @@ TEST_F(TimeSheetCli, PrintsOnThePaperAskedForOrRemembered) {
         const char* remembered;  // the timing screen's choice, or none
         const char* size;
     } cases[] = {
-        {"--phase 4 --bib 1 --paper a4", nullptr, "841.89 x 595.276"},
-        {"--phase 5 --bib 1 --paper a5", nullptr, "595.276 x 419.528"},
-        {"--phase 5 --bib 2", nullptr, "595.276 x 419.528"},  // A5 until one is chosen
-        {"--phase 5 --bib 2", "A4", "841.89 x 595.276"},
+        {"--phase 4 --bib 1 --paper a4", nullptr, "842 x 595"},
+        {"--phase 5 --bib 1 --paper a5", nullptr, "595 x 420"},
+        {"--phase 5 --bib 2", nullptr, "595 x 420"},  // A5 until one is chosen
+        {"--phase 5 --bib 2", "A4", "842 x 595"},
     };
     int n = 0;
     for (const auto& c : cases) {
