@@ -2,6 +2,8 @@
 #include "app/shell/DirectTiming.h"
 #include "app/shell/FolderScreen.h"
 #include "app/shell/MainWindow.h"
+#include "app/announcer/FinishAnnouncerWindow.h"
+#include "app/announcer/StartAnnouncerWindow.h"
 #include "app/shell/MessageBoxMessenger.h"
 #include "core/store/Platform.h"
 #include "live/LiveSwitch.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
 #include <QTextStream>
 #include <QTranslator>
 
@@ -30,6 +33,9 @@ struct Options {
         QStringLiteral("timing"),
         QStringLiteral("With --folder: go straight to the timing screen of the first run, "
                        "with reception running.")};
+    QCommandLineOption announcers{
+        QStringLiteral("announcers"),
+        QStringLiteral("With --timing: show the start and finish announcer windows too.")};
     QCommandLineOption serve{
         QStringLiteral("serve"),
         QStringLiteral("Serve live results to browsers on the network at PORT once an event "
@@ -39,9 +45,25 @@ struct Options {
     Options() : help(parser.addHelpOption()) {
         parser.setApplicationDescription(
             QStringLiteral("Timing and paperwork of an alpine ski race"));
-        parser.addOptions({port, folder, timing, serve});
+        parser.addOptions({port, folder, timing, serve, announcers});
     }
 };
+
+// The two announcer windows over the timing screen, moved to the right of
+// the main window where the desktop reaches that far (a second screen).
+void showAnnouncersBeside(ginrei::app::MainWindow& window) {
+    ginrei::app::TimingViews& views = window.timingViews();
+    views.showAnnouncerDisplays(true, true);
+    const QRect desktop = window.screen()->virtualGeometry();
+    int x = window.frameGeometry().right() + 1;
+    for (QWidget* w : {static_cast<QWidget*>(views.existingStartWindow()),
+                       static_cast<QWidget*>(views.existingFinishWindow())}) {
+        if (x + w->frameGeometry().width() > desktop.right() + 1)
+            break;
+        w->move(x, window.y());
+        x += w->frameGeometry().width();
+    }
+}
 
 }  // namespace
 
@@ -116,5 +138,8 @@ int main(int argc, char** argv) {
             ginrei::app::openTimingAtOnce(session, messenger, window);
     }
     window.show();
+    if (parser.isSet(options.announcers) &&
+        window.currentId() == static_cast<int>(ginrei::app::ScreenId::Timing))
+        showAnnouncersBeside(window);
     return app.exec();
 }

@@ -1,11 +1,13 @@
 // ginrei-cli compare: the times two timers stored for one run, side by
 // side, with what a chief of timing looks for after each run flagged.
+#include "cli/Arguments.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
 
 #include "core/store/StoreError.h"
 #include "core/timing/ReplacementTime.h"
 
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -58,25 +60,24 @@ QString flagText(timing::ComparedBib::Flag flag) {
 }  // namespace
 
 int runCompare(const QStringList& args) {
-    QStringList folders;
-    int run = 0;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == u"--help" || a == u"-h") {
+    const QCommandLineOption runOption(QStringLiteral("run"), QString(), QStringLiteral("R"));
+    CommandArguments arguments(QStringLiteral("ginrei-cli compare"), {runOption});
+    switch (arguments.parse(args, std::numeric_limits<qsizetype>::max())) {
+        case CommandArguments::Outcome::Parsed:
+            break;
+        case CommandArguments::Outcome::Help:
             std::fputs(kUsage, stdout);
             return 0;
-        } else if (a == u"--run") {
-            bool ok = i + 1 < args.size();
-            run = ok ? args[++i].toInt(&ok) : 0;
-            if (!ok || (run != 1 && run != 2))
-                return usage("--run must be 1 or 2");
-        } else if (a.startsWith(u"--")) {
+        case CommandArguments::Outcome::UnknownArgument:
             return usage("unknown argument");
-        } else {
-            folders << a;
-        }
+        case CommandArguments::Outcome::MissingValue:
+            return usage("--run must be 1 or 2");
     }
-    if (folders.size() != 2)
+    const int run = arguments.number(runOption).value_or(0);
+    if (arguments.isSet(runOption) && run != 1 && run != 2)
+        return usage("--run must be 1 or 2");
+    const QStringList folders = {arguments.positional(0), arguments.positional(1)};
+    if (arguments.positionalCount() != 2)
         return usage("give two folders");
     if (run == 0)
         return usage("--run must be 1 or 2");

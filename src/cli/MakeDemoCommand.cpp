@@ -4,6 +4,7 @@
 // order cleared. A folder holding another event's data is refused unless
 // --force is given.
 
+#include "cli/Arguments.h"
 #include "cli/Commands.h"
 #include "cli/WriterLock.h"
 
@@ -14,6 +15,7 @@
 #include "core/store/SessionStore.h"
 #include "core/store/StoreError.h"
 
+#include <limits>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -145,9 +147,10 @@ store::EventSettings demoSettings(int runs) {
     s.languageOption = 0;
     s.sexOption = 2;         // mixed
     s.disciplineOption = 3;  // giant slalom
-    s.runsOption = runs == 2 ? 1 : 0;
-    s.prefectureOption = 0;
-    s.classOption = 1;  // classes from the class list
+    s.runsOption = static_cast<int16_t>(runsOptionOf(runs == 2 ? EventRuns::Two : EventRuns::One));
+    s.prefectureOption = static_cast<int16_t>(prefectureOptionOf(PrefectureColumn::Prefecture));
+    // classes from the class list
+    s.classOption = static_cast<int16_t>(storedClassOption(ClassOption::Normal));
     return s;
 }
 
@@ -199,38 +202,42 @@ bool holdsDemo(const QString& folder) {
     return store::cp932::decode(settings.read(40)).trimmed() == kDemoEventName;
 }
 
+const char kUsageText[] =
+    "usage: ginrei-cli make-demo FOLDER [--runs 1|2] [--force] [--take-over]\n"
+    "  --force        overwrite a folder that holds another event's data\n";
+
 int usage(const char* problem) {
-    std::fprintf(stderr,
-                 "ginrei-cli make-demo: %s\n"
-                 "usage: ginrei-cli make-demo FOLDER [--runs 1|2] [--force] [--take-over]\n"
-                 "  --force        overwrite a folder that holds another event's data\n%s",
-                 problem, kTakeOverHelp);
+    std::fprintf(stderr, "ginrei-cli make-demo: %s\n%s%s", problem, kUsageText, kTakeOverHelp);
     return 2;
 }
 
 }  // namespace
 
 int runMakeDemo(const QStringList& args) {
-    QString folderPath;
-    int runs = 1;
-    bool force = false, takeOver = false;
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == u"--runs" && i + 1 < args.size()) {
-            runs = args[++i].toInt();
-            if (runs != 1 && runs != 2)
-                return usage("--runs takes 1 or 2");
-        } else if (args[i] == u"--force") {
-            force = true;
-        } else if (args[i] == u"--take-over") {
-            takeOver = true;
-        } else if (args[i].startsWith(u'-')) {
+    const QCommandLineOption runsOption(QStringLiteral("runs"), QString(), QStringLiteral("N"));
+    const QCommandLineOption forceOption(QStringLiteral("force"));
+    const QCommandLineOption takeOverOption(QStringLiteral("take-over"));
+    CommandArguments arguments(QStringLiteral("ginrei-cli make-demo"),
+                               {runsOption, forceOption, takeOverOption});
+    switch (arguments.parse(args, std::numeric_limits<qsizetype>::max())) {
+        case CommandArguments::Outcome::Parsed:
+            break;
+        case CommandArguments::Outcome::Help:
+            std::fputs(kUsageText, stdout);
+            std::fputs(kTakeOverHelp, stdout);
+            return 0;
+        case CommandArguments::Outcome::UnknownArgument:
+        case CommandArguments::Outcome::MissingValue:
             return usage("unknown option");
-        } else if (folderPath.isEmpty()) {
-            folderPath = args[i];
-        } else {
-            return usage("one folder only");
-        }
     }
+    if (arguments.positionalCount() > 1)
+        return usage("one folder only");
+    const QString folderPath = arguments.positional(0);
+    const int runs = arguments.isSet(runsOption) ? arguments.number(runsOption).value_or(0) : 1;
+    if (runs != 1 && runs != 2)
+        return usage("--runs takes 1 or 2");
+    const bool force = arguments.isSet(forceOption);
+    const bool takeOver = arguments.isSet(takeOverOption);
     if (folderPath.isEmpty())
         return usage("no folder given");
     if (!QDir().mkpath(folderPath)) {
@@ -270,7 +277,7 @@ int runMakeDemo(const QStringList& args) {
         store::EventFolder& folder = session.folder;
 
         folder.saveEventSettings(demoSettings(runs));
-        folder.savePointsOrScore(0);  // race points
+        folder.savePointsOrScore(storedPointsOrScore(PointsOrScore::RacePoints));
         folder.saveScoreParameters({100, 80, 60, 2, 0});
         for (int k = 1; k <= 10; ++k) {
             store::ClassRecord c = folder.loadClass(k);
@@ -285,10 +292,10 @@ int runMakeDemo(const QStringList& args) {
         folder.clearFinishOrder();
 
         session.progress = folder.loadProgress();
-        session.progress.timeDataCleared = 1;
-        session.progress.settingsSaved = 1;
-        session.progress.startListRegistered = 1;
-        session.progress.secondRunState = 0;
+        session.progress.timeDataCleared = progressFlag(true);
+        session.progress.settingsSaved = progressFlag(true);
+        session.progress.startListRegistered = progressFlag(true);
+        setSecondRunState(session.progress, SecondRunState::None);
         store::saveProgress(session);
         store::closeEventFolder(session);
     } catch (const store::StoreError& e) {

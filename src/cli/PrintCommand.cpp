@@ -293,7 +293,7 @@ QString phaseChoice(unsigned phases) {
 // offer only its classes; a command line can name others, and is refused
 // here as the program could never print them.
 bool withinEvent(const Session& session, const PrintArgs& a, Messenger& messenger) {
-    const bool twoRuns = session.eventRuns == 2;
+    const bool twoRuns = session.eventRuns == EventRuns::Two;
     if (isTwoRunPhase(a.phase) != twoRuns) {
         unsigned own = 0;
         for (int n = 0; n < 32; ++n) {
@@ -308,16 +308,16 @@ bool withinEvent(const Session& session, const PrintArgs& a, Messenger& messenge
     }
     if (a.overall)
         return true;
-    const bool classesInUse = session.settings.classOption != 0 && session.activeClassMode != 0;
-    const int classCount = classesInUse ? session.classes.classCount : 1;
+    const bool byClass = classesInUse(session);
+    const int classCount = byClass ? session.classes.classCount : 1;
     if (a.classNo > classCount) {
-        messenger.inform(classesInUse ? QStringLiteral("クラス%1はこの大会にありません。"
-                                                       "クラスは1から%2までです。")
-                                            .arg(a.classNo)
-                                            .arg(classCount)
-                                      : QStringLiteral("クラス分けのない大会です。"
-                                                       "--class 1 か --overall を指定して"
-                                                       "ください。"));
+        messenger.inform(byClass ? QStringLiteral("クラス%1はこの大会にありません。"
+                                                  "クラスは1から%2までです。")
+                                       .arg(a.classNo)
+                                       .arg(classCount)
+                                 : QStringLiteral("クラス分けのない大会です。"
+                                                  "--class 1 か --overall を指定して"
+                                                  "ください。"));
         return false;
     }
     return true;
@@ -373,8 +373,8 @@ int runPrint(int argc, char** argv) {
     Session session;
     reports::ReportState state;
     state.currentClass = a.classNo;
-    state.noClassSplit = a.overall ? 1 : 0;
-    state.omitHeader = a.noHeader ? 1 : 0;
+    state.noClassSplit = a.overall;
+    state.omitHeader = a.noHeader;
     state.font.name = a.gothic ? reports::gothicFontName() : reports::minchoFontName();
     state.font.size = a.size;
     StderrMessenger messenger;

@@ -1,3 +1,4 @@
+#include "cli/Arguments.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
 #include "cli/WriterLock.h"
@@ -46,32 +47,34 @@ bool setUpSession(Session& session, const store::WriteAccess& access, Phase phas
 }  // namespace
 
 int runRank(const QStringList& args) {
-    QString folderPath;
-    std::optional<Phase> phase;
-    bool overall = false, grid = false, takeOver = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == u"--help" || a == u"-h") {
+    const QCommandLineOption phaseOption(QStringLiteral("phase"), QString(), QStringLiteral("P"));
+    const QCommandLineOption overallOption(QStringLiteral("overall"));
+    const QCommandLineOption gridOption(QStringLiteral("grid"));
+    const QCommandLineOption takeOverOption(QStringLiteral("take-over"));
+    CommandArguments arguments(QStringLiteral("ginrei-cli rank"),
+                               {phaseOption, overallOption, gridOption, takeOverOption});
+    switch (arguments.parse(args, 1)) {
+        case CommandArguments::Outcome::Parsed:
+            break;
+        case CommandArguments::Outcome::Help:
             std::fputs(kRankUsage, stdout);
             return 0;
-        } else if (a == u"--phase") {
-            bool ok = i + 1 < args.size();
-            const int n = ok ? args[++i].toInt(&ok) : 0;
-            phase = timingPhaseFromNumber(n);
-            if (!ok)
-                return usage("--phase needs a number");
-        } else if (a == u"--overall") {
-            overall = true;
-        } else if (a == u"--grid") {
-            grid = true;
-        } else if (a == u"--take-over") {
-            takeOver = true;
-        } else if (a.startsWith(u"--") || !folderPath.isEmpty()) {
+        case CommandArguments::Outcome::UnknownArgument:
             return usage("unknown argument");
-        } else {
-            folderPath = a;
-        }
+        case CommandArguments::Outcome::MissingValue:
+            return usage("--phase needs a number");
     }
+    const QString folderPath = arguments.positional(0);
+    std::optional<Phase> phase;
+    if (arguments.isSet(phaseOption)) {
+        const std::optional<int> n = arguments.number(phaseOption);
+        if (!n)
+            return usage("--phase needs a number");
+        phase = timingPhaseFromNumber(*n);
+    }
+    const bool overall = arguments.isSet(overallOption);
+    const bool grid = arguments.isSet(gridOption);
+    const bool takeOver = arguments.isSet(takeOverOption);
     if (folderPath.isEmpty())
         return usage("no folder given");
     if (!phase)

@@ -2,6 +2,7 @@
 // screen. It records the race timer into an event folder, exactly as the
 // timing screen applies the frames, and prints one line per frame stored;
 // frames not stored, alarms and a silent timer go to stderr.
+#include "cli/Arguments.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
 #include "cli/WriterLock.h"
@@ -136,43 +137,39 @@ extern "C" void onStopSignal(int) {
 }  // namespace
 
 int runReceive(const QStringList& args) {
-    QString folderPath, portOverride;
-    std::optional<Phase> phase;
-    int maxFrames = 0;
-    bool takeOver = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        auto value = [&](QString* out) {
-            if (i + 1 >= args.size())
-                return false;
-            *out = args[++i];
-            return true;
-        };
-        QString v;
-        bool ok = true;
-        if (a == u"--help" || a == u"-h") {
+    const QCommandLineOption phaseOption(QStringLiteral("phase"), QString(), QStringLiteral("P"));
+    const QCommandLineOption portOption(QStringLiteral("port"), QString(),
+                                        QStringLiteral("DEVICE"));
+    const QCommandLineOption framesOption(QStringLiteral("frames"), QString(), QStringLiteral("N"));
+    const QCommandLineOption takeOverOption(QStringLiteral("take-over"));
+    CommandArguments arguments(QStringLiteral("ginrei-cli receive"),
+                               {phaseOption, portOption, framesOption, takeOverOption});
+    switch (arguments.parse(args, 1)) {
+        case CommandArguments::Outcome::Parsed:
+            break;
+        case CommandArguments::Outcome::Help:
             std::fputs(kUsage, stdout);
             return 0;
-        } else if (a == u"--phase") {
-            ok = value(&v);
-            const int n = ok ? v.toInt(&ok) : 0;
-            phase = timingPhaseFromNumber(n);
-        } else if (a == u"--port") {
-            ok = value(&portOverride) && !portOverride.trimmed().isEmpty();
-        } else if (a == u"--frames") {
-            ok = value(&v);
-            maxFrames = ok ? v.toInt(&ok) : 0;
-            ok = ok && maxFrames > 0;
-        } else if (a == u"--take-over") {
-            takeOver = true;
-        } else if (a.startsWith(u"--") || !folderPath.isEmpty()) {
+        case CommandArguments::Outcome::UnknownArgument:
             return usage("unknown argument");
-        } else {
-            folderPath = a;
-        }
-        if (!ok)
+        case CommandArguments::Outcome::MissingValue:
             return usage("option without a valid value");
     }
+    const QString folderPath = arguments.positional(0);
+    std::optional<Phase> phase;
+    if (arguments.isSet(phaseOption)) {
+        const std::optional<int> n = arguments.number(phaseOption);
+        if (!n)
+            return usage("option without a valid value");
+        phase = timingPhaseFromNumber(*n);
+    }
+    const QString portOverride = arguments.value(portOption);
+    if (arguments.isSet(portOption) && portOverride.trimmed().isEmpty())
+        return usage("option without a valid value");
+    const int maxFrames = arguments.number(framesOption).value_or(0);
+    if (arguments.isSet(framesOption) && maxFrames <= 0)
+        return usage("option without a valid value");
+    const bool takeOver = arguments.isSet(takeOverOption);
     if (folderPath.isEmpty())
         return usage("no folder given");
     if (!phase)
@@ -197,9 +194,9 @@ int runReceive(const QStringList& args) {
         putErrLine(QStringLiteral("ginrei-cli receive: ") + e.message());
         return 2;
     }
-    if ((phase == Phase::OneRun) != (session.eventRuns == 1)) {
+    if ((phase == Phase::OneRun) != (session.eventRuns == EventRuns::One)) {
         putErrLine(
-            session.eventRuns == 1
+            session.eventRuns == EventRuns::One
                 ? QStringLiteral("ginrei-cli receive: the event has one run: use --phase 2")
                 : QStringLiteral("ginrei-cli receive: the event has two runs: use --phase 4 or 5"));
         return 2;

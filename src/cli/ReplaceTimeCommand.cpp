@@ -1,6 +1,7 @@
 // ginrei-cli replace-time: the time of a competitor the timer missed,
 // from a backup timer's folder or the hand times, corrected by his ten
 // neighbours; stored only when asked to.
+#include "cli/Arguments.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
 #include "cli/WriterLock.h"
@@ -100,46 +101,38 @@ QString refusalText(const timing::ReplacementCalculation& calc) {
 }  // namespace
 
 int runReplaceTime(const QStringList& args) {
-    QString folderPath, backupFolder, handFile;
-    int run = 0, bib = 0;
-    bool apply = false, takeOver = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        auto value = [&](QString* out) {
-            if (i + 1 >= args.size())
-                return false;
-            *out = args[++i];
-            return true;
-        };
-        QString v;
-        bool ok = true;
-        if (a == u"--help" || a == u"-h") {
+    const QCommandLineOption runOption(QStringLiteral("run"), QString(), QStringLiteral("R"));
+    const QCommandLineOption bibOption(QStringLiteral("bib"), QString(), QStringLiteral("N"));
+    const QCommandLineOption backupOption(QStringLiteral("backup"), QString(),
+                                          QStringLiteral("FOLDER_B"));
+    const QCommandLineOption handOption(QStringLiteral("hand"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption applyOption(QStringLiteral("apply"));
+    const QCommandLineOption takeOverOption(QStringLiteral("take-over"));
+    CommandArguments arguments(
+        QStringLiteral("ginrei-cli replace-time"),
+        {runOption, bibOption, backupOption, handOption, applyOption, takeOverOption});
+    switch (arguments.parse(args, 1)) {
+        case CommandArguments::Outcome::Parsed:
+            break;
+        case CommandArguments::Outcome::Help:
             std::fputs(kUsage, stdout);
             return 0;
-        } else if (a == u"--run") {
-            ok = value(&v);
-            run = ok ? v.toInt(&ok) : 0;
-            ok = ok && (run == 1 || run == 2);
-        } else if (a == u"--bib") {
-            ok = value(&v);
-            bib = ok ? v.toInt(&ok) : 0;
-            ok = ok && bib >= 1 && bib <= 999;
-        } else if (a == u"--backup") {
-            ok = value(&backupFolder);
-        } else if (a == u"--hand") {
-            ok = value(&handFile);
-        } else if (a == u"--apply") {
-            apply = true;
-        } else if (a == u"--take-over") {
-            takeOver = true;
-        } else if (a.startsWith(u"--") || !folderPath.isEmpty()) {
+        case CommandArguments::Outcome::UnknownArgument:
             return usage("unknown argument");
-        } else {
-            folderPath = a;
-        }
-        if (!ok)
+        case CommandArguments::Outcome::MissingValue:
             return usage("option without a valid value");
     }
+    const QString folderPath = arguments.positional(0);
+    const int run = arguments.number(runOption).value_or(0);
+    if (arguments.isSet(runOption) && run != 1 && run != 2)
+        return usage("option without a valid value");
+    const int bib = arguments.number(bibOption).value_or(0);
+    if (arguments.isSet(bibOption) && (bib < 1 || bib > 999))
+        return usage("option without a valid value");
+    const QString backupFolder = arguments.value(backupOption);
+    const QString handFile = arguments.value(handOption);
+    const bool apply = arguments.isSet(applyOption);
+    const bool takeOver = arguments.isSet(takeOverOption);
     if (folderPath.isEmpty())
         return usage("no folder given");
     if (run == 0 || bib == 0)
@@ -171,12 +164,13 @@ int runReplaceTime(const QStringList& args) {
                    : shell::openCompetitionReadOnly(session, folderPath, messenger);
         if (entry == shell::CompetitionEntry::Stay)
             return 2;
-        if (run == 2 && session.eventRuns != 2) {
+        if (run == 2 && session.eventRuns != EventRuns::Two) {
             say(QStringLiteral("the event has one run"));
             return 2;
         }
         session.menuMode =
-            run == 2 ? Phase::Run2 : (session.eventRuns == 2 ? Phase::Run1 : Phase::OneRun);
+            run == 2 ? Phase::Run2
+                     : (session.eventRuns == EventRuns::Two ? Phase::Run1 : Phase::OneRun);
         std::map<int, int> times;
         if (source == timing::ReplacementSource::Backup) {
             times = timing::backupTimes(backupFolder, run);

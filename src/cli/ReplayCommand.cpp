@@ -4,6 +4,7 @@
 // ranking are rebuilt by applying the journalled frames through the timing
 // engine and the journalled hand changes in their order, as the timing
 // screen did when they happened.
+#include "cli/Arguments.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
 #include "cli/WriterLock.h"
@@ -129,32 +130,31 @@ void initialiseRaceData(Session& session, int fromRun) {
 }  // namespace
 
 int runReplay(const QStringList& args) {
-    QString folderPath, journalPath, intoPath;
-    int run = 0;
-    bool foreign = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == u"--help" || a == u"-h") {
+    const QCommandLineOption journalOption(QStringLiteral("journal"), QString(),
+                                           QStringLiteral("FILE"));
+    const QCommandLineOption intoOption(QStringLiteral("into"), QString(),
+                                        QStringLiteral("NEWFOLDER"));
+    const QCommandLineOption foreignOption(QStringLiteral("foreign"));
+    const QCommandLineOption runOption(QStringLiteral("run"), QString(), QStringLiteral("R"));
+    CommandArguments arguments(QStringLiteral("ginrei-cli replay"),
+                               {journalOption, intoOption, foreignOption, runOption});
+    switch (arguments.parse(args, 1)) {
+        case CommandArguments::Outcome::Parsed:
+            break;
+        case CommandArguments::Outcome::Help:
             std::fputs(kUsage, stdout);
             return 0;
-        } else if (a == u"--journal" && hasValue) {
-            journalPath = args[++i];
-        } else if (a == u"--into" && hasValue) {
-            intoPath = args[++i];
-        } else if (a == u"--foreign") {
-            foreign = true;
-        } else if (a == u"--run" && hasValue) {
-            bool ok = false;
-            run = args[++i].toInt(&ok);
-            if (!ok || (run != 1 && run != 2))
-                return usage("--run must be 1 or 2");
-        } else if (a.startsWith(u"--") || !folderPath.isEmpty()) {
+        case CommandArguments::Outcome::UnknownArgument:
+        case CommandArguments::Outcome::MissingValue:
             return usage("unknown argument or option without a value");
-        } else {
-            folderPath = a;
-        }
     }
+    const QString folderPath = arguments.positional(0);
+    const QString journalPath = arguments.value(journalOption);
+    const QString intoPath = arguments.value(intoOption);
+    const bool foreign = arguments.isSet(foreignOption);
+    const int run = arguments.number(runOption).value_or(0);
+    if (arguments.isSet(runOption) && run != 1 && run != 2)
+        return usage("--run must be 1 or 2");
     if (folderPath.isEmpty() || journalPath.isEmpty() || intoPath.isEmpty())
         return usage("FOLDER, --journal and --into are needed");
     if (store::platform::pathKind(folderPath) != store::platform::PathKind::Directory)
@@ -244,13 +244,14 @@ int runReplay(const QStringList& args) {
     try {
         store::openEventFolder(session, *access);
         session.settings = session.folder.loadEventSettings();
-        session.activeClassMode = session.settings.classOption;
+        session.activeClassMode = classOptionOf(session.settings);
         store::buildClassTable(session);
-        session.eventRuns = session.settings.runsOption + 1;
-        session.prefectureMode = session.settings.prefectureOption + 1;
+        session.eventRuns = eventRunsFromOption(session.settings.runsOption)
+                                .value_or(run == 2 ? EventRuns::Two : EventRuns::One);
+        session.prefectureMode = prefectureColumnFromOption(session.settings.prefectureOption);
         session.bibOffset = session.settings.bibOffsetSetting;
         store::loadProgress(session);
-        if (session.progress.timeDataCleared == 1 || run == 2)
+        if (isProgressFlagSet(session.progress.timeDataCleared) || run == 2)
             initialiseRaceData(session, run == 2 ? 2 : 1);
 
         timing::TimingEngine engine(session, messenger);

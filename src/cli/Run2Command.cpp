@@ -1,3 +1,4 @@
+#include "cli/Arguments.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
 #include "cli/WriterLock.h"
@@ -36,48 +37,50 @@ int usage(const char* why) {
     return 2;
 }
 
-// A count typed after an option: a whole number, or nullopt.
-std::optional<int> number(const QStringList& args, int& i) {
-    if (i + 1 >= args.size())
-        return std::nullopt;
-    bool ok = false;
-    const int value = args[++i].toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
-
 }  // namespace
 
 int runRun2(const QStringList& args) {
-    QString folderPath;
-    std::optional<int> classNo, limit, reverse;
-    bool overall = false, sameOrder = false, takeOver = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == u"--help" || a == u"-h") {
+    const QCommandLineOption classOption(QStringLiteral("class"), QString(), QStringLiteral("K"));
+    const QCommandLineOption limitOption(QStringLiteral("limit"), QString(), QStringLiteral("L"));
+    const QCommandLineOption reverseOption(QStringLiteral("reverse"), QString(),
+                                           QStringLiteral("R"));
+    const QCommandLineOption overallOption(QStringLiteral("overall"));
+    const QCommandLineOption sameOrderOption(QStringLiteral("same-order"));
+    const QCommandLineOption takeOverOption(QStringLiteral("take-over"));
+    CommandArguments arguments(
+        QStringLiteral("ginrei-cli run2"),
+        {classOption, limitOption, reverseOption, overallOption, sameOrderOption, takeOverOption});
+    // The message for a count that is missing or no whole number.
+    const auto countMissing = [](const QString& option) {
+        if (option == u"--class")
+            return usage("--class needs a class number");
+        return usage(option == u"--limit" ? "--limit needs a number" : "--reverse needs a number");
+    };
+    switch (arguments.parse(args, 1)) {
+        case CommandArguments::Outcome::Parsed:
+            break;
+        case CommandArguments::Outcome::Help:
             std::fputs(kRun2Usage, stdout);
             std::fputs(kTakeOverHelp, stdout);
             return 0;
-        } else if (a == u"--class") {
-            if (!(classNo = number(args, i)))
-                return usage("--class needs a class number");
-        } else if (a == u"--limit") {
-            if (!(limit = number(args, i)))
-                return usage("--limit needs a number");
-        } else if (a == u"--reverse") {
-            if (!(reverse = number(args, i)))
-                return usage("--reverse needs a number");
-        } else if (a == u"--overall") {
-            overall = true;
-        } else if (a == u"--same-order") {
-            sameOrder = true;
-        } else if (a == u"--take-over") {
-            takeOver = true;
-        } else if (a.startsWith(u"--") || !folderPath.isEmpty()) {
+        case CommandArguments::Outcome::UnknownArgument:
             return usage("unknown argument");
-        } else {
-            folderPath = a;
-        }
+        case CommandArguments::Outcome::MissingValue:
+            return countMissing(arguments.optionWithoutValue());
     }
+    const QString folderPath = arguments.positional(0);
+    const std::optional<int> classNo = arguments.number(classOption);
+    const std::optional<int> limit = arguments.number(limitOption);
+    const std::optional<int> reverse = arguments.number(reverseOption);
+    if (arguments.isSet(classOption) && !classNo)
+        return countMissing(QStringLiteral("--class"));
+    if (arguments.isSet(limitOption) && !limit)
+        return countMissing(QStringLiteral("--limit"));
+    if (arguments.isSet(reverseOption) && !reverse)
+        return countMissing(QStringLiteral("--reverse"));
+    const bool overall = arguments.isSet(overallOption);
+    const bool sameOrder = arguments.isSet(sameOrderOption);
+    const bool takeOver = arguments.isSet(takeOverOption);
     if (folderPath.isEmpty())
         return usage("no folder given");
     if (overall == classNo.has_value())
@@ -109,7 +112,7 @@ int runRun2(const QStringList& args) {
         return 2;
     }
     startorder::ClassDivision classes;
-    classes.classesInUse = session.settings.classOption != 0 && session.activeClassMode != 0;
+    classes.classesInUse = classesInUse(session);
     classes.classCount = classes.classesInUse ? session.classes.classCount : 1;
 
     startorder::RunTwoRequest request;

@@ -1,3 +1,4 @@
+#include "cli/Arguments.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
 
@@ -28,25 +29,25 @@ int usage(const QString& why) {
 }  // namespace
 
 int runServe(const QStringList& args) {
-    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
-        std::fputs(kServeUsage, stdout);
-        return 0;
+    const QCommandLineOption portOption(QStringLiteral("port"), QString(), QStringLiteral("PORT"));
+    const QCommandLineOption bindOption(QStringLiteral("bind"), QString(),
+                                        QStringLiteral("ADDRESS"));
+    CommandArguments arguments(QStringLiteral("ginrei-cli serve"), {portOption, bindOption});
+    switch (arguments.parse(args, 1)) {
+        case CommandArguments::Outcome::Parsed:
+            break;
+        case CommandArguments::Outcome::Help:
+            std::fputs(kServeUsage, stdout);
+            return 0;
+        case CommandArguments::Outcome::UnknownArgument:
+            return usage(
+                QStringLiteral("unexpected argument '%1'").arg(arguments.unknownArgument()));
+        case CommandArguments::Outcome::MissingValue:
+            return usage(QStringLiteral("%1 needs a value").arg(arguments.optionWithoutValue()));
     }
-    QString folder;
-    QString portText;
-    QString bindText;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("--port") || a == QLatin1String("--bind")) {
-            if (i + 1 >= args.size())
-                return usage(QStringLiteral("%1 needs a value").arg(a));
-            (a == QLatin1String("--port") ? portText : bindText) = args[++i];
-        } else if (a.startsWith(u'-') || !folder.isEmpty()) {
-            return usage(QStringLiteral("unexpected argument '%1'").arg(a));
-        } else {
-            folder = a;
-        }
-    }
+    const QString folder = arguments.positional(0);
+    const QString portText = arguments.value(portOption);
+    const QString bindText = arguments.value(bindOption);
     if (folder.isEmpty())
         return usage(QStringLiteral("expected FOLDER"));
     if (portText.isEmpty())

@@ -4,7 +4,11 @@ namespace ginrei {
 
 void Session::resetToStartup() {
     progress = {};
-    eventRuns = prefectureMode = bibOffset = activeClassMode = pointsOrScore = 0;
+    eventRuns = EventRuns::One;
+    prefectureMode = PrefectureColumn::None;
+    bibOffset = 0;
+    activeClassMode = ClassOption::None;
+    pointsOrScore = PointsOrScore::RacePoints;
     menuMode = Phase::Registration;
     scoreParameters = {};
     genderNames = {QStringLiteral("男子"), QStringLiteral("女子"), QStringLiteral("　　")};
@@ -28,6 +32,36 @@ void Session::resetToStartup() {
     competitorCount = 0;
     classes = {};
     settings = {};
+}
+
+bool classesInUse(const Session& session) {
+    return classOptionOf(session.settings) != ClassOption::None &&
+           session.activeClassMode != ClassOption::None;
+}
+
+ClassTable classTableInUse(const Session& session) {
+    if (classesInUse(session))
+        return session.classes;
+    ClassTable whole;
+    whole.classCount = 1;
+    whole.classNames[1] = QStringLiteral("クラス１");
+    whole.classNames[2] = QStringLiteral("一括");
+    whole.classEntrants[1] = session.competitorCount;
+    return whole;
+}
+
+QString genderName(const Session& session) {
+    const int sex = session.settings.sexOption;
+    return sex >= 0 && sex < static_cast<int>(session.genderNames.size())
+               ? session.genderNames[static_cast<std::size_t>(sex)]
+               : QString();
+}
+
+QString disciplineName(const Session& session) {
+    const int discipline = session.settings.disciplineOption;
+    return discipline >= 0 && discipline < static_cast<int>(session.disciplineNames.size())
+               ? session.disciplineNames[static_cast<std::size_t>(discipline)]
+               : QString();
 }
 
 }  // namespace ginrei

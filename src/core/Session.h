@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EventModes.h"
 #include "core/Phase.h"
 #include "core/store/CompetitorRecords.h"
 #include "core/store/EventFolder.h"
@@ -40,12 +41,14 @@ struct Session {
     QString workingFolder;      // where forudaname.dat lives
 
     store::ProgressRecord progress;
-    int eventRuns = 0;
-    int prefectureMode = 0;
+    EventRuns eventRuns = EventRuns::One;
+    PrefectureColumn prefectureMode = PrefectureColumn::None;
     int bibOffset = 0;
-    int activeClassMode = 0;
+    // The class mode in force: set from the class option when the event
+    // is entered or the option is clicked on the basic settings screen.
+    ClassOption activeClassMode = ClassOption::None;
     Phase menuMode = Phase::Registration;  // set by the menus
-    int pointsOrScore = 0;
+    PointsOrScore pointsOrScore = PointsOrScore::RacePoints;
     std::array<int, 5> scoreParameters{};
     std::array<QString, 3> genderNames;
     std::array<QString, 5> disciplineNames;
@@ -59,5 +62,19 @@ struct Session {
     // The event settings buffer (Kihon.dat record 1).
     store::EventSettings settings;
 };
+
+// Whether the field is divided into classes: the event has a class option
+// and the class mode in force is not "none". Otherwise the whole field is
+// one class.
+bool classesInUse(const Session& session);
+
+// The class table the event is worked with: the session's when classes are
+// in use, otherwise the whole field as the one class "クラス１".
+ClassTable classTableInUse(const Session& session);
+
+// The names of the event's sex and discipline as the reports print them;
+// empty for a number that names none.
+QString genderName(const Session& session);
+QString disciplineName(const Session& session);
 
 }  // namespace ginrei

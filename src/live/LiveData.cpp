@@ -1,5 +1,6 @@
 #include "live/LiveData.h"
 
+#include "core/EventModes.h"
 #include "core/results/ResultList.h"
 #include "core/store/CompetitorRecords.h"
 #include "core/store/EventFolder.h"
@@ -120,8 +121,8 @@ std::vector<int> rebuiltOrder(const store::EventFolder& folder,
 // one another, class 1 first.
 std::vector<int> storedRunTwoOrder(const QString& folderPath, const store::EventSettings& settings,
                                    int classCount) {
-    const startorder::ClassDivision classes{settings.classOption != 0 && classCount > 0,
-                                            classCount};
+    const startorder::ClassDivision classes{
+        classOptionOf(settings) != ClassOption::None && classCount > 0, classCount};
     const store::EventFolder folder(folderPath);
     const QString classLimitsName = QStringLiteral("Katto2th.dat");
     const QString fieldLimitsName = QStringLiteral("Katto2thtotal.dat");
@@ -200,7 +201,7 @@ LiveEvent readLiveEvent(const QString& folderPath) {
     event.eventName = settings.eventName.trimmed();
     event.venue = settings.venue.trimmed();
     event.eventDate = settings.eventDate.trimmed();
-    event.twoRuns = settings.runsOption == 1;
+    event.twoRuns = eventRunsFromOption(settings.runsOption) == EventRuns::Two;
 
     const QByteArray startSlots =
         readRecords(folderPath, store::EventFolder::fileName(Folder::StartList),
@@ -215,7 +216,7 @@ LiveEvent readLiveEvent(const QString& folderPath) {
     // Classes: the names in the class table, up to the first blank one, when
     // the event ranks by class; one field otherwise.
     std::vector<QString> classNames;
-    if (settings.classOption != 0) {
+    if (classOptionOf(settings) != ClassOption::None) {
         const QByteArray classes =
             readRecords(folderPath, store::EventFolder::fileName(Folder::Classes),
                         store::ClassRecord::Size, MaxClasses);
@@ -276,7 +277,7 @@ LiveEvent readLiveEvent(const QString& folderPath) {
         const store::ProgressRecord progress = store::decodeRecord<store::ProgressRecord>(
             readRecords(folderPath, store::EventFolder::fileName(Folder::Progress),
                         store::ProgressRecord::Size, 1));
-        event.runTwoOrderBuilt = progress.secondRunState != 0;
+        event.runTwoOrderBuilt = secondRunStateOf(progress) != SecondRunState::None;
         if (event.runTwoOrderBuilt) {
             event.runTwoOrder = storedRunTwoOrder(
                 folderPath, settings, withClasses ? static_cast<int>(classNames.size()) : 0);
@@ -289,7 +290,10 @@ LiveEvent readLiveEvent(const QString& folderPath) {
             return c.h2 > 0 || isOutStatus(c.s2) || isOutStatus(c.s1);
         return c.h1 > 0 || isOutStatus(c.s1);
     };
-    for (const int bib : startedInRun(folderPath, event.currentRun)) {
+    const std::vector<int> started = startedInRun(folderPath, event.currentRun);
+    if (!started.empty() && event.find(started.back()))
+        event.lastStarted = started.back();
+    for (const int bib : started) {
         const LiveCompetitor* c = event.find(bib);
         if (c && !hasResult(*c))
             event.onCourse.push_back(bib);

@@ -70,6 +70,9 @@ struct LiveEvent {
     // The next few of the current run's start order after the last one who
     // started or finished, with no result and not on course.
     std::vector<int> nextToStart;
+    // The last to start in the current run (a start frame in today's
+    // journal), finished or not; 0 when nobody has started it.
+    int lastStarted = 0;
 
     // The competitor of `bib`, or null when the bib is not in the start list.
     const LiveCompetitor* find(int bib) const;

@@ -138,6 +138,9 @@ QString nav(const LiveEvent& event) {
         "<a href=\"/ranking\">総合</a><a href=\"/startlist/1\">スタートリスト1本目</a>");
     if (event.twoRuns)
         s += QStringLiteral("<a href=\"/startlist/2\">スタートリスト2本目</a>");
+    s += QStringLiteral(
+        "<a href=\"/announcer/start\">放送スタート</a><a "
+        "href=\"/announcer/finish\">放送ゴール</a>");
     return s + QStringLiteral("</nav>");
 }
 
@@ -279,6 +282,65 @@ QString startListMain(const LiveEvent& event, int run) {
     return s + QStringLiteral("</table>");
 }
 
+// The announcer's pages: one competitor in large type (bib, name,
+// affiliation and, at the finish, the run's time and the two-run total),
+// then those who start next. Read-only: the confirmation stays in the
+// finish window of the timing PC.
+const char16_t kAnnouncerStyle[] =
+    uR"(<style>
+.panel{font-size:2.2em;line-height:1.25;padding:.3em .2em;border-bottom:3px solid #0b3d91}
+.panel .bib{font-size:1.4em;font-weight:bold;color:#0b3d91}
+.panel .time{font-variant-numeric:tabular-nums}
+.panel .label{font-size:.5em;color:#555;margin-right:.5em}
+</style>)";
+
+QString announcerPanel(const LiveEvent& event, const QString& id, int bib, bool withTimes) {
+    const LiveCompetitor* c = bib > 0 ? event.find(bib) : nullptr;
+    if (!c)
+        return QStringLiteral(
+                   "<div class=\"panel\" id=\"%1\"><span class=\"label\">"
+                   "まだいません</span></div>")
+            .arg(id);
+    QString s = QStringLiteral(
+                    "<div class=\"panel\" id=\"%1\" data-bib=\"%2\">"
+                    "<div><span class=\"label\">ｾﾞｯｹﾝ</span>"
+                    "<span class=\"bib\">%2</span></div>"
+                    "<div>%3</div><div>%4</div>")
+                    .arg(id)
+                    .arg(bib)
+                    .arg(esc(c->name), esc(c->affiliation));
+    if (withTimes) {
+        const bool runTwo = event.currentRun == 2;
+        const int time = runTwo ? c->h2 : c->h1;
+        s += QStringLiteral(
+                 "<div><span class=\"label\">%1</span><span class=\"time\" "
+                 "id=\"time\">%2</span></div>")
+                 .arg(runTwo ? QStringLiteral("２本目") : QStringLiteral("タイム"),
+                      hundredthsText(time));
+        if (runTwo && c->h1 > 0 && c->h2 > 0)
+            s += QStringLiteral(
+                     "<div><span class=\"label\">合計</span><span class=\"time\" "
+                     "id=\"total\">%1</span></div>")
+                     .arg(hundredthsText(c->h1 + c->h2));
+    }
+    return s + QStringLiteral("</div>");
+}
+
+QString announcerMain(const LiveEvent& event, bool finish) {
+    QString s = QString::fromUtf16(kAnnouncerStyle);
+    if (finish) {
+        const std::vector<LiveFinish> last = event.lastFinishers(1);
+        s += QStringLiteral("<h2>ゴール（%1本目）</h2>").arg(event.currentRun);
+        s += announcerPanel(event, QStringLiteral("announcer-finish"),
+                            last.empty() ? 0 : last.front().bib, true);
+    } else {
+        s += QStringLiteral("<h2>スタート（%1本目）</h2>").arg(event.currentRun);
+        s += announcerPanel(event, QStringLiteral("announcer-start"), event.lastStarted, false);
+    }
+    return s + personTable(event, QStringLiteral("次のスタート"), QStringLiteral("next"),
+                           event.nextToStart);
+}
+
 LiveReply html(const LiveEvent& event, const QString& title, const QString& main, bool fragment) {
     return {200, kHtml, (fragment ? main : page(event, title, main)).toUtf8()};
 }
@@ -322,6 +384,12 @@ LiveReply renderLive(const LiveEvent& event, qint64 version, const LiveQuery& qu
                 return html(event, QStringLiteral("スタートリスト"), startListMain(event, run),
                             query.fragment);
             break;
+        case LiveView::AnnouncerStart:
+            return html(event, QStringLiteral("スタート選手"), announcerMain(event, false),
+                        query.fragment);
+        case LiveView::AnnouncerFinish:
+            return html(event, QStringLiteral("ゴール選手"), announcerMain(event, true),
+                        query.fragment);
         case LiveView::EventApi:
             return json(eventJson(event, version));
         case LiveView::ResultsApi: {

@@ -17,14 +17,17 @@ struct LiveReply {
 // What a browser or a scoreboard asks for. The server's routes name the
 // view; `arg` is the path segment after it (a class, a run, "overall").
 enum class LiveView {
-    Front,         // /                  last finishers, on course, next
-    Ranking,       // /ranking[/K]       overall or class K
-    StartList,     // /startlist/R
-    EventApi,      // /api/event
-    ResultsApi,    // /api/results
-    RankingApi,    // /api/ranking/K, /api/ranking/overall
-    StartListApi,  // /api/startlist/R
-    FinishesApi,   // /api/finishes/R
+    Front,            // /                  last finishers, on course, next
+    Ranking,          // /ranking[/K]       overall or class K
+    StartList,        // /startlist/R
+    EventApi,         // /api/event
+    ResultsApi,       // /api/results
+    RankingApi,       // /api/ranking/K, /api/ranking/overall
+    StartListApi,     // /api/startlist/R
+    FinishesApi,      // /api/finishes/R
+    AnnouncerStart,   // /announcer/start   the competitor who started last, the next starters
+    AnnouncerFinish,  // /announcer/finish  the last finisher with the run-2 total, the next
+                      // starters
 };
 
 struct LiveQuery {

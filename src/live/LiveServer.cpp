@@ -72,6 +72,8 @@ constexpr Route kRoutes[] = {
     {"/api/ranking/<arg>", LiveView::RankingApi},
     {"/api/startlist/<arg>", LiveView::StartListApi},
     {"/api/finishes/<arg>", LiveView::FinishesApi},
+    {"/announcer/start", LiveView::AnnouncerStart},
+    {"/announcer/finish", LiveView::AnnouncerFinish},
 };
 
 bool asksToClose(const QHttpServerRequest& request) {

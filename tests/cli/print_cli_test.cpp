@@ -352,7 +352,7 @@ TEST(PrintCli, ResultsPdfMarksATimeTypedByHandAndEndsWithTheLegend) {
         bibs = timeThreeOfClassOne(s);
         // The second time typed over by hand on the timing screen, which
         // journals the change.
-        s.eventRuns = 1;
+        s.eventRuns = ginrei::EventRuns::One;
         s.menuMode = ginrei::Phase::OneRun;
         ginrei::test::RecordingMessenger messenger;
         EXPECT_TRUE(ginrei::timing::storeCorrection(s, messenger, bibs.value(1),

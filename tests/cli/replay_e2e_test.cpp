@@ -126,9 +126,9 @@ void correctByHand(const QString& folder, int phase, int bib, const char* minute
     Session s;
     test::openEventFolder(s, folder);
     s.settings = s.folder.loadEventSettings();
-    s.activeClassMode = s.settings.classOption;
+    s.activeClassMode = classOptionOf(s.settings);
     store::buildClassTable(s);
-    s.eventRuns = 2;
+    s.eventRuns = EventRuns::Two;
     s.menuMode = phaseFromNumber(phase).value();
     RecordingMessenger messenger;
     ASSERT_TRUE(timing::storeCorrection(s, messenger, bib, QString::fromLatin1(minutes),

@@ -130,45 +130,60 @@ bool waitUntil(const std::function<bool()>& done, int ms) {
     return true;
 }
 
-TEST(LiveBrowser, ANewFinishAppearsOnTheOpenRankingPageWithoutAReload) {
-    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-    if (chromium.isEmpty())
-        GTEST_SKIP() << "chromium is not installed";
-    test::coreApplication();
+// A debugging session on the page the browser opened at `path`; empty when
+// none came up.
+QString attachToPage(Browser& browser, const QString& path) {
+    QString target;
+    if (!waitUntil(
+            [&] {
+                const QJsonObject r = browser.call(QStringLiteral("Target.getTargets"));
+                for (const auto& t : r[QStringLiteral("targetInfos")].toArray()) {
+                    const QJsonObject info = t.toObject();
+                    if (info[QStringLiteral("type")].toString() == QLatin1String("page") &&
+                        info[QStringLiteral("url")].toString().contains(path))
+                        target = info[QStringLiteral("targetId")].toString();
+                }
+                return !target.isEmpty();
+            },
+            10000))
+        return {};
+    return browser
+        .call(QStringLiteral("Target.attachToTarget"),
+              {{QStringLiteral("targetId"), target},
+               {QStringLiteral("flatten"), true}})[QStringLiteral("sessionId")]
+        .toString();
+}
 
+// The one-run race of the fixture with bib 9 entered and still to come,
+// served on the loopback address, for a headless Chromium (skipped when
+// it is not installed).
+class LiveBrowser : public ::testing::Test {
+protected:
+    void SetUp() override {
+        chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+        if (chromium.isEmpty())
+            GTEST_SKIP() << "chromium is not installed";
+        test::coreApplication();
+        ginrei::test::openFolderFiles(folder);
+        test::writeOneRunRace(folder);
+        test::enterCompetitor(folder, 9, QStringLiteral("1"), QStringLiteral("高橋三郎"));
+        ASSERT_TRUE(server.start(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
+    }
+
+    QString chromium;
     test::TempFolder dir;
-    store::EventFolder folder(dir.path());
-    ginrei::test::openFolderFiles(folder);
-    test::writeOneRunRace(folder);
-    test::enterCompetitor(folder, 9, QStringLiteral("1"), QStringLiteral("高橋三郎"));
-    test::enterCompetitor(folder, 10, QStringLiteral("1"), QStringLiteral("伊藤四郎"));
-    live::LiveServer server(dir.path());
+    store::EventFolder folder{dir.path()};
+    live::LiveServer server{dir.path()};
     QString error;
-    ASSERT_TRUE(server.start(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
+};
+
+TEST_F(LiveBrowser, ANewFinishAppearsOnTheOpenRankingPageWithoutAReload) {
+    test::enterCompetitor(folder, 10, QStringLiteral("1"), QStringLiteral("伊藤四郎"));
 
     Browser browser;
     ASSERT_TRUE(browser.start(chromium,
                               QStringLiteral("http://127.0.0.1:%1/ranking/1").arg(server.port())));
-    // The page that was opened, and a debugging session on it.
-    QString target;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QJsonObject r = browser.call(QStringLiteral("Target.getTargets"));
-            for (const auto& t : r[QStringLiteral("targetInfos")].toArray()) {
-                const QJsonObject info = t.toObject();
-                if (info[QStringLiteral("type")].toString() == QLatin1String("page") &&
-                    info[QStringLiteral("url")].toString().contains(QLatin1String("/ranking/1")))
-                    target = info[QStringLiteral("targetId")].toString();
-            }
-            return !target.isEmpty();
-        },
-        10000));
-    const QString session =
-        browser
-            .call(QStringLiteral("Target.attachToTarget"),
-                  {{QStringLiteral("targetId"), target},
-                   {QStringLiteral("flatten"), true}})[QStringLiteral("sessionId")]
-            .toString();
+    const QString session = attachToPage(browser, QStringLiteral("/ranking/1"));
     ASSERT_FALSE(session.isEmpty());
     ASSERT_TRUE(waitUntil([&] { return server.streamCount() == 1; }, 10000));
     const QString rowOfNine =
@@ -226,6 +241,31 @@ TEST(LiveBrowser, ANewFinishAppearsOnTheOpenRankingPageWithoutAReload) {
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("live_ranking.png")));
     if (png.open(QIODevice::WriteOnly))
         png.write(QByteArray::fromBase64(shot[QStringLiteral("data")].toString().toLatin1()));
+}
+
+// The announcer's page on a tablet: a finish shows up on it without a
+// reload.
+TEST_F(LiveBrowser, TheAnnouncerFinishPageShowsANewFinisherWithoutAReload) {
+    Browser browser;
+    ASSERT_TRUE(browser.start(
+        chromium, QStringLiteral("http://127.0.0.1:%1/announcer/finish").arg(server.port())));
+    const QString session = attachToPage(browser, QStringLiteral("/announcer/finish"));
+    ASSERT_FALSE(session.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return server.streamCount() == 1; }, 10000));
+    const QString shownBib =
+        QStringLiteral("document.getElementById('announcer-finish').getAttribute('data-bib')");
+    EXPECT_EQ(browser.evaluate(session, shownBib).toString(), QStringLiteral("4"));
+    browser.evaluate(session, QStringLiteral("window.stillTheSamePage = true"));
+
+    test::saveRace(folder, 9, "058.00 ", 0);
+    folder.sync(store::EventFolder::FolderFile::Race);
+    test::writeFinishOrder(folder, 1, {2, 1, 8, 4, 9});
+    folder.sync(store::EventFolder::FolderFile::FinishOrder1);
+    EXPECT_TRUE(waitUntil(
+        [&] { return browser.evaluate(session, shownBib).toString() == QLatin1String("9"); },
+        5000));
+    EXPECT_TRUE(
+        browser.evaluate(session, QStringLiteral("window.stillTheSamePage === true")).toBool());
 }
 
 }  // namespace

@@ -335,3 +335,37 @@ TEST(LiveRenderNames, AClassNameWithPlaceholdersIsShownAsWritten) {
 }
 
 }  // namespace
+
+// The announcer's pages: at the finish the last finisher of the run being
+// raced, in run 2 with the total of both runs; at the start the last to
+// start; both with those who start next.
+TEST(LiveRenderAnnouncer, FinishShowsTheLastFinisherWithTheTotalAndStartTheLastStarter) {
+    test::TempFolder dir;
+    store::EventFolder folder(dir.path());
+    ginrei::test::openFolderFiles(folder);
+    test::writeEvent(folder, true, {});
+    for (int bib = 1; bib <= 3; ++bib) test::enterCompetitor(folder, bib, QString());
+    const auto page = [&](live::LiveView view) {
+        const live::LiveReply r =
+            live::renderLive(live::readLiveEvent(dir.path()), 1, {view, QString(), true});
+        EXPECT_EQ(r.status, 200);
+        return QString::fromUtf8(r.body);
+    };
+    EXPECT_TRUE(page(live::LiveView::AnnouncerFinish).contains(QStringLiteral("まだいません")));
+
+    test::saveRace(folder, 1, "100.00 ", 0, "059.50 ", 0);
+    test::saveRace(folder, 2, "101.00 ", 0);
+    test::saveRace(folder, 3, "102.00 ", 0);
+    test::writeFinishOrder(folder, 1, {1, 2, 3});
+    test::writeFinishOrder(folder, 2, {1});
+    test::journalStarts(dir.path(), 2, {1, 2});
+    const QString finish = page(live::LiveView::AnnouncerFinish);
+    EXPECT_TRUE(finish.contains(QStringLiteral("id=\"announcer-finish\" data-bib=\"1\"")));
+    EXPECT_TRUE(finish.contains(QStringLiteral("<span class=\"time\" id=\"time\">59.50</span>")));
+    EXPECT_TRUE(
+        finish.contains(QStringLiteral("<span class=\"time\" id=\"total\">1:59.50</span>")));
+    const QString start = page(live::LiveView::AnnouncerStart);
+    EXPECT_TRUE(start.contains(QStringLiteral("id=\"announcer-start\" data-bib=\"2\"")));
+    EXPECT_FALSE(start.contains(QStringLiteral("id=\"total\"")));
+    EXPECT_TRUE(start.contains(QStringLiteral("id=\"next\"")));  // those who start next
+}

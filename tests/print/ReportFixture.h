@@ -24,9 +24,9 @@ protected:
         session.settings.eventDate = QStringLiteral("2027/01/10");
         session.settings.disciplineOption = 3;
         session.settings.sexOption = 0;
-        session.eventRuns = 1;
-        session.prefectureMode = 1;
-        session.activeClassMode = 0;
+        session.eventRuns = EventRuns::One;
+        session.prefectureMode = PrefectureColumn::Prefecture;
+        session.activeClassMode = ClassOption::None;
         session.menuMode = Phase::PreRaceOneRun;
         state.font = {QStringLiteral("ＭＳ 明朝"), 10};
     }
@@ -40,7 +40,7 @@ protected:
     }
     // Classes in use with the given names (class k is names[k-1]).
     void useClasses(const QStringList& names) {
-        session.activeClassMode = 1;
+        session.activeClassMode = ClassOption::Normal;
         session.settings.classOption = 1;
         session.classes.classCount = static_cast<int>(names.size());
         for (int k = 1; k <= names.size(); ++k) session.classes.classNames[k] = names[k - 1];

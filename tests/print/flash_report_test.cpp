@@ -68,7 +68,7 @@ TEST_F(FlashReport, SixteenPlacesAreDenseAndFillFortyEightRowsOnPageOne) {
 }
 
 TEST_F(FlashReport, RunTwoRanksOnlyThoseWithARunTwoTime) {
-    session.eventRuns = 2;
+    session.eventRuns = EventRuns::Two;
     session.menuMode = Phase::Run2;
     enterField(4);  // bib 4 has not come down run 1
     saveRace(session.folder, 1, "100.00 ", 0, "101.00 ", 0);
@@ -109,7 +109,7 @@ TEST_F(FlashReport, TheWholeFieldIsPrintedAsClassOne) {
 // Times typed by hand are marked where the report prints them; the legend
 // follows the last row, and only when a mark was printed.
 TEST_F(FlashReport, HandCorrectedTimesAreMarkedWhereTheyArePrinted) {
-    session.eventRuns = 2;
+    session.eventRuns = EventRuns::Two;
     session.menuMode = Phase::Run2;
     enterField(3);
     saveRace(session.folder, 1, "100.00 ", 0, "101.00 ", 0);

@@ -37,8 +37,8 @@ protected:
         ReportFixture::SetUp();
         writeEvent(session.folder, true, {QStringLiteral("男子"), QStringLiteral("女子")});
         session.settings = session.folder.loadEventSettings();
-        session.eventRuns = 2;
-        session.prefectureMode = 1;
+        session.eventRuns = EventRuns::Two;
+        session.prefectureMode = PrefectureColumn::Prefecture;
         useClasses({QStringLiteral("男子"), QStringLiteral("女子")});
         session.menuMode = Phase::Run2;
         state.omitHeader = 1;

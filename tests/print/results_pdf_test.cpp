@@ -21,7 +21,7 @@ QString pdfText(const QStringList& args) {
 // The final of a two-run giant slalom at F 1000 printed to a PDF and read
 // back as an official reads it.
 TEST_F(ReportFixture, ResultsPdfAlignsThePointsAndCountsEachRun) {
-    session.eventRuns = 2;
+    session.eventRuns = EventRuns::Two;
     session.menuMode = Phase::Run2;
     state.omitHeader = 1;
     store::EventSettings s = session.folder.loadEventSettings();

@@ -1,6 +1,8 @@
 #include "ReportFixture.h"
 
+#include "core/reports/ReportCatalogue.h"
 #include "core/reports/ResultsReport.h"
+#include "RecordingMessenger.h"
 #include "UnlockedFolder.h"
 
 #include <QRegularExpression>
@@ -138,7 +140,7 @@ TEST_F(ResultsReport, AScoreOfFourDigitsPrintsNothing) {
 }
 
 TEST_F(ResultsReport, HeldBackAfterRunOneFinishesRunOneAndIsListedInTheFinal) {
-    session.eventRuns = 2;
+    session.eventRuns = EventRuns::Two;
     enterField(3);
     saveRace(session.folder, 1, "100.00 ", 0, "101.00 ", 0);
     saveRace(session.folder, 2, "100.50 ", 0, "100.00 ", 0);
@@ -165,7 +167,7 @@ TEST_F(ResultsReport, HeldBackAfterRunOneFinishesRunOneAndIsListedInTheFinal) {
 }
 
 TEST_F(ResultsReport, HalfWayThroughRunTwoPrintsProvisionalResultsNamingThoseToCome) {
-    session.eventRuns = 2;
+    session.eventRuns = EventRuns::Two;
     session.menuMode = Phase::Run2;
     enterField(60);
     for (int bib = 1; bib <= 60; ++bib) {
@@ -240,7 +242,7 @@ TEST_F(ResultsReport, PagesHoldFifteenRowsUnderTheHeaderBlockAndFiftyWithout) {
 
 TEST_F(ResultsReport, ExceptionListsNameTheRunAndHoldEveryone) {
     // A two-run slalom with 60 falls in run 1: every one is listed.
-    session.eventRuns = 2;
+    session.eventRuns = EventRuns::Two;
     session.menuMode = Phase::Run1;
     setDiscipline(2, 730);
     state.omitHeader = 1;
@@ -259,7 +261,7 @@ TEST_F(ResultsReport, ExceptionListsNameTheRunAndHoldEveryone) {
 
     // A one-run event prints no run label.
     page = print::RecordingPage();
-    session.eventRuns = 1;
+    session.eventRuns = EventRuns::One;
     session.menuMode = Phase::OneRun;
     print();
     EXPECT_TRUE(printed(QStringLiteral("（ 60）")));
@@ -300,7 +302,7 @@ TEST_F(ResultsReport, ClassSubtitleTakesTheBibRangeSex) {
 // time, bib 1's run-2 time and the run-1 time of bib 3, held back after
 // run 1.
 TEST_F(ResultsReport, HandCorrectedTimesAreMarkedAndTheListEndsWithTheLegend) {
-    session.eventRuns = 2;
+    session.eventRuns = EventRuns::Two;
     session.menuMode = Phase::Run2;
     enterField(3);
     saveRace(session.folder, 1, "100.00 ", 0, "101.00 ", 0);
@@ -346,7 +348,7 @@ TEST_F(ResultsReport, HandCorrectedTimesAreMarkedAndTheListEndsWithTheLegend) {
 // A large body font: the marked time is printed smaller rather than run
 // into the run-2 column.
 TEST_F(ResultsReport, AMarkedTimeStaysInItsColumnInALargeFont) {
-    session.eventRuns = 2;
+    session.eventRuns = EventRuns::Two;
     session.menuMode = Phase::Run2;
     state.font.size = 14;
     enterField(1);
@@ -361,6 +363,32 @@ TEST_F(ResultsReport, AMarkedTimeStaysInItsColumnInALargeFont) {
     EXPECT_LE(marked->x + page.textWidth(marked->text), 8600);
     // The texts after it are in the body font again.
     EXPECT_EQ(page.findText(QStringLiteral("1:01.00 "))->font.pointSize, 14);
+}
+
+// A results print classifies the field once: the gate's provisional check
+// and the layout read the same list. A finish stored between the question
+// and the layout (the timer keeps running) does not turn the provisional
+// results the official agreed to into official ones.
+TEST_F(ResultsReport, TheResultsGateAndLayoutPrintTheListTheOfficialWasAskedAbout) {
+    enterField(2);
+    saveRace(session.folder, 1, "100.00 ", 0);
+    store::loadProgress(session);
+    session.progress.startListRegistered = progressFlag(true);
+    store::saveProgress(session);
+
+    RecordingMessenger messenger;
+    const reports::ReportRequest request;
+    reports::ReportJob job{session, state, messenger, request};
+    const reports::ReportEntry& entry = reports::catalogueEntry(reports::ReportId::Results);
+    ASSERT_TRUE(entry.gate(job));
+    EXPECT_EQ(messenger.take().size(), 1);  // asked about provisional results
+    ASSERT_TRUE(job.resultList.has_value());
+
+    saveRace(session.folder, 2, "101.00 ", 0);
+    ASSERT_TRUE(entry.layout(page, job));
+    EXPECT_TRUE(printed(QStringLiteral("暫 定 成 績 表")));
+    EXPECT_FALSE(printed(QStringLiteral("公 式 成 績 表")));
+    EXPECT_EQ(column(900), QStringList{QStringLiteral("  1")});  // one finisher ranked
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ using namespace setup::conditions;
 using StartListConditions = ReportFixture;
 
 TEST_F(StartListConditions, HeaderBlockPrintsWhatTheConditionsScreenStored) {
-    session.eventRuns = 2;
+    session.eventRuns = EventRuns::Two;
     session.settings.runsOption = 1;
     session.settings.disciplineOption = 3;  // giant slalom: turns are printed
     enterField(1);

@@ -86,7 +86,7 @@ TEST_F(StartListReport, RowShowsNumberBibNamePrefectureClubAndTimeLines) {
         session.folder.saveCompetitor(bib, c);
         session.folder.saveStartSlot(bib, QString::number(bib));
     }
-    session.eventRuns = 2;
+    session.eventRuns = EventRuns::Two;
     session.menuMode = Phase::PreRaceTwoRuns;
     state.omitHeader = 1;
     printStartList(page, session, state);

@@ -55,7 +55,7 @@ struct FullField {
     FullField(int menuMode, const std::function<FieldEntry(int bib, FieldDraw&)>& entry) {
         test::openEventFolder(session, folder.path());
         session.settings.classOption = 1;
-        session.activeClassMode = 2;
+        session.activeClassMode = ClassOption::ByBib;
         session.classes.classCount = 10;
         session.menuMode = phaseFromNumber(menuMode).value();
         FieldDraw draw;

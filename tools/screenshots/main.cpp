@@ -139,8 +139,8 @@ int saveScreenshots(const QString& outputFolder) {
 
     // The event conditions screen of a two-run giant slalom, tab by tab,
     // with the prefecture list and the forerunner assistant open.
-    session.eventRuns = 2;
-    session.settings.disciplineOption = 3;
+    session.eventRuns = EventRuns::Two;
+    session.settings.disciplineOption = 3;  // giant slalom
     session.menuMode = Phase::PreRaceTwoRuns;
     window.show(ScreenId::PreRaceMenu);
     window.push(ScreenId::EventConditions);

@@ -59,7 +59,9 @@ RegistrationScreen::RegistrationScreen(AppContext& context, QWidget* parent)
     fillPickLists();
     fillGrid();
     bool rangeClasses = false;
-    guarded([&] { rangeClasses = session_.folder.loadEventSettings().classOption == 2; });
+    guarded([&] {
+        rangeClasses = classOptionOf(session_.folder.loadEventSettings()) == ClassOption::ByBib;
+    });
     processButtons_[1]->setEnabled(rangeClasses);
     menuItems_[3]->setEnabled(rangeClasses);
     setRegistrationMode();

@@ -105,7 +105,7 @@ void FlashReportScreen::print() {
         return;
     }
     choices_.report.currentClass = request_.flashClass;
-    choices_.report.noClassSplit = wholeField_->isChecked() ? 1 : 0;
+    choices_.report.noClassSplit = wholeField_->isChecked();
     choices_.report.font = request_.font;
     reports::ReportRequest request;
     request.places = places;

@@ -27,7 +27,7 @@ PrintOutcome writePdf(Messenger& messenger, const QString& path, const QString& 
 QString reportFileFor(const Session& session, const reports::ReportState& state,
                       const QString& report, DocumentRun documentRun) {
     QString className;
-    if (session.activeClassMode != 0 && state.noClassSplit == 0 && state.currentClass >= 1 &&
+    if (classesInUse(session) && !state.noClassSplit && state.currentClass >= 1 &&
         state.currentClass <= 10)
         className = session.classes.classNames[state.currentClass];
     QString run;
@@ -66,7 +66,8 @@ PrintOutcome printReport(Messenger& messenger, const PrintChoices& choices, cons
 }
 
 bool printFromCatalogue(Messenger& messenger, Session& session, PrintChoices& choices,
-                        reports::ReportId id, reports::ReportRequest request) {
+                        reports::ReportId id, reports::ReportRequest request,
+                        std::optional<results::ResultList> resultList) {
     const reports::ReportEntry& entry = reports::catalogueEntry(id);
     const QString title = QString::fromUtf16(entry.title);
     // A report printed before the race is of the run its start list is for;
@@ -79,6 +80,7 @@ bool printFromCatalogue(Messenger& messenger, Session& session, PrintChoices& ch
     if (entry.marksHandCorrections)
         request.handCorrected = readHandCorrections(messenger, session.folder.path());
     reports::ReportJob job{session, choices.report, messenger, request};
+    job.resultList = std::move(resultList);
     PrintOutcome outcome;
     const bool ran = runGuarded(messenger, [&] {
         outcome = printReport(messenger, choices, session.folder.path(), fileName, title,

@@ -68,9 +68,11 @@ inline PrintOutcome printReport(Messenger& messenger, const PrintChoices& choice
 // (printReport, the report's PDF file name from reportFileFor), marking the
 // times typed by hand where the report prints times; then tells the user
 // the PDF written and the report's closing message. A store failure is
-// shown. Whether the report went out.
+// shown. Whether the report went out. `resultList`, when the caller built
+// it already (to ask about provisional results), is the one printed.
 bool printFromCatalogue(Messenger& messenger, Session& session, PrintChoices& choices,
-                        reports::ReportId id, reports::ReportRequest request = {});
+                        reports::ReportId id, reports::ReportRequest request = {},
+                        std::optional<results::ResultList> resultList = std::nullopt);
 
 // The times of the event typed by hand, which the reports mark. A journal
 // that cannot be read to its end is reported (the marks may be incomplete)

@@ -264,7 +264,7 @@ void PrintOptionsScreen::loadScreen() {
     choices_.report.font.name = reports::minchoFontName();
     fonts_[0]->setChecked(true);
     const Phase mode = session_.menuMode;
-    excel_->setEnabled(isTimingPhase(mode) && session_.pointsOrScore != 0);
+    excel_->setEnabled(isTimingPhase(mode) && session_.pointsOrScore != PointsOrScore::RacePoints);
     for (int n = 1; n <= 5; ++n) copies_->addItem(QString::number(n));
     copies_->setEditText(QStringLiteral("1"));
     if (isTimingPhase(mode)) {
@@ -272,7 +272,8 @@ void PrintOptionsScreen::loadScreen() {
             reports::loadClassConditions(session_.folder, choices_.report, table.classCount);
         });
     }
-    conditionsButton_->setVisible(isTimingPhase(mode) && session_.settings.classOption != 0);
+    conditionsButton_->setVisible(isTimingPhase(mode) &&
+                                  classOptionOf(session_.settings) != ClassOption::None);
     conditionsFrame_->hide();
     printerList_->hide();
     printerBack_->hide();
@@ -405,7 +406,7 @@ void PrintOptionsScreen::print() {
     }
     reports::ReportState& state = choices_.report;
     choices_.copies = print::copiesFromText(copies_->currentText());
-    state.omitHeader = noHeader_->isChecked() ? 1 : 0;
+    state.omitHeader = noHeader_->isChecked();
     for (int i = 0; i < 10; ++i) {
         if (classButtons_[i]->isChecked() && classButtons_[i]->isVisible()) {
             state.currentClass = i + 1;
@@ -413,9 +414,7 @@ void PrintOptionsScreen::print() {
         }
     }
     const Phase mode = session_.menuMode;
-    // The results are ranked once, in memory, by the list they print from;
-    // a print writes no file of the folder.
-    state.noClassSplit = allClasses_->isChecked() ? 1 : 0;
+    state.noClassSplit = allClasses_->isChecked();
     if (isPreRace(mode)) {
         if (pointsList_)
             context_.messenger.inform(
@@ -433,7 +432,9 @@ void PrintOptionsScreen::printResults() {
     reports::ReportRequest request;
     request.printPoints = choices_.printPoints;
     // Results with competitors still to come are printed only as
-    // provisional results, and only when the official says so.
+    // provisional results, and only when the official says so. The list
+    // asked about is the one printed: the results are classified once per
+    // print, in memory, and a print writes no file of the folder.
     results::ResultList list;
     if (!runGuarded(context_.messenger, [&] {
             list = results::ResultList::read(session_,
@@ -445,7 +446,8 @@ void PrintOptionsScreen::printResults() {
             return;
         request.provisional = true;
     }
-    printFromCatalogue(context_.messenger, session_, choices_, reports::ReportId::Results, request);
+    printFromCatalogue(context_.messenger, session_, choices_, reports::ReportId::Results, request,
+                       std::move(list));
 }
 
 void PrintOptionsScreen::printStartList() {

@@ -24,9 +24,11 @@ namespace ginrei::app {
 class FieldWidthValidator;
 
 // クラス選択画面: the choices of a report (class, all classes, header, copies,
-// font and size, printer) and its print button, which ranks and calls the
-// report of the menu mode. It also edits the race conditions of each class
-// (開催条件), which the results header prints.
+// font and size, printer) and its print button, which prints the report of
+// the menu mode through the report catalogue: the start list, or the results
+// from the one result list it builds to ask about provisional results. It
+// also edits the race conditions of each class (開催条件), which the results
+// header prints.
 class PrintOptionsScreen : public QWidget, public OpenableScreen {
     Q_OBJECT
 public:

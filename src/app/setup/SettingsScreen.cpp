@@ -389,11 +389,16 @@ void SettingsScreen::venuePreset(bool ticked) {
 }
 
 void SettingsScreen::openClassSetup() {
-    const int mode = context_.session.activeClassMode;
-    if (mode == 1)
-        context_.navigator.push(ScreenId::NormalClasses);
-    if (mode == 2)
-        context_.navigator.push(ScreenId::RangeClasses);
+    switch (context_.session.activeClassMode) {
+        case ClassOption::Normal:
+            context_.navigator.push(ScreenId::NormalClasses);
+            break;
+        case ClassOption::ByBib:
+            context_.navigator.push(ScreenId::RangeClasses);
+            break;
+        case ClassOption::None:
+            break;
+    }
 }
 
 void SettingsScreen::save() {

@@ -15,7 +15,7 @@ MainWindow::MainWindow(Session& session, Messenger& messenger, const ScreenRegis
                        QString portOverride, QWidget* parent)
     : QMainWindow(parent),
       registry_(registry),
-      timingViews_(messenger),
+      timingViews_(session, messenger),
       context_{session, messenger, *this, std::move(portOverride), nullptr, &timingViews_},
       pages_(new QStackedWidget(this)) {
     setCentralWidget(pages_);

@@ -93,7 +93,7 @@ void MenuScreen::openPrintOptions(ReportKind kind, bool keepMenu) {
 }
 
 void MenuScreen::connectCompetitionButtons() {
-    button(4)->setEnabled(context_.session.pointsOrScore == 0);
+    button(4)->setEnabled(context_.session.pointsOrScore == PointsOrScore::RacePoints);
     onClick(1, [this] { openRegistrationChangeMode(); });
     onClick(2, [this] { openTimingSettings(); });
     onClick(3, [this] { openTimingCorrection(); });
@@ -187,7 +187,7 @@ PreRaceMenu::PreRaceMenu(AppContext& context, QWidget* parent)
                   {6, QStringLiteral("戻る")}},
                  parent) {
     // The points list exists only for events with race points.
-    button(2)->setEnabled(context_.session.pointsOrScore == 0);
+    button(2)->setEnabled(context_.session.pointsOrScore == PointsOrScore::RacePoints);
 
     // Every press starts from a ranking that is not for print.
     onClick(0, [this] { context_.navigator.push(ScreenId::EventConditions); });

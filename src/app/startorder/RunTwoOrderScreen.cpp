@@ -103,14 +103,9 @@ RunTwoOrderScreen::RunTwoOrderScreen(AppContext& context,
 
 void RunTwoOrderScreen::prepareClassTable() {
     runGuarded(context_.messenger, [this] { store::buildClassTable(session_); });
-    ClassTable& classes = session_.classes;
-    division_.classesInUse = session_.settings.classOption != 0 && session_.activeClassMode != 0;
-    if (!division_.classesInUse) {
-        // Without classes the whole field is the one class.
-        classes.classCount = 1;
-        classes.classNames[1] = QStringLiteral("クラス１");
-    }
-    division_.classCount = classes.classCount;
+    classes_ = classTableInUse(session_);
+    division_.classesInUse = classesInUse(session_);
+    division_.classCount = classes_.classCount;
 }
 
 void RunTwoOrderScreen::prepareRunOneOrders() {
@@ -129,9 +124,9 @@ void RunTwoOrderScreen::buildControls() {
     classFrame_->setObjectName(QStringLiteral("クラス枠"));
     auto* classGrid = new QGridLayout(classFrame_);
     auto* classGroup = new QButtonGroup(this);
-    const int shown = std::clamp(session_.classes.classCount, 0, ClassButtons);
+    const int shown = std::clamp(classes_.classCount, 0, ClassButtons);
     for (int i = 0; i < ClassButtons; ++i) {
-        auto* b = new QRadioButton(session_.classes.classNames[i + 1].trimmed(), classFrame_);
+        auto* b = new QRadioButton(classes_.classNames[i + 1].trimmed(), classFrame_);
         b->setObjectName(indexedName(QStringLiteral("クラス選択ボタン"), i));
         b->setVisible(i < shown);
         classGroup->addButton(b, i);
@@ -240,7 +235,7 @@ void RunTwoOrderScreen::showFieldFigures() {
 
 void RunTwoOrderScreen::showClassFigures() {
     const QString name =
-        currentClass_ == 0 ? QString() : session_.classes.classNames[currentClass_].trimmed();
+        currentClass_ == 0 ? QString() : classes_.classNames[currentClass_].trimmed();
     classFigures_->setTitle(name);
     classLimits_->setTitle(QStringLiteral("２本目（") + name + QStringLiteral("）"));
     if (currentClass_ == 0) {
@@ -366,8 +361,8 @@ void RunTwoOrderScreen::build() {
     // The report choices this screen sets for the list and the
     // passing-record table after it.
     reports::ReportState& choices = printChoices_->report;
-    choices.omitHeader = omitHeader_->isChecked() ? 1 : 0;
-    choices.noClassSplit = field ? 1 : 0;
+    choices.omitHeader = omitHeader_->isChecked();
+    choices.noClassSplit = field;
     if (!field)
         choices.currentClass = request.scope.classNo;
     const bool printed = print_->isChecked() && printStartList();

@@ -68,6 +68,7 @@ private:
     std::shared_ptr<PrintChoices> printChoices_;
     QPointer<PassingTableScreen> passing_;
     const Phase cameFromMenuMode_;
+    ClassTable classes_;  // the classes offered, built when the screen opens
     startorder::ClassDivision division_;
     startorder::RunOneOrders orders_;
     RankingState runOneRanking_;  // orders_ as a class ranking table

@@ -4,20 +4,22 @@
 
 namespace ginrei::app {
 
+// The sheet a time sheet is printed on; the size buttons of the timing
+// screen are in this order.
+enum class SheetSize { A4Landscape, A5Landscape };
+
 // The time sheet choices of the timing screens, kept from one opening to
 // the next while the program runs: the settings screen and the timing
 // screen both set them, the timing screen prints by them.
 struct TimeSheetChoices {
     bool automatic = false;  // a sheet at every finish (自動), else on request (手動)
-    int size = 1;            // the option chosen: 0 A4 landscape, 1 A5 landscape
+    SheetSize size = SheetSize::A5Landscape;
 
     reports::PaperSize paper() const {
-        return size == sizeOption(reports::PaperSize::A4) ? reports::PaperSize::A4
-                                                          : reports::PaperSize::A5;
+        return size == SheetSize::A4Landscape ? reports::PaperSize::A4 : reports::PaperSize::A5;
     }
-    // The option of a paper on the size frame (zaisu).
-    static int sizeOption(reports::PaperSize paper) {
-        return paper == reports::PaperSize::A4 ? 0 : 1;
+    static SheetSize sizeOf(reports::PaperSize paper) {
+        return paper == reports::PaperSize::A4 ? SheetSize::A4Landscape : SheetSize::A5Landscape;
     }
 };
 

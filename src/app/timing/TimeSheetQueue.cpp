@@ -95,8 +95,9 @@ void TimeSheetQueue::enqueue(SheetJob job) {
     job.regionColumn = session.prefectureMode;
     job.format = {source_.choices ? source_.choices->paper() : reports::PaperSize::A5,
                   reports::Orientation::Landscape};
-    job.pdfPath = QDir(sheetFolder(session.folder.path()))
-                      .filePath(sheetFileName(job.bib, job.run, session.eventRuns == 2));
+    job.pdfPath =
+        QDir(sheetFolder(session.folder.path()))
+            .filePath(sheetFileName(job.bib, job.run, session.eventRuns == EventRuns::Two));
     if (source_.print) {
         job.toPrinter = source_.print->printerName != pdfPrinterName();
         if (job.toPrinter)

@@ -43,7 +43,7 @@ public:
 struct SheetJob {
     int bib = 0;
     int run = 1;
-    int regionColumn = 0;  // the event's prefecture mode
+    PrefectureColumn regionColumn = PrefectureColumn::None;
     store::CompetitorRecord competitor;
     store::RaceRecord race;
     reports::PageFormat format;

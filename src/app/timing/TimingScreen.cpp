@@ -71,6 +71,13 @@ QLabel* makeLamp(QWidget* parent, const QString& name, const QString& colour) {
     return lamp;
 }
 
+// The sheet size of each size button, in the buttons' order.
+constexpr std::array<SheetSize, 2> kSheetSizes = {SheetSize::A4Landscape, SheetSize::A5Landscape};
+
+QString sheetSizeText(SheetSize size) {
+    return size == SheetSize::A5Landscape ? QStringLiteral("A5横") : QStringLiteral("A4横");
+}
+
 }  // namespace
 
 TimingScreen::TimingScreen(AppContext& context, std::shared_ptr<TimeSheetChoices> sheets,
@@ -420,8 +427,8 @@ QWidget* TimingScreen::buildControlSide() {
         sizeOptions_[i]->setObjectName(QStringLiteral("zaisu_%1").arg(i));
         sf->addWidget(sizeOptions_[i]);
         // Remembered for this PC: the command line prints on it too.
-        connect(sizeOptions_[i], &QRadioButton::clicked, this, [this, i] {
-            sheets_->size = i;
+        connect(sizeOptions_[i], &QRadioButton::clicked, this, [this, size = kSheetSizes[i]] {
+            sheets_->size = size;
             shell::PcSettings::rememberTimeSheetPaper(sheets_->paper());
         });
     }
@@ -487,19 +494,14 @@ void TimingScreen::load() {
     } catch (const store::StoreError& e) {
         showStoreError(e.message());
     }
-    ClassTable& classes = session_.classes;
-    if (session_.settings.classOption == 0 || session_.activeClassMode == 0) {
-        classes.classCount = 1;
-        classes.classNames[1] = QStringLiteral("クラス１");
-        classes.classEntrants[1] = session_.competitorCount;
-    }
-    const int classCount = std::clamp(classes.classCount, 0, 10);
+    classes_ = classTableInUse(session_);
+    const int classCount = std::clamp(classes_.classCount, 0, 10);
 
     QSignalBlocker blockTabs(tabs_);
     tabs_->addTab(QStringLiteral("表紙"));
     for (int k = 1; k <= classCount; ++k) tabs_->addTab(QStringLiteral("ｸﾗｽ%1").arg(k));
     for (int i = 0; i < 10; ++i) {
-        classButtons_[i]->setText(i < classCount ? classes.classNames[i + 1] : QString());
+        classButtons_[i]->setText(i < classCount ? classes_.classNames[i + 1] : QString());
         classButtons_[i]->setVisible(i < classCount);
     }
     showPage(0);
@@ -517,16 +519,16 @@ void TimingScreen::load() {
     // Reception is off until open() starts it.
     applyStoppedLook();
 
-    if (session_.eventRuns == 2 && session_.menuMode == Phase::Run1) {
+    if (session_.eventRuns == EventRuns::Two && session_.menuMode == Phase::Run1) {
         runLabel_->setText(QStringLiteral("１本目"));
-    } else if (session_.eventRuns == 2 && session_.menuMode == Phase::Run2) {
+    } else if (session_.eventRuns == EventRuns::Two && session_.menuMode == Phase::Run2) {
         runLabel_->setText(QStringLiteral("２本目"));
     }
 }
 
 void TimingScreen::setUpTimeGrid() {
     QHeaderView* header = timeGrid_->horizontalHeader();
-    if (session_.eventRuns == 2) {
+    if (session_.eventRuns == EventRuns::Two) {
         timeModel_->reset({QStringLiteral("ＺNo"), QStringLiteral("１本目"),
                            QStringLiteral("２本目"), QStringLiteral("   名   前")},
                           999);
@@ -547,9 +549,9 @@ void TimingScreen::setUpRankingGrids() {
                                 QStringLiteral("タイム"), QStringLiteral("   名   前"),
                                 QStringLiteral("  所      属")};
     const int widths[] = {500, 500, 815, 1190, 2735};
-    const int classCount = std::clamp(session_.classes.classCount, 0, 10);
+    const int classCount = std::clamp(classes_.classCount, 0, 10);
     for (int k = 1; k <= 10; ++k) {
-        const int rows = k <= classCount ? std::max(session_.classes.classEntrants[k], 0) : 0;
+        const int rows = k <= classCount ? std::max(classes_.classEntrants[k], 0) : 0;
         rankModels_[k]->reset(titles, rows);
         rankModels_[k]->setAlignment(1, Qt::AlignRight);
         rankModels_[k]->setAlignment(2, Qt::AlignLeft);
@@ -597,18 +599,11 @@ void TimingScreen::showPage(int page) {
     }
 }
 
-namespace {
-
-QString sizeCaption(reports::PaperSize paper) {
-    return paper == reports::PaperSize::A5 ? QStringLiteral("A5横") : QStringLiteral("A4横");
-}
-
-}  // namespace
-
 void TimingScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    sizeLabel_->setText(sizeCaption(sheets_->paper()));
-    sizeOptions_[TimeSheetChoices::sizeOption(sheets_->paper())]->setChecked(true);
+    sizeLabel_->setText(sheetSizeText(sheets_->size));
+    for (std::size_t i = 0; i < kSheetSizes.size(); ++i)
+        sizeOptions_[i]->setChecked(kSheetSizes[i] == sheets_->size);
 }
 
 void TimingScreen::showSizeFrame(bool visible) {
@@ -617,7 +612,7 @@ void TimingScreen::showSizeFrame(bool visible) {
 
 void TimingScreen::sizeExecuted() {
     sizeFrame_->hide();
-    sizeLabel_->setText(sizeCaption(sheets_->paper()));
+    sizeLabel_->setText(sheetSizeText(sheets_->size));
 }
 
 void TimingScreen::showStoreError(const QString& message) {

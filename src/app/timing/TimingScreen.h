@@ -187,6 +187,9 @@ private:
     timing::NoTimeSheetPrinter noPrinter_;
     timing::TimeSheetPrinter* printer_ = &noPrinter_;
     QString portName_;
+    // The classes the ranking grids show, built when the screen loads (the
+    // whole field as one class when the event has none).
+    ClassTable classes_;
     int chosenStatus_ = 0;
     int selectedRow_ = 0;
     QString correctionAffiliation_;  // of the looked-up competitor, for the time sheet

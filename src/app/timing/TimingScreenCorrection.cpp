@@ -226,7 +226,7 @@ QString timeCellText(const timing::TimeCell& cell) {
             // the seconds. Characters past the seventh are not part of the
             // time the record holds, so they are not shown either.
             const QChar minutes = cell.timeText.isEmpty() ? QChar(u' ') : cell.timeText.front();
-            return minutes + QStringLiteral("：") + cell.timeText.mid(1, 5);
+            return minutes + QStringLiteral("：") + results::secondsField(cell.timeText).toString();
         }
         case Kind::NoTime:
             return QStringLiteral(" ");
@@ -270,8 +270,8 @@ void TimingScreen::refused(int bib, int run, timing::FrameOutcome why) {
 void TimingScreen::finished(const timing::Finish& finish) {
     setTimeCell(finish.bib, finish.run, timing::TimeCell::time(finish.timeText));
     arrivalBib_->setText(QString::number(finish.bib));
-    arrivalTime_[0]->setText(finish.timeText.left(1));
-    arrivalTime_[1]->setText(finish.timeText.mid(1));
+    arrivalTime_[0]->setText(results::minutesField(finish.timeText).toString());
+    arrivalTime_[1]->setText(results::secondsField(finish.timeText).toString());
     arrivalName_->setText(finish.name);
 }
 
@@ -284,8 +284,8 @@ void TimingScreen::timeSet(int bib, int run, const QString& timeText) {
     // The earlier time put back: the arrival shows it instead of the one
     // discarded, when that bib is the one shown.
     if (arrivalBib_->text() == QString::number(bib)) {
-        arrivalTime_[0]->setText(timeText.left(1));
-        arrivalTime_[1]->setText(timeText.mid(1));
+        arrivalTime_[0]->setText(results::minutesField(timeText).toString());
+        arrivalTime_[1]->setText(results::secondsField(timeText).toString());
     }
 }
 
@@ -295,7 +295,7 @@ void TimingScreen::rankingChanged(const results::RankingGrids* grids) {
 }
 
 void TimingScreen::showRanking(const results::RankingGrids& grids) {
-    const int classCount = std::clamp(session_.classes.classCount, 0, 10);
+    const int classCount = std::clamp(classes_.classCount, 0, 10);
     for (int c = 1; c <= classCount; ++c) {
         TextGridModel* model = rankModels_[c];
         const auto& rows = grids.classRows[c];

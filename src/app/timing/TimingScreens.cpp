@@ -10,7 +10,7 @@ void registerTimingScreens(ScreenRegistry& registry, std::shared_ptr<PrintChoice
     // One set of time sheet choices for both screens, kept while the
     // program runs.
     auto sheets = std::make_shared<TimeSheetChoices>();
-    sheets->size = TimeSheetChoices::sizeOption(shell::PcSettings::timeSheetPaper());
+    sheets->size = TimeSheetChoices::sizeOf(shell::PcSettings::timeSheetPaper());
     registry.add(ScreenId::TimingSettings, [sheets](AppContext& context) {
         return new TimingSettingsScreen(context, sheets);
     });

@@ -275,8 +275,8 @@ ReplacedData whatImportReplaces(const store::EventFolder& folder) {
         if (!c.isEmptySlot())
             ++d.competitors;
     }
-    if (folder.loadProgress().startListRegistered != 0 || folder.countFinishers(1) > 0 ||
-        folder.countFinishers(2) > 0) {
+    if (folder.loadProgress().startListRegistered != progressFlag(false) ||
+        folder.countFinishers(1) > 0 || folder.countFinishers(2) > 0) {
         d.startListOrTimes = true;
         return d;
     }
@@ -330,8 +330,8 @@ StoreOutcome storeAsMaster(Session& session, const ImportList& list, Messenger& 
     // between can only ask for a start list too many, never keep one that
     // names other competitors.
     store::loadProgress(session);
-    if (session.progress.startListRegistered != 0) {
-        session.progress.startListRegistered = 0;
+    if (session.progress.startListRegistered != progressFlag(false)) {
+        session.progress.startListRegistered = progressFlag(false);
         store::saveProgress(session);
     }
     session.folder.replaceCompetitors(records);

@@ -69,10 +69,8 @@ FlashPrint FlashLayout::run() {
         page_.text(900, y, padRight(f.rank, 3));
         page_.text(1700, y, padRight(e.bib, 3));
         page_.text(2200, y, leftPart(c.nameKanji, 14));
-        if (s_.prefectureMode == 1)
-            page_.text(3600, y, leftPart(c.prefecture, 4));
-        else if (s_.prefectureMode == 2)
-            page_.text(3600, y, leftPart(c.region, 8));
+        if (s_.prefectureMode != PrefectureColumn::None)
+            page_.text(3600, y, prefectureColumnText(s_.prefectureMode, c));
         page_.text(4500, y, leftPart(c.affiliation, 24));
         // The gap is printed from the second row on.
         const QString gapText = printed_ > 1 ? results::formatSeconds(f.gap / 100.0) : QString();
@@ -145,10 +143,8 @@ void FlashLayout::columnHeader() {
     page_.text(1600, y2, QStringLiteral("ＮＯ"));
     page_.text(2200, y1, QStringLiteral("競　技　者"));
     page_.text(2200, y2, QStringLiteral("氏　　　名"));
-    if (s_.prefectureMode == 1)
-        page_.text(3600, y1, QStringLiteral("県　名"));
-    else if (s_.prefectureMode == 2)
-        page_.text(3600, y1, QStringLiteral("地域名"));
+    if (s_.prefectureMode != PrefectureColumn::None)
+        page_.text(3600, y1, prefectureColumnHeading(s_.prefectureMode));
     page_.text(4500, y2, QStringLiteral("　所　　　　　属"));
     const QString clock = QStringLiteral("MM:SS.HH");
     if (runTwo_) {
@@ -170,18 +166,15 @@ void FlashLayout::titleBlock() {
     QString runLabel;
     if (runTwo_)
         runLabel = QStringLiteral("2本目");
-    else if (s_.eventRuns == 2)
+    else if (s_.eventRuns == EventRuns::Two)
         runLabel = QStringLiteral("１本目");
     page_.setFont({gothicFontName(), 18, false});
     page_.text(4000, 2040, runLabel + QStringLiteral(" 速 報"));
 
-    const int sex = s_.settings.sexOption;
-    const int discipline = s_.settings.disciplineOption;
-    const QString gender = sex >= 0 && sex < 3 ? s_.genderNames[sex] : QString();
-    const QString name =
-        discipline >= 0 && discipline < 5 ? s_.disciplineNames[discipline] : QString();
+    const QString gender = genderName(s_);
+    const QString name = disciplineName(s_);
     QString subtitle = gender + u' ' + name;
-    const bool classes = s_.activeClassMode != 0 && s_.settings.classOption != 0;
+    const bool classes = classesInUse(s_);
     if (classes && !oneClass()) {
         subtitle = name + QStringLiteral("    ");
     } else if (classes) {
@@ -205,7 +198,7 @@ FlashPrint printFlashReport(Page& page, const Session& session, const FlashReque
 }
 
 results::ResultScope flashScope(const Session& session, FlashRequest& request) {
-    const bool classes = session.activeClassMode != 0 && session.settings.classOption != 0;
+    const bool classes = classesInUse(session);
     if (classes && !request.wholeField) {
         request.flashClass = std::clamp(request.flashClass, 1, 10);
         return results::ResultScope::ofClass(request.flashClass);

@@ -31,7 +31,7 @@ private:
     void setterAndForerunners();
     void conditions(int run, int x);
     bool oneClass() const {
-        return s_.activeClassMode != 0 && state_.noClassSplit == 0 && state_.currentClass >= 1 &&
+        return classesInUse(s_) && !state_.noClassSplit && state_.currentClass >= 1 &&
                state_.currentClass <= 10;
     }
 
@@ -169,7 +169,7 @@ void HeaderBlockLayout::conditions(int run, int x) {
 
     const bool close = r1 && style_.closeRunOneGates;
     const QString gateWord = close ? QStringLiteral("旗門") : QStringLiteral("  旗門");
-    if (s_.settings.disciplineOption == 2)
+    if (disciplineOf(s_.settings) == Discipline::Slalom)
         page_.text(x, 8340, kGates + gates + gateWord);
     else
         page_.text(x, 8340,
@@ -188,14 +188,11 @@ void HeaderBlockLayout::conditions(int run, int x) {
 }  // namespace
 
 QString reportSubtitle(const Session& session, const ReportState& state) {
-    const int sex = session.settings.sexOption;
-    const int discipline = session.settings.disciplineOption;
-    const QString gender = sex >= 0 && sex < 3 ? session.genderNames[sex] : QString();
-    const QString name =
-        discipline >= 0 && discipline < 5 ? session.disciplineNames[discipline] : QString();
-    if (session.activeClassMode == 0)
+    const QString gender = genderName(session);
+    const QString name = disciplineName(session);
+    if (!classesInUse(session))
         return gender + u' ' + name;
-    if (state.noClassSplit == 1)
+    if (state.noClassSplit)
         return QStringLiteral("    ") + name;
     const QString classSex = session.folder.loadBibClass(state.currentClass).sex.trimmed();
     if (!classSex.isEmpty())

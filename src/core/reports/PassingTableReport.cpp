@@ -59,7 +59,7 @@ PassingTablePrint PassingLayout::run() {
     if (variant == StartListVariant::RunTwoBuilt) {
         for (const startorder::RunTwoStarter& starter : sequence) entry(++count, starter.bib);
     } else {
-        const bool everyone = state_.noClassSplit == 1 || s_.activeClassMode == 0;
+        const bool everyone = state_.noClassSplit || !classesInUse(s_);
         for (int b = 1; b <= store::EventFolder::MaxBib; ++b) {
             const store::StartSlotRecord slot = s_.folder.loadStartSlot(b);
             if (slot.isEmpty())
@@ -116,16 +116,13 @@ QString PassingLayout::runLabel() const {
 }
 
 QString PassingLayout::subtitle() const {
-    const int sex = s_.settings.sexOption;
-    const int discipline = s_.settings.disciplineOption;
-    const QString g = sex >= 0 && sex < 3 ? s_.genderNames[sex] : QString();
-    const QString d =
-        discipline >= 0 && discipline < 5 ? s_.disciplineNames[discipline] : QString();
+    const QString g = genderName(s_);
+    const QString d = disciplineName(s_);
     const QString l = runLabel();
     const ClassTable& classes = s_.classes;
-    if (s_.activeClassMode == 0)
+    if (!classesInUse(s_))
         return g + u' ' + d + QStringLiteral("  ") + l;
-    if (state_.noClassSplit == 1) {
+    if (state_.noClassSplit) {
         const int last = std::clamp(classes.classCount, 1, 10);
         return QStringLiteral("   ") + d + l + QStringLiteral("【") +
                classes.classNames[1].trimmed() + QStringLiteral(" ～　") +

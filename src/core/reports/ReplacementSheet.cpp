@@ -60,7 +60,7 @@ ReplacementSheet makeReplacementSheet(const Session& session,
                                       timing::ReplacementSource source, const QString& origin) {
     ReplacementSheet sheet;
     sheet.settings = session.settings;
-    sheet.twoRuns = session.eventRuns == 2;
+    sheet.twoRuns = session.eventRuns == EventRuns::Two;
     sheet.source = source;
     sheet.origin = origin;
     sheet.calc = calc;

@@ -27,7 +27,7 @@ bool startListGate(ReportJob& job) {
     if (!shell::enterPhase(session, job.messenger, phase))
         return false;
     store::loadProgress(session);
-    if (session.progress.secondRunState != 1) {
+    if (secondRunStateOf(session.progress) != SecondRunState::Made) {
         job.messenger.inform(QStringLiteral("２本目のスタート順が作成されていません。"));
         return false;
     }
@@ -38,10 +38,8 @@ bool startListGate(ReportJob& job) {
         keepSameOrderStarters(session, state);
         return true;
     }
-    const startorder::ClassDivision classes{
-        session.settings.classOption != 0 && session.activeClassMode != 0,
-        session.classes.classCount};
-    const bool overall = state.noClassSplit == 1;
+    const startorder::ClassDivision classes{classesInUse(session), session.classes.classCount};
+    const bool overall = state.noClassSplit;
     const store::CutParameters limits = overall
                                             ? session.folder.loadCutParametersTotal()
                                             : session.folder.loadCutParameters(state.currentClass);
@@ -88,11 +86,10 @@ bool resultsGate(ReportJob& job) {
     // Results with competitors still to come are never official: the
     // program asks whether to print them as provisional results, the
     // command line prints them only when told to.
-    const results::ResultList list =
-        results::ResultList::read(session, reportScope(session, job.state));
-    if (!isProvisional(list) || job.request.provisional)
+    job.resultList = results::ResultList::read(session, reportScope(session, job.state));
+    if (!isProvisional(*job.resultList) || job.request.provisional)
         return true;
-    return job.messenger.askYesNo(provisionalQuestion(list));
+    return job.messenger.askYesNo(provisionalQuestion(*job.resultList));
 }
 
 // The flash report is printed from the timing screen of the phase.
@@ -123,12 +120,14 @@ bool passingTableLayout(Page& page, ReportJob& job) {
     return printPassingTable(page, job.session, job.state, job.request.perPage).delivered;
 }
 
-// The results and the flash report print a result list built once, here:
+// The results and the flash report print a result list built once (for the
+// results by the gate or the caller that asked about provisional results):
 // the layouts only place its figures.
 bool resultsLayout(Page& page, ReportJob& job) {
-    const results::ResultList list =
-        results::ResultList::read(job.session, reportScope(job.session, job.state));
-    return printResults(page, job.session, job.state, list, job.request.handCorrected,
+    if (!job.resultList)
+        job.resultList =
+            results::ResultList::read(job.session, reportScope(job.session, job.state));
+    return printResults(page, job.session, job.state, *job.resultList, job.request.handCorrected,
                         job.request.printPoints)
         .delivered;
 }
@@ -136,7 +135,7 @@ bool resultsLayout(Page& page, ReportJob& job) {
 bool flashLayout(Page& page, ReportJob& job) {
     FlashRequest flash;
     flash.flashClass = job.state.currentClass;
-    flash.wholeField = job.state.noClassSplit == 1;
+    flash.wholeField = job.state.noClassSplit;
     flash.places = job.request.places;
     flash.font = job.state.font;
     const results::ResultList list =

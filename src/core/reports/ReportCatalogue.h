@@ -7,6 +7,7 @@
 #include "core/reports/Page.h"
 #include "core/reports/PassingTableReport.h"
 #include "core/reports/ReportState.h"
+#include "core/results/ResultList.h"
 
 #include <QString>
 #include <initializer_list>
@@ -58,10 +59,19 @@ struct ReportRequest {
 
 // What a report's gate and layout work on. The phase is session.menuMode.
 struct ReportJob {
+    ReportJob(Session& session, ReportState& state, Messenger& messenger,
+              const ReportRequest& request)
+        : session(session), state(state), messenger(messenger), request(request) {}
+
     Session& session;
     ReportState& state;
     Messenger& messenger;
     const ReportRequest& request;
+    // The classification the results print from, built once per print: by
+    // the gate for its provisional check, or by the caller that asked the
+    // question itself. The layout builds it only when neither did, so what
+    // the official was asked about is what is printed.
+    std::optional<results::ResultList> resultList;
 };
 
 // One report, declared once: what the print screens and `ginrei-cli print`

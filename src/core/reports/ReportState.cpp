@@ -12,8 +12,7 @@ void loadClassConditions(const store::EventFolder& folder, ReportState& state, i
 }
 
 results::ResultScope reportScope(const Session& session, const ReportState& state) {
-    const bool byClass = session.activeClassMode != 0 && session.settings.classOption != 0 &&
-                         state.noClassSplit == 0;
+    const bool byClass = classesInUse(session) && !state.noClassSplit;
     if (byClass && state.currentClass >= 1 && state.currentClass <= 10)
         return results::ResultScope::ofClass(state.currentClass);
     return results::ResultScope::wholeField();

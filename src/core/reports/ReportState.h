@@ -26,10 +26,10 @@ struct ListFont {
 // second-run order screen) finds the choices the user last made, and the
 // second-run order that screen (or `ginrei-cli print`) built last.
 struct ReportState {
-    int currentClass = 1;  // class 1..10 a class report is made for
-    int noClassSplit = 0;  // 1: the report covers the whole field at once
-    int omitHeader = 0;    // 1: page 1 carries no header block
-    ListFont font;         // the body font of every list
+    int currentClass = 1;       // class 1..10 a class report is made for
+    bool noClassSplit = false;  // the report covers the whole field at once
+    bool omitHeader = false;    // page 1 carries no header block
+    ListFont font;              // the body font of every list
 
     // classConditions[k][run]: the race conditions of class k (1..10) in
     // run 1 or 2, as last read from jikan / jikan2 or typed in the grid.

@@ -1,4 +1,5 @@
 #include "core/reports/ReportText.h"
+#include "core/results/TimeValues.h"
 
 #include <QStringList>
 
@@ -22,7 +23,8 @@ QString leftPart(const QString& stored, int count) {
 }
 
 QString runTimeText(const QString& stored) {
-    return stored.left(1) + u':' + stored.mid(1, 5);
+    return results::minutesField(stored).toString() + u':' +
+           results::secondsField(stored).toString();
 }
 
 QString reportFileName(const QString& eventName, const QString& report, const QString& className,

@@ -82,8 +82,8 @@ private:
     const bool provisional_ = isProvisional(list_);
     int lastColumnEnd_ = 0;
     HeaderRecords records_;
-    int pointsOrScore_ = 0;  // the variant: 0 race points, otherwise score
-    int marks_ = 0;          // hand-corrected times printed
+    PointsOrScore pointsOrScore_ = PointsOrScore::RacePoints;  // the variant
+    int marks_ = 0;                                            // hand-corrected times printed
 
     bool pageOpen_ = false;
     bool headerOnPage_ = false;
@@ -94,7 +94,7 @@ private:
 ResultsPrint ResultsLayout::run() {
     records_ = loadHeaderRecords(s_);
     loadClassConditions(s_.folder, state_, s_.classes.classCount);
-    pointsOrScore_ = s_.folder.loadPointsOrScore();
+    pointsOrScore_ = pointsOrScoreFromStored(s_.folder.loadPointsOrScore());
 
     for (const Finisher& f : list_.finishers()) finisherRow(f);
     const int runs = list_.reportedRuns();
@@ -143,7 +143,7 @@ int ResultsLayout::lastColumnEnd() {
 }
 
 QString ResultsLayout::runLabel(int run) const {
-    if (s_.eventRuns != 2)
+    if (s_.eventRuns != EventRuns::Two)
         return {};
     return run == 1 ? QStringLiteral("［1st RUN］") : QStringLiteral("［2nd RUN］");
 }
@@ -174,10 +174,8 @@ void ResultsLayout::competitorColumns(int y, const Entrant& e) {
     const store::CompetitorRecord& c = e.competitor;
     page_.text(1700, y, padRight(e.bib, 3));
     page_.text(2200, y, leftPart(c.nameKanji, 14));
-    if (s_.prefectureMode == 1)
-        page_.text(3600, y, leftPart(c.prefecture, 4));
-    else if (s_.prefectureMode == 2)
-        page_.text(3600, y, c.region.trimmed());
+    if (s_.prefectureMode != PrefectureColumn::None)
+        page_.text(3600, y, prefectureColumnText(s_.prefectureMode, c));
     page_.text(4500, y, leftPart(c.affiliation, 24));
 }
 
@@ -291,7 +289,7 @@ void ResultsLayout::legend() {
 void ResultsLayout::closing() {
     ensurePage();
     // Provisional results are not signed.
-    if (state_.omitHeader == 0 && !provisional_) {
+    if (!state_.omitHeader && !provisional_) {
         if (rows_ + (headerOnPage_ ? kHeaderRowOffset : 0) > 48) {
             closePage();
             ensurePage();
@@ -299,7 +297,7 @@ void ResultsLayout::closing() {
         const store::OfficialsRecord& o = records_.officials;
         QString line = QStringLiteral("技術代表  ") + o.juryName[0];
         const QString pref = o.juryPrefecture[0];
-        if (pointsOrScore_ == 0 || !pref.trimmed().isEmpty())
+        if (pointsOrScore_ == PointsOrScore::RacePoints || !pref.trimmed().isEmpty())
             line += QStringLiteral("  (") + pref.left(4) + u')';
         page_.setFont(bodyFont());
         page_.text(1600, 13350, line);
@@ -317,7 +315,7 @@ void ResultsLayout::ensurePage() {
     ++pages_;
     pageOpen_ = true;
     rows_ = 0;
-    headerOnPage_ = pages_ == 1 && state_.omitHeader == 0;
+    headerOnPage_ = pages_ == 1 && !state_.omitHeader;
     pageHeader();
     // Every page carries the title and the class, so that a loose page can
     // be told from the pages of another list.
@@ -376,10 +374,8 @@ void ResultsLayout::pageHeader() {
     page_.text(1600, y2, QStringLiteral("ＮＯ"));
     page_.text(2200, y1, QStringLiteral("競　技　者"));
     page_.text(2200, y2, QStringLiteral("氏　　　名"));
-    if (s_.prefectureMode == 1)
-        page_.text(3600, y2, QStringLiteral("県　名"));
-    else if (s_.prefectureMode == 2)
-        page_.text(3600, y2, QStringLiteral("地域名"));
+    if (s_.prefectureMode != PrefectureColumn::None)
+        page_.text(3600, y2, prefectureColumnHeading(s_.prefectureMode));
     page_.text(4500, y2, QStringLiteral("　所　　　　　属"));
     if (mode_ == Phase::Run2) {
         page_.text(7740, y1, QStringLiteral("１本目"));

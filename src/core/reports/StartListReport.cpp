@@ -2,6 +2,7 @@
 
 #include "core/reports/HeaderBlock.h"
 #include "core/reports/ReportText.h"
+#include "core/results/TimeValues.h"
 
 #include <algorithm>
 
@@ -35,8 +36,7 @@ private:
     void pageHeading();
     void headerBlock();
     PageFont bodyFont() const { return {state_.font.name, state_.font.size, false}; }
-    bool classesInUse() const { return s_.activeClassMode != 0; }
-    bool oneClass() const { return classesInUse() && state_.noClassSplit == 0; }
+    bool oneClass() const { return classesInUse(s_) && !state_.noClassSplit; }
 
     Page& page_;
     const Session& s_;
@@ -76,7 +76,7 @@ StartListPrint StartListLayout::run() {
             printRow({bib, s_.folder.loadCompetitor(slot.regNumber()), s_.folder.loadRace(bib)});
         }
     } else {
-        const bool everyone = state_.noClassSplit == 1 || s_.activeClassMode == 0;
+        const bool everyone = state_.noClassSplit || !classesInUse(s_);
         for (int bib = 1; bib <= store::EventFolder::MaxBib; ++bib) {
             const store::StartSlotRecord slot = s_.folder.loadStartSlot(bib);
             if (slot.isEmpty())
@@ -106,7 +106,7 @@ void StartListLayout::printRow(const Row& row) {
             page_.newPage();
         ++pages_;
         pageClosed_ = false;
-        headerOnPage_ = pages_ == 1 && state_.omitHeader != 1;
+        headerOnPage_ = pages_ == 1 && !state_.omitHeader;
         pageHeading();
         if (headerOnPage_)
             headerBlock();
@@ -120,19 +120,18 @@ void StartListLayout::printRow(const Row& row) {
     page_.text(900, y, padRight(running_, 3));
     page_.text(1700, y, padRight(row.bib, 3));
     page_.text(2200, y, leftPart(c.nameKanji, 14));
-    if (s_.prefectureMode == 1)
-        page_.text(3600, y, leftPart(c.prefecture, 4));
-    else if (s_.prefectureMode == 2)
-        page_.text(3600, y, leftPart(c.region, 8));
+    if (s_.prefectureMode != PrefectureColumn::None)
+        page_.text(3600, y, prefectureColumnText(s_.prefectureMode, c));
     page_.text(4500, y, leftPart(c.affiliation, 24));
     if (secondRunList(mode_)) {
         const QString t = row.race.run1Time;
         page_.text(7600, y,
-                   QStringLiteral("\u3000") + t.left(1) + QStringLiteral("：") + t.mid(1, 5));
+                   QStringLiteral("\u3000") + results::minutesField(t).toString() +
+                       QStringLiteral("：") + results::secondsField(t).toString());
         page_.text(8600, y, kTimeLine);
     } else {
         page_.text(7600, y, kTimeLine);
-        if (s_.eventRuns == 2)
+        if (s_.eventRuns == EventRuns::Two)
             page_.text(8600, y, kTimeLine);
     }
     const int capacity = headerOnPage_ ? kLastLine - kHeaderFirstLine + 1 : kLastLine;
@@ -158,10 +157,8 @@ void StartListLayout::pageHeading() {
     page_.text(1600, y1, QStringLiteral("ＮＯ"));
     page_.text(2200, y0, QStringLiteral("競　技　者"));
     page_.text(2200, y1, QStringLiteral("氏　　　名"));
-    if (s_.prefectureMode == 1)
-        page_.text(3600, y1, QStringLiteral("県　名"));
-    else if (s_.prefectureMode == 2)
-        page_.text(3600, y1, QStringLiteral("地域名"));
+    if (s_.prefectureMode != PrefectureColumn::None)
+        page_.text(3600, y1, prefectureColumnHeading(s_.prefectureMode));
     page_.text(4500, y1, QStringLiteral("　所　　　　　属"));
     if (secondRunList(mode_)) {
         page_.text(7740, y0, QStringLiteral("１本目"));
@@ -214,7 +211,7 @@ StartListVariant startListVariant(const Session& session, const ReportState& sta
 void keepSameOrderStarters(const Session& session, ReportState& state) {
     startorder::RunTwoState& runTwo = state.runTwo;
     runTwo.sameOrderCount = 0;
-    const bool everyone = state.noClassSplit == 1 || session.activeClassMode == 0;
+    const bool everyone = state.noClassSplit || !classesInUse(session);
     for (int bib = 1; bib <= store::EventFolder::MaxBib; ++bib) {
         const store::StartSlotRecord slot = session.folder.loadStartSlot(bib);
         if (slot.isEmpty())

@@ -31,7 +31,7 @@ StartListVariant startListVariant(const Session& session, const ReportState& sta
 //   and their number is state.runTwo.sameOrderCount, for the
 //   passing-record table;
 // - RunOne: the first run, bib slots 1..999 filtered by class.
-// Page 1 carries the jury and technical data unless state.omitHeader is 1.
+// Page 1 carries the jury and technical data unless state.omitHeader is set.
 // Draws every page, ends the document on `page` and returns what it printed
 // and whether the document went out. Throws store::StoreError.
 StartListPrint printStartList(Page& page, const Session& session, ReportState& state);

@@ -13,18 +13,17 @@ namespace {
 
 constexpr int MaxBib = 999;
 
-// Where the region on a sheet comes from: the event's prefecture mode.
-enum class RegionColumn { Prefecture = 1, Region = 2 };
-
-bool isRegionColumn(int mode, RegionColumn column) {
-    return mode == static_cast<int>(column);
-}
-
-QString regionOf(int regionColumn, const store::CompetitorRecord& competitor) {
-    if (isRegionColumn(regionColumn, RegionColumn::Prefecture))
-        return leftPart(competitor.prefecture, 4).trimmed();
-    if (isRegionColumn(regionColumn, RegionColumn::Region))
-        return leftPart(competitor.region, 4).trimmed();
+// The region a sheet prints: four characters of the prefecture or of the
+// region, as the event chose.
+QString regionOf(PrefectureColumn column, const store::CompetitorRecord& competitor) {
+    switch (column) {
+        case PrefectureColumn::Prefecture:
+            return leftPart(competitor.prefecture, 4).trimmed();
+        case PrefectureColumn::Region:
+            return leftPart(competitor.region, 4).trimmed();
+        case PrefectureColumn::None:
+            break;
+    }
     return {};
 }
 
@@ -219,7 +218,7 @@ private:
     int origin_ = 0;
 };
 
-TimeSheetBuild sheetValues(int bib, int run, int regionColumn,
+TimeSheetBuild sheetValues(int bib, int run, PrefectureColumn regionColumn,
                            const store::CompetitorRecord& competitor,
                            const store::RaceRecord& race) {
     TimeSheetBuild build;
@@ -280,7 +279,7 @@ QString timeSheetTitle() {
     return QStringLiteral("個票");
 }
 
-TimeSheetBuild makeTimeSheet(int bib, int run, int regionColumn,
+TimeSheetBuild makeTimeSheet(int bib, int run, PrefectureColumn regionColumn,
                              const store::CompetitorRecord& competitor,
                              const store::RaceRecord& race) {
     TimeSheetBuild build = sheetValues(bib, run, regionColumn, competitor, race);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EventModes.h"
 #include "core/Session.h"
 #include "core/reports/Page.h"
 #include "core/store/CompetitorRecords.h"
@@ -38,14 +39,13 @@ struct TimeSheetBuild {
     bool refused() const { return !refusal.isEmpty(); }
 };
 
-// The sheet of `bib` for `run` from its records as stored. `regionColumn`
-// is the event's prefecture mode (1 the prefecture, 2 the region, else
-// none). A sheet is refused, before anything is drawn, when the run it
+// The sheet of `bib` for `run` from its records as stored, with the
+// region column of the event. A sheet is refused, before anything is drawn, when the run it
 // prints has no outcome to show: no time and no mark, a DQ without its
 // gate, and on a run-2 sheet a competitor out after run 1 (DS, DF, DQ or
 // not admitted) or without a run-1 time; a run-2 sheet would otherwise
 // print a lone colon or a kept run-1 time as valid.
-TimeSheetBuild makeTimeSheet(int bib, int run, int regionColumn,
+TimeSheetBuild makeTimeSheet(int bib, int run, PrefectureColumn regionColumn,
                              const store::CompetitorRecord& competitor,
                              const store::RaceRecord& race);
 

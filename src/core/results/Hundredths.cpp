@@ -61,8 +61,8 @@ std::int64_t leadingHundredths(QStringView text) {
 int timeTextHundredths(QStringView timeText) {
     if (!isReadableTimeText(timeText.left(7)))
         return 0;
-    const std::int64_t minutes = leadingHundredths(timeText.left(1));
-    const std::int64_t seconds = leadingHundredths(timeText.mid(1, 5));
+    const std::int64_t minutes = leadingHundredths(minutesField(timeText));
+    const std::int64_t seconds = leadingHundredths(secondsField(timeText));
     return static_cast<int>(minutes * 60 + seconds);
 }
 

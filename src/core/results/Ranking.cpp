@@ -23,12 +23,6 @@ const QString& badBibMessage() {
     return text;
 }
 
-// Competitors are split by their class number only when the event has a
-// class mode and classes are in use; otherwise the field is one class.
-bool classesInUse(const Session& session) {
-    return session.settings.classOption != 0 && session.activeClassMode != 0;
-}
-
 int rankedClassCount(const Session& session) {
     if (!classesInUse(session))
         return 1;

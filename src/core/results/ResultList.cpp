@@ -80,13 +80,17 @@ ResultRules resultRules(const Session& session) {
     rules.phase = session.menuMode;
     if (session.menuMode == Phase::Run1)
         return rules;  // run 1 of two runs is neither scored nor pointed
-    const int pointsOrScore = session.folder.loadPointsOrScore();
-    if (pointsOrScore == 0) {
-        rules.lastColumn = LastColumn::RacePoints;
-        rules.fValue = setup::fValueInForce(session.folder.loadEventSettings());
-    } else if (pointsOrScore == 1) {
-        rules.lastColumn = LastColumn::Score;
-        rules.scoreTable = session.folder.loadScoreParameters();
+    switch (pointsOrScoreFromStored(session.folder.loadPointsOrScore())) {
+        case PointsOrScore::RacePoints:
+            rules.lastColumn = LastColumn::RacePoints;
+            rules.fValue = setup::fValueInForce(session.folder.loadEventSettings());
+            break;
+        case PointsOrScore::Score:
+            rules.lastColumn = LastColumn::Score;
+            rules.scoreTable = session.folder.loadScoreParameters();
+            break;
+        case PointsOrScore::Neither:
+            break;
     }
     return rules;
 }

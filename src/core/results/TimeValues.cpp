@@ -12,9 +12,17 @@ namespace {
 constexpr float NoTimeKey = 888888.0f;
 }
 
+QStringView minutesField(QStringView timeText) {
+    return timeText.left(1);
+}
+
+QStringView secondsField(QStringView timeText) {
+    return timeText.size() > 1 ? timeText.mid(1, 5) : QStringView();
+}
+
 double timeTextSeconds(QStringView timeText) {
-    const double minutes = store::leadingNumber(timeText.left(1));
-    const double seconds = store::leadingNumber(timeText.mid(1, 5));
+    const double minutes = store::leadingNumber(minutesField(timeText));
+    const double seconds = store::leadingNumber(secondsField(timeText));
     return minutes * 60 + seconds;
 }
 

@@ -10,6 +10,13 @@ namespace ginrei::results {
 // digit, the seconds as SS.hh, a blank ("123.45 " is 1 minute 23.45 s).
 // In memory times are seconds; 0 means "no time".
 
+// The two fields of a stored time text, read by their fixed places: the
+// minutes digit (character 1) and the seconds SS.hh (characters 2 to 6). A
+// text shorter than the field gives what it has. Every reader of a time
+// text slices it here.
+QStringView minutesField(QStringView timeText);
+QStringView secondsField(QStringView timeText);
+
 // Seconds of a time text: the value of character 1 times 60 plus the value
 // of characters 2 to 6 (each its leading decimal number, blanks read 0).
 // The first character is always taken as minutes, whatever the text holds.

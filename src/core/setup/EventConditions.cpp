@@ -121,9 +121,9 @@ const ConditionsWidths& conditionsWidths() {
 
 ConditionsLayout conditionsLayout(const Session& session) {
     ConditionsLayout layout;
-    layout.twoRuns = session.eventRuns == 2;
-    layout.turns = session.settings.disciplineOption == 3;  // 大回転
-    layout.timesFrame = !(session.settings.classOption != 0 && session.activeClassMode != 0);
+    layout.twoRuns = session.eventRuns == EventRuns::Two;
+    layout.turns = disciplineOf(session.settings) == Discipline::GiantSlalom;
+    layout.timesFrame = !classesInUse(session);
     return layout;
 }
 

@@ -9,7 +9,7 @@ namespace {
 // 基本入力 indices of the numeric fields.
 constexpr int kSplitCount = 4, kSecondRunLimit = 5, kCodexNo = 6, kBibOffset = 7;
 constexpr int kMinPenalty = 8, kMaxPenalty = 9, kMaxPenaltyLimit = 10, kAddValue = 11;
-constexpr int kZValue = 12, kFirstFValue = 13;
+constexpr int kZValue = 12;
 
 int16_t rounded(const QString& text) {
     return store::roundToInt16(store::leadingNumber(text));
@@ -57,8 +57,19 @@ QString dateText(const QDate& date) {
 int fValueInForce(const store::EventSettings& settings) {
     const std::array<int, 4> fValues{settings.fValueDH, settings.fValueSG, settings.fValueSL,
                                      settings.fValueGS};
-    const int discipline = settings.disciplineOption;
-    return discipline >= 0 && discipline < 4 ? fValues[static_cast<std::size_t>(discipline)] : 0;
+    switch (disciplineOf(settings).value_or(Discipline::Training)) {
+        case Discipline::Downhill:
+            return fValues[0];
+        case Discipline::SuperG:
+            return fValues[1];
+        case Discipline::Slalom:
+            return fValues[2];
+        case Discipline::GiantSlalom:
+            return fValues[3];
+        case Discipline::Training:
+            break;
+    }
+    return 0;
 }
 
 SettingsForm loadSettingsForm(Session& session, const QDate& today) {
@@ -102,7 +113,7 @@ SettingsForm loadSettingsForm(Session& session, const QDate& today) {
 
     const auto fields = optionFields(s);
     for (int g = 0; g < OptionGroupCount; ++g) {
-        const int stored = fields[g] ? *fields[g] : session.pointsOrScore;
+        const int stored = fields[g] ? *fields[g] : storedPointsOrScore(session.pointsOrScore);
         form.options[g] = optionIndex(stored, static_cast<OptionGroup>(g));
     }
 
@@ -122,17 +133,19 @@ void applyOption(Session& session, OptionGroup group, int index) {
         case OptionGroup::Sex:
         case OptionGroup::Discipline:  // these are stored when the settings are saved
             break;
+        // The option buttons are numbered as the settings store them.
         case OptionGroup::Runs:
-            session.eventRuns = index + 1;
+            session.eventRuns = eventRunsFromOption(index).value_or(session.eventRuns);
             break;
         case OptionGroup::Prefecture:
-            session.prefectureMode = index + 1;
+            session.prefectureMode = prefectureColumnFromOption(index);
             break;
         case OptionGroup::Class:
-            session.activeClassMode = index;
+            session.activeClassMode = classOptionFromStored(index);
             break;
         case OptionGroup::Points:
-            session.pointsOrScore = index;  // the screen ticks ポイントを印刷 for race points
+            // the screen ticks ポイントを印刷 for race points
+            session.pointsOrScore = pointsOrScoreFromStored(index);
             break;
     }
 }
@@ -142,7 +155,7 @@ namespace {
 void buildSavedClassTable(Session& session) {
     store::countCompetitors(session);
     ClassTable& t = session.classes;
-    if (session.activeClassMode != 0) {
+    if (session.activeClassMode != ClassOption::None) {
         int n = 0;
         for (int k = 1; k <= 10; ++k) {
             const QString name = session.folder.loadClass(k).className.trimmed();
@@ -191,7 +204,7 @@ bool saveSettings(Session& session, Messenger& messenger, const SettingsForm& fo
             *fields[g] = static_cast<int16_t>(form.options[g]);
     }
     if (form.options[static_cast<int>(OptionGroup::Class)] == 0)
-        session.activeClassMode = 0;
+        session.activeClassMode = ClassOption::None;
 
     std::array<int16_t, 5> params{};
     for (int k = 0; k < 5; ++k) params[k] = rounded(form.score[k]);
@@ -200,7 +213,7 @@ bool saveSettings(Session& session, Messenger& messenger, const SettingsForm& fo
     // 932 cannot hold stops the save before anything is written.
     session.folder.saveEventSettings(s);
     session.settings = s;
-    session.folder.savePointsOrScore(session.pointsOrScore);
+    session.folder.savePointsOrScore(storedPointsOrScore(session.pointsOrScore));
     for (int k = 0; k < 5; ++k) session.scoreParameters[k] = params[k];
     session.folder.saveScoreParameters(params);
 
@@ -209,7 +222,7 @@ bool saveSettings(Session& session, Messenger& messenger, const SettingsForm& fo
 
     // The flag last, once every file of the settings is written.
     store::loadProgress(session);
-    session.progress.settingsSaved = 1;
+    session.progress.settingsSaved = progressFlag(true);
     store::saveProgress(session);
     return true;
 }

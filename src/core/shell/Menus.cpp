@@ -16,7 +16,7 @@ QString startListRefusalPrint() {
 
 bool requireStartList(Session& session, Messenger& messenger, const QString& refusal) {
     store::loadProgress(session);
-    if (session.progress.startListRegistered != 1) {
+    if (!isProgressFlagSet(session.progress.startListRegistered)) {
         messenger.inform(refusal);
         return false;
     }
@@ -25,16 +25,15 @@ bool requireStartList(Session& session, Messenger& messenger, const QString& ref
 
 bool enterSecondRun(Session& session, Messenger& messenger) {
     store::loadProgress(session);
-    const int state = session.progress.secondRunState;
-    if (state == 0) {
+    const SecondRunState state = secondRunStateOf(session.progress);
+    if (state == SecondRunState::None) {
         messenger.inform(
             QStringLiteral("２本目スタートリストの作成をしないと２本目競技処理には進めません。"));
         return false;
     }
-    if (state == 2) {
+    if (state == SecondRunState::Forced) {
         messenger.inform(QStringLiteral("放送モニター用です。公式成績の出力は出来ません。"));
     }
-    // Any other value than 0 opens the run (as the order file was made).
     return true;
 }
 
@@ -57,12 +56,12 @@ bool enterPhase(Session& session, Messenger& messenger, Phase phase) {
 
 void setSecondRunForced(Session& session, bool forced) {
     store::loadProgress(session);
-    session.progress.secondRunState = forced ? 2 : 0;
+    setSecondRunState(session.progress, forced ? SecondRunState::Forced : SecondRunState::None);
     store::saveProgress(session);
 }
 
 bool offerSecondRunForce(const Session& session) {
-    return session.folder.loadProgress().secondRunState != 1;
+    return secondRunStateOf(session.folder.loadProgress()) != SecondRunState::Made;
 }
 
 namespace {
@@ -110,7 +109,7 @@ bool allowRun1Results(Session& session, Messenger& messenger) {
 
 bool allowRun2Results(Session& session, Messenger& messenger) {
     store::loadProgress(session);
-    if (session.progress.secondRunState == 2) {
+    if (secondRunStateOf(session.progress) == SecondRunState::Forced) {
         messenger.inform(QStringLiteral("放送ﾓﾆﾀｰ用です。公式成績の印刷には進めません。"));
         return false;
     }

@@ -21,14 +21,13 @@ void leaveDataFolder(Session& session) {
 }
 
 void loadStartValues(Session& session) {
-    session.pointsOrScore = session.folder.loadPointsOrScore();
-    const auto params = session.folder.loadScoreParameters();
-    for (int i = 0; i < 5; ++i) session.scoreParameters[i] = params[i];
+    store::loadScoreSettings(session);
 }
 
 bool competitionAvailable(Session& session) {
     store::loadProgress(session);
-    return session.progress.timeDataCleared == 1 && session.progress.settingsSaved == 1;
+    return isProgressFlagSet(session.progress.timeDataCleared) &&
+           isProgressFlagSet(session.progress.settingsSaved);
 }
 
 void initialiseFiles(Session& session, bool clearTimes, bool clearFinishOrder) {
@@ -38,7 +37,7 @@ void initialiseFiles(Session& session, bool clearTimes, bool clearFinishOrder) {
         session.folder.clearFinishOrder();
     // Re-read first so that a flag written meanwhile by another screen is kept.
     store::loadProgress(session);
-    session.progress.timeDataCleared = 1;
+    session.progress.timeDataCleared = progressFlag(true);
     store::saveProgress(session);
 }
 
@@ -49,15 +48,15 @@ QString missingClassMessage(int regNo, const QString& name) {
 CompetitionEntry enterCompetition(Session& session, Messenger& messenger) {
     session.settings = session.folder.loadEventSettings();
     store::buildClassTable(session);
-    if (session.settings.classOption == 0) {
+    if (classOptionOf(session.settings) == ClassOption::None) {
         // Classes off: the whole field is class 1, as the basic settings
         // screen makes it, and no class report may follow the class mode
         // of an event opened earlier in this run of the program.
-        session.activeClassMode = 0;
+        session.activeClassMode = ClassOption::None;
         session.classes.classNames[1] = QStringLiteral("クラス１");
     }
 
-    if (session.activeClassMode != 0 && session.settings.classOption != 0) {
+    if (classesInUse(session)) {
         // A competitor outside the class table would be missing from every
         // class ranking and report; empty slots of the master are no one.
         const int classCount = session.classes.classCount;
@@ -73,18 +72,18 @@ CompetitionEntry enterCompetition(Session& session, Messenger& messenger) {
         }
     }
 
-    session.eventRuns = session.settings.runsOption + 1;
-    session.prefectureMode = session.settings.prefectureOption + 1;
+    session.prefectureMode = prefectureColumnFromOption(session.settings.prefectureOption);
     session.bibOffset = session.settings.bibOffsetSetting;
-    if (session.eventRuns == 1)
-        return CompetitionEntry::SingleRunMenu;
-    if (session.eventRuns == 2)
-        return CompetitionEntry::TwoRunMenu;
-    // The settings screen stores only 1 or 2 runs: anything else is a
-    // damaged Kihon.dat, which every step of the competition would trip
-    // over. Said with the file, so the user knows what to mend.
-    messenger.inform(damagedRunsMessage(session));
-    return CompetitionEntry::Stay;
+    const std::optional<EventRuns> runs = eventRunsFromOption(session.settings.runsOption);
+    if (!runs) {
+        // The settings screen stores only 1 or 2 runs: anything else is a
+        // damaged Kihon.dat, which every step of the competition would trip
+        // over. Said with the file, so the user knows what to mend.
+        messenger.inform(damagedRunsMessage(session));
+        return CompetitionEntry::Stay;
+    }
+    session.eventRuns = *runs;
+    return *runs == EventRuns::One ? CompetitionEntry::SingleRunMenu : CompetitionEntry::TwoRunMenu;
 }
 
 QString damagedRunsMessage(const Session& session) {
@@ -92,7 +91,7 @@ QString damagedRunsMessage(const Session& session) {
                "%1: 本数が %2 になっています（1 か 2 のはずです）。"
                "基本設定で本数を選び直してください。")
         .arg(QDir::toNativeSeparators(session.folder.filePath(QStringLiteral("Kihon.dat"))))
-        .arg(session.eventRuns);
+        .arg(session.settings.runsOption + 1);
 }
 
 CompetitionEntry openCompetition(Session& session, const store::WriteAccess& access,

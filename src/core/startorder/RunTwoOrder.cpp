@@ -384,7 +384,7 @@ RunTwoBuild buildRunTwoOrder(store::EventFolder& folder, const ClassDivision& cl
     storeStatuses(folder, b);
     // Made only once everything else is stored: the run-2 menu opens on it.
     store::ProgressRecord progress = folder.loadProgress();
-    progress.secondRunState = 1;
+    setSecondRunState(progress, SecondRunState::Made);
     folder.saveProgress(progress);
     return b;
 }

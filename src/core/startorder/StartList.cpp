@@ -88,7 +88,7 @@ StoreOutcome storeStartList(Session& session, const QStringList& cells) {
     if (named.size() < session.competitorCount)
         return StoreOutcome::Missing;
     store::loadProgress(session);
-    session.progress.startListRegistered = 1;
+    session.progress.startListRegistered = progressFlag(true);
     store::saveProgress(session);
     return StoreOutcome::Registered;
 }
@@ -98,8 +98,8 @@ void clearStartList(Session& session) {
     // An empty start list is not a registered one: the race must not open
     // on it, where every impulse would find nobody.
     store::loadProgress(session);
-    if (session.progress.startListRegistered != 0) {
-        session.progress.startListRegistered = 0;
+    if (session.progress.startListRegistered != progressFlag(false)) {
+        session.progress.startListRegistered = progressFlag(false);
         store::saveProgress(session);
     }
 }

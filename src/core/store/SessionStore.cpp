@@ -77,7 +77,7 @@ CompetitorRecord insertCompetitor(Session& session, int regNo) {
 }
 
 void loadScoreSettings(Session& session) {
-    session.pointsOrScore = session.folder.loadPointsOrScore();
+    session.pointsOrScore = pointsOrScoreFromStored(session.folder.loadPointsOrScore());
     const std::array<int16_t, 5> p = session.folder.loadScoreParameters();
     for (int i = 0; i < 5; ++i) session.scoreParameters[i] = p[i];
 }
@@ -85,8 +85,8 @@ void loadScoreSettings(Session& session) {
 void buildClassTable(Session& session) {
     countCompetitors(session);
     ClassTable& t = session.classes;
-    if (session.settings.classOption != 0) {
-        session.activeClassMode = 2;
+    if (classOptionOf(session.settings) != ClassOption::None) {
+        session.activeClassMode = ClassOption::ByBib;
         int n = 0;
         for (int k = 1; k <= 10; ++k) {
             const QString name = session.folder.loadClass(k).className;

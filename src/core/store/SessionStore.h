@@ -37,11 +37,16 @@ void deleteCompetitor(Session& session, int regNo);
 CompetitorRecord insertCompetitor(Session& session, int regNo);
 
 // pointsOrScore and scoreParameters from insatusutairu.dat and tokuten.dat
-// (the start screen's load).
+// (the start screen's load, shell::loadStartValues).
 void loadScoreSettings(Session& session);
 
-// Rebuilds the class table from kurasu.dat and Master.dat according to the
-// classOption of the settings buffer.
+// Recounts the competitors and rebuilds the class table according to the
+// class option of the settings buffer: with classes, the names of
+// kurasu.dat up to the first blank one, "一括" after them, the entrants of
+// each class counted from Master.dat, and the class mode in force set (so
+// that classesInUse holds); without, the whole field as class 1 (its name
+// is set where the competition is entered). A screen that shows classes
+// takes classTableInUse(session) rather than changing this table.
 void buildClassTable(Session& session);
 
 }  // namespace ginrei::store

@@ -47,7 +47,7 @@ bool inStartList(const Session& session, int bib) {
 
 std::vector<TimeGridRow> loadTimeGrid(const Session& session) {
     const results::RaceField field = readField(session);
-    const bool twoRuns = session.eventRuns == 2;
+    const bool twoRuns = session.eventRuns == EventRuns::Two;
     const bool run2 = runOf(session.menuMode) == 2;
     std::vector<TimeGridRow> rows;
     rows.reserve(MaxBib);
@@ -80,7 +80,7 @@ std::vector<TimeGridRow> loadTimeGrid(const Session& session) {
 
 std::vector<TimeGridRow> rereadTimeGrid(const Session& session) {
     const results::RaceField field = readField(session);
-    const bool twoRuns = session.eventRuns == 2;
+    const bool twoRuns = session.eventRuns == EventRuns::Two;
     const bool twoRunPhase = isTimingPhase(session.menuMode) && isTwoRunPhase(session.menuMode);
     std::vector<TimeGridRow> rows;
     for (int b = 1; b <= MaxBib; ++b) {
@@ -91,8 +91,9 @@ std::vector<TimeGridRow> rereadTimeGrid(const Session& session) {
         row.bib = b;
         row.inStartList = true;
         row.name = nameOf(field, b);
-        row.run1 = r.run1Time.left(1).trimmed().isEmpty() ? TimeCell::of(Kind::NoTime)
-                                                          : TimeCell::time(r.run1Time);
+        row.run1 = results::minutesField(r.run1Time).trimmed().isEmpty()
+                       ? TimeCell::of(Kind::NoTime)
+                       : TimeCell::time(r.run1Time);
         const int s1 = r.status1();
         const int s2 = r.status2();
         if (isOutStatus(s1)) {
@@ -150,7 +151,7 @@ CorrectionLookup lookupCorrection(const Session& session, Messenger& messenger, 
         }
         timeText = race.run2Time;
         result.chosenStatus = race.status2();
-        if (result.chosenStatus == store::StatusDQ && session.eventRuns == 2) {
+        if (result.chosenStatus == store::StatusDQ && session.eventRuns == EventRuns::Two) {
             result.gateSet = true;
             result.gate = race.run2Gate;
         }
@@ -163,8 +164,8 @@ CorrectionLookup lookupCorrection(const Session& session, Messenger& messenger, 
         }
     }
     result.outcome = CorrectionLookup::Outcome::Found;
-    result.minutes = timeText.mid(0, 1);
-    result.seconds = timeText.mid(1, 5);
+    result.minutes = results::minutesField(timeText).toString();
+    result.seconds = results::secondsField(timeText).toString();
     if (result.chosenStatus >= 0 && result.chosenStatus <= 3) {
         result.selectedOption = result.chosenStatus;
     } else if (result.chosenStatus != store::StatusNotAdmitted) {

@@ -1,6 +1,7 @@
 #include "core/timing/Reconcile.h"
 
 #include "core/results/Hundredths.h"
+#include "core/results/TimeValues.h"
 #include "core/store/EventFolder.h"
 #include "core/timing/Correction.h"
 #include "core/timing/FrameDecoder.h"
@@ -23,7 +24,8 @@ constexpr qint64 kSameWriteMs = 2000;
 
 // A time text as the timing screen shows it (1：23.45).
 QString shownTime(const QString& timeText) {
-    return timeText.left(1) + QStringLiteral("：") + timeText.mid(1, 5);
+    return results::minutesField(timeText).toString() + QStringLiteral("：") +
+           results::secondsField(timeText).toString();
 }
 
 bool inFinishOrder(const Session& session, int run, int bib) {

@@ -243,7 +243,8 @@ void TimingEngine::keepEarlierTime(const SecondFinish& finish) {
     if (journalling_)
         journalHandChanges(
             journal(), QDateTime::currentDateTime(),
-            finish.run == 2 ? Phase::Run2 : (session_.eventRuns == 2 ? Phase::Run1 : Phase::OneRun),
+            finish.run == 2 ? Phase::Run2
+                            : (session_.eventRuns == EventRuns::Two ? Phase::Run1 : Phase::OneRun),
             finish.bib, changedFrom, race);
     saveRaceDurably(finish.bib, race);
     const int status = finish.run == 2 ? race.status2() : race.status1();
@@ -360,7 +361,7 @@ namespace ginrei::timing {
 Phase journalPhase(const Session& session) {
     if (isTimingPhase(session.menuMode))
         return session.menuMode;
-    return session.eventRuns == 2 ? Phase::Run1 : Phase::OneRun;
+    return session.eventRuns == EventRuns::Two ? Phase::Run1 : Phase::OneRun;
 }
 
 QByteArray journalledFrameBytes(const DecodedFrame& frame) {

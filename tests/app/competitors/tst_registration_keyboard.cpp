@@ -73,7 +73,7 @@ struct StartedField : ScreenFixture {
             test::saveRace(session.folder, b, time.constData(), 0);
         }
         session.menuMode = Phase::OneRun;
-        session.eventRuns = 1;
+        session.eventRuns = EventRuns::One;
     }
     // What the timing screen finds under each bib: name and time.
     std::map<int, QString> timesByBib() {

@@ -26,13 +26,13 @@ class FlashReportScreenTest : public QObject {
         Screen() {
             Session& s = f.session;
             s.settings.classOption = 1;
-            s.activeClassMode = 2;
+            s.activeClassMode = ClassOption::ByBib;
             s.classes.classCount = 2;
             s.classes.classNames[1] = QStringLiteral("Ａクラス");
             s.classes.classNames[2] = QStringLiteral("Ｂクラス");
             s.menuMode = Phase::OneRun;
-            s.prefectureMode = 1;
-            s.eventRuns = 1;
+            s.prefectureMode = PrefectureColumn::Prefecture;
+            s.eventRuns = EventRuns::One;
             for (int bib = 1; bib <= 6; ++bib)
                 enterCompetitor(s.folder, bib, bib % 2 ? QStringLiteral("1") : QStringLiteral("2"));
             store::countCompetitors(s);

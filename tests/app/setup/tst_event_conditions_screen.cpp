@@ -97,7 +97,7 @@ struct Screen {
     // the screen opened from the pre-race menu.
     Screen(int runs, int discipline, int menuMode = 1) {
         h.openFolder();
-        h.session.eventRuns = runs;
+        h.session.eventRuns = runs == 2 ? EventRuns::Two : EventRuns::One;
         h.session.settings.disciplineOption = static_cast<int16_t>(discipline);
         h.session.menuMode = phaseFromNumber(menuMode).value();
     }
@@ -188,7 +188,7 @@ void EventConditionsScreenTest::runTwoAndTurnsFollowTheEvent() {
     QFETCH(bool, timesShown);
     Screen s(runs, discipline, runs == 2 ? 3 : 1);
     s.h.session.settings.classOption = static_cast<int16_t>(classOption);
-    s.h.session.activeClassMode = classOption;
+    s.h.session.activeClassMode = classOptionFromStored(classOption);
     s.open(false);
     auto shown = [&](const QString& n) { return !s.find(n)->isHidden(); };
     QCOMPARE(shown(name("本数", 0)), run2Shown);  // "１本目" only beside a second run

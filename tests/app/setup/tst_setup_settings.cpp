@@ -123,9 +123,9 @@ void SetupSettingsTest::firstOpeningOnEmptyFiles() {
     QVERIFY(!h.find<QWidget>(input(5))->isEnabled());  // one run
     QVERIFY(h.find<QWidget>(input(4))->isEnabled());   // ＤＨ
     // The options' actions ran for the stored values.
-    QCOMPARE(h.session.eventRuns, 1);
-    QCOMPARE(h.session.prefectureMode, 1);
-    QCOMPARE(h.session.activeClassMode, 0);
+    QCOMPARE(h.session.eventRuns, EventRuns::One);
+    QCOMPARE(h.session.prefectureMode, PrefectureColumn::Prefecture);
+    QCOMPARE(h.session.activeClassMode, ClassOption::None);
     QCOMPARE(h.printChoices->printPoints, std::optional<bool>(true));
 }
 
@@ -152,9 +152,9 @@ void SetupSettingsTest::savesExactBytesAndShowsThemAgain() {
              le16(100) + le16(99) + le16(98) + le16(2) + le16(51));
     QCOMPARE(h.event.read(QStringLiteral("sintyoku.dat")), le16(0) + le16(1) + le16(0) + le16(0));
     QCOMPARE(h.session.bibOffset, 100);
-    QCOMPARE(h.session.eventRuns, 2);
-    QCOMPARE(h.session.prefectureMode, 2);
-    QCOMPARE(h.session.pointsOrScore, 1);
+    QCOMPARE(h.session.eventRuns, EventRuns::Two);
+    QCOMPARE(h.session.prefectureMode, PrefectureColumn::Region);
+    QCOMPARE(h.session.pointsOrScore, PointsOrScore::Score);
     // The settings buffer holds what was saved, for the screens after.
     QCOMPARE(setup::fValueInForce(h.session.settings), 730);  // slalom
     QCOMPARE(h.session.settings.minPenalty, 35.48f);
@@ -277,12 +277,12 @@ void SetupSettingsTest::optionsActAtOnceAndBackWritesNothing() {
     const auto before = h.snapshot();
 
     QVERIFY(h.click(QStringLiteral("本数_1")));
-    QCOMPARE(h.session.eventRuns, 2);
+    QCOMPARE(h.session.eventRuns, EventRuns::Two);
     QVERIFY(h.find<QWidget>(input(5))->isEnabled());
     QVERIFY(h.click(QStringLiteral("県名_2")));
-    QCOMPARE(h.session.prefectureMode, 3);
+    QCOMPARE(h.session.prefectureMode, PrefectureColumn::None);
     QVERIFY(h.click(QStringLiteral("クラス_2")));
-    QCOMPARE(h.session.activeClassMode, 2);
+    QCOMPARE(h.session.activeClassMode, ClassOption::ByBib);
     QVERIFY(h.find<QWidget>(QStringLiteral("クラスボタン"))->isEnabled());
     QVERIFY(h.click(QStringLiteral("種目選択_3")));
     QVERIFY(h.find<QRadioButton>(QStringLiteral("種目選択_3"))->isChecked());
@@ -301,8 +301,8 @@ void SetupSettingsTest::optionsActAtOnceAndBackWritesNothing() {
     QVERIFY(h.click(QStringLiteral("選択ボタン_1")));
     QCOMPARE(h.currentName(), QStringLiteral("スタート画面"));
     QCOMPARE(h.snapshot(), before);
-    QCOMPARE(h.session.eventRuns, 2);
-    QCOMPARE(h.session.activeClassMode, 2);
+    QCOMPARE(h.session.eventRuns, EventRuns::Two);
+    QCOMPARE(h.session.activeClassMode, ClassOption::ByBib);
 }
 
 void SetupSettingsTest::hiddenFramesAreStillSaved() {

@@ -48,8 +48,8 @@ void makeEvent(Session& session, const QString& folder) {
     for (int bib = 1; bib <= 30; ++bib)
         test::enterCompetitor(session.folder, bib, QString::number(1 + bib % 10));
     session.settings = settings;
-    session.eventRuns = 2;
-    session.activeClassMode = 1;
+    session.eventRuns = EventRuns::Two;
+    session.activeClassMode = ClassOption::Normal;
     store::buildClassTable(session);
 }
 

@@ -33,7 +33,7 @@ struct Windows {
     Windows() {
         test::openEventFolder(session, dir.path());
         for (int i = 1; i <= 3; ++i) test::enterCompetitor(session.folder, i, QStringLiteral("0"));
-        session.eventRuns = 1;
+        session.eventRuns = EventRuns::One;
         session.menuMode = Phase::OneRun;
         main.resize(800, 600);
         main.show();

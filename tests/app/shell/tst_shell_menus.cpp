@@ -320,7 +320,7 @@ void ShellMenusTest::enabledStatesFollowPointsOrScore() {
     QFETCH(int, pointsOrScore);
     ShellHarness h;
     h.openFolder();
-    h.session.pointsOrScore = pointsOrScore;
+    h.session.pointsOrScore = pointsOrScoreFromStored(pointsOrScore);
     const bool points = pointsOrScore == 0;
     h.show(ScreenId::PreRaceMenu);
     QCOMPARE(h.find<QWidget>(QStringLiteral("前処理ボタン_2"))->isEnabled(), points);

@@ -368,7 +368,7 @@ void ShellStartTest::initialisationAndSettingsOpenTheCompetition() {
     QVERIFY(h.find<QAbstractButton>(QStringLiteral("JOBボタン_7"))->isEnabled());
     QVERIFY(h.click(QStringLiteral("JOBボタン_7")));
     QCOMPARE(h.currentName(), QStringLiteral("処理メニュー画面"));
-    QCOMPARE(h.session.eventRuns, 1);
+    QCOMPARE(h.session.eventRuns, EventRuns::One);
     QVERIFY(h.messenger.messages.isEmpty());
 }
 
@@ -481,10 +481,11 @@ void ShellStartTest::competitionEntryFollowsTheRuns() {
             : message;
     QCOMPARE(h.messenger.take(), message.isEmpty() ? QStringList() : QStringList{expected});
     if (screen != QStringLiteral("スタート画面")) {
-        QCOMPARE(h.session.eventRuns, runsOption + 1);
-        QCOMPARE(h.session.prefectureMode, 2);
+        QCOMPARE(runCount(h.session.eventRuns), runsOption + 1);
+        QCOMPARE(h.session.prefectureMode, PrefectureColumn::Region);
         QCOMPARE(h.session.bibOffset, 7);
-        QCOMPARE(h.session.activeClassMode, classOption == 0 ? 0 : 2);
+        QCOMPARE(h.session.activeClassMode,
+                 classOption == 0 ? ClassOption::None : ClassOption::ByBib);
     }
 }
 

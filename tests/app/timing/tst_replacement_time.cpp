@@ -38,7 +38,7 @@ namespace {
 struct Event {
     Event() {
         ginrei::test::openEventFolder(session, dir.path());
-        session.eventRuns = 1;
+        session.eventRuns = EventRuns::One;
         session.menuMode = Phase::OneRun;
         session.settings.eventName = QStringLiteral("テスト大会");
         timing::HandTimes sheet;

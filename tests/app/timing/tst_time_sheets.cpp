@@ -91,7 +91,7 @@ struct Race {
         session.folder.clearTimeData();
         for (int bib = 1; bib <= 6; ++bib)
             test::enterCompetitor(session.folder, bib, QStringLiteral("0"));
-        session.eventRuns = 1;
+        session.eventRuns = EventRuns::One;
         session.menuMode = Phase::OneRun;
         session.classes.classCount = 1;
         choices->automatic = true;
@@ -239,7 +239,7 @@ private slots:
             test::enterCompetitor(session.folder, bib, QStringLiteral("0"));
         test::saveRace(session.folder, 1, "123.45 ", 0);
         test::saveRace(session.folder, 2, "", 3);  // DQ without its gate
-        session.eventRuns = 1;
+        session.eventRuns = EventRuns::One;
         session.menuMode = Phase::OneRun;
         test::RecordingMessenger messages;
         app::ScreenRegistry registry;

@@ -91,7 +91,7 @@ private slots:
         test::enterCompetitor(session.folder, 2, {}, {}, {});
         test::saveRace(session.folder, 1, "100.00 ", 1);  // DS in run 1
         test::saveRace(session.folder, 2, "059.00 ", 0);
-        session.eventRuns = menuMode == 5 ? 2 : 1;
+        session.eventRuns = menuMode == 5 ? EventRuns::Two : EventRuns::One;
         session.menuMode = phaseFromNumber(menuMode).value();
         // A finish finds the finish order full.
         session.folder.file(store::EventFolder::FolderFile::FinishOrder1)
@@ -137,7 +137,7 @@ private slots:
         Session session;
         ginrei::test::openEventFolder(session, dir.path());
         test::enterCompetitor(session.folder, 1, {}, {}, {});
-        session.eventRuns = 1;
+        session.eventRuns = EventRuns::One;
         session.menuMode = Phase::OneRun;
 
         // Every answer of the timer stops for 800 ms after its echo or

@@ -42,7 +42,7 @@ struct TimingEvent {
         ginrei::test::openEventFolder(session, dir.path());
         session.folder.clearTimeData();
         for (int i = 1; i <= 10; ++i) test::enterCompetitor(session.folder, i, QStringLiteral("0"));
-        session.eventRuns = 1;
+        session.eventRuns = EventRuns::One;
         session.menuMode = Phase::OneRun;
         session.settings.classOption = 0;
     }

@@ -70,7 +70,7 @@ struct IdleTimerScreen {
     // device; false when the simulator gave no device.
     bool open(const QStringList& options = {}, const QString& script = {}) {
         ginrei::test::openEventFolder(session, dir.path());
-        session.eventRuns = 1;
+        session.eventRuns = EventRuns::One;
         session.menuMode = Phase::OneRun;
         dir.write(QStringLiteral("idle.txt"), "wait 60\n");
         const QString played = script.isEmpty() ? QStringLiteral("idle.txt") : script;
@@ -113,7 +113,7 @@ private slots:
         session.folder.clearFinishOrder();
         for (int i = 1; i <= 10; ++i)
             test::enterCompetitor(session.folder, i, {}, {}, QStringLiteral("所属%1").arg(i));
-        session.eventRuns = 1;
+        session.eventRuns = EventRuns::One;
         session.menuMode = Phase::OneRun;
         session.settings.classOption = 0;
 

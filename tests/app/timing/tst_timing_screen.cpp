@@ -46,7 +46,7 @@ struct Event {
         for (int i = 1; i <= 40; ++i)
             test::enterCompetitor(session.folder, i, QStringLiteral("0"), {},
                                   QStringLiteral("所属%1").arg(i));
-        session.eventRuns = runs;
+        session.eventRuns = runs == 2 ? EventRuns::Two : EventRuns::One;
         session.menuMode = phaseFromNumber(menuMode).value();
         session.settings.classOption = 0;
     }
@@ -387,7 +387,7 @@ private slots:
 
     void sizeFrameAndTimeSheetMode() {
         Event e(1, 2);
-        e.sheets->size = 1;
+        e.sheets->size = app::SheetSize::A5Landscape;
         auto screen = openForTiming(e);
         auto* label = child<QLabel>(screen.get(), QStringLiteral("saizul"));
         QCOMPARE(label->text(), QStringLiteral("A5横"));
@@ -398,7 +398,7 @@ private slots:
         click(screen.get(), QStringLiteral("zaisu_0"));
         click(screen.get(), QStringLiteral("Command1"));
         QVERIFY(frame->isHidden());
-        QCOMPARE(e.sheets->size, 0);
+        QCOMPARE(e.sheets->size, app::SheetSize::A4Landscape);
         QCOMPARE(label->text(), QStringLiteral("A4横"));
         click(screen.get(), QStringLiteral("個票印刷チェック"));
         QVERIFY(e.sheets->automatic);

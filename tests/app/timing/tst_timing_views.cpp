@@ -8,6 +8,8 @@
 #include "TempFolder.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/TimingViews.h"
+#include "app/announcer/FinishAnnouncerWindow.h"
+#include "app/announcer/StartAnnouncerWindow.h"
 #include "app/timing/TimingScreen.h"
 #include "core/store/SessionStore.h"
 #include "UnlockedFolder.h"
@@ -15,6 +17,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTest>
+#include <memory>
 
 using namespace ginrei;
 
@@ -35,6 +38,39 @@ timing::DecodedFrame start(int bib) {
     return f;
 }
 
+// A one-run event of three competitors in its competition, and the main
+// window over it with the timing screens.
+struct OneRunTiming {
+    OneRunTiming() {
+        ginrei::test::openEventFolder(session, dir.path());
+        for (int bib = 1; bib <= 3; ++bib)
+            test::enterCompetitor(session.folder, bib, QStringLiteral("0"));
+        session.eventRuns = EventRuns::One;
+        session.menuMode = Phase::OneRun;
+        app::registerTimingScreens(registry);
+        window = std::make_unique<app::MainWindow>(session, messages, registry);
+    }
+    ~OneRunTiming() {
+        window.reset();
+        store::closeEventFolder(session);
+    }
+    test::TempFolder dir;
+    Session session;
+    test::RecordingMessenger messages;
+    app::ScreenRegistry registry;
+    std::unique_ptr<app::MainWindow> window;
+};
+
+timing::DecodedFrame finish(int bib) {
+    timing::DecodedFrame f;
+    f.channel = u'1';
+    f.code = u'0';
+    f.bib = bib;
+    f.minute = QStringLiteral("1");
+    f.seconds = QStringLiteral("23.45");
+    return f;
+}
+
 }  // namespace
 
 class TimingViewsTest : public QObject {
@@ -44,19 +80,11 @@ private slots:
 
     // A view kept by the main window hears each timing screen opened, behind
     // the poll, and stays when the screen goes; 表示 asks the main window
-    // for the announcer windows, which say they are not available yet.
+    // for the announcer windows.
     void viewsOutliveTheTimingScreen() {
-        test::TempFolder dir;
-        Session session;
-        ginrei::test::openEventFolder(session, dir.path());
-        for (int bib = 1; bib <= 3; ++bib)
-            test::enterCompetitor(session.folder, bib, QStringLiteral("0"));
-        session.eventRuns = 1;
-        session.menuMode = Phase::OneRun;
-        test::RecordingMessenger messages;
-        app::ScreenRegistry registry;
-        app::registerTimingScreens(registry);
-        app::MainWindow window(session, messages, registry);
+        OneRunTiming timing;
+        app::MainWindow& window = *timing.window;
+        test::RecordingMessenger& messages = timing.messages;
 
         StartView view;
         window.timingViews().add(&view, timing::Delivery::AfterPoll);
@@ -71,9 +99,14 @@ private slots:
         QTRY_COMPARE(view.bibs, QList<int>{1});
 
         emit first->announcerDisplaysRequested(false, false);
+        QVERIFY(!window.timingViews().existingFinishWindow());
+        // The first start made the start window, hidden.
+        QVERIFY(window.timingViews().existingStartWindow());
+        QVERIFY(window.timingViews().existingStartWindow()->isHidden());
+        emit first->announcerDisplaysRequested(true, true);
+        QVERIFY(window.timingViews().existingStartWindow()->isVisible());
+        QVERIFY(window.timingViews().existingFinishWindow()->isVisible());
         QVERIFY(messages.take().isEmpty());
-        emit first->announcerDisplaysRequested(true, false);
-        QCOMPARE(messages.take(), QStringList{app::TimingViews::displaysNotAvailableMessage()});
 
         // The screen is left and opened again: the view has kept what it
         // heard and hears the new reception.
@@ -88,7 +121,41 @@ private slots:
         window.timingViews().remove(&view);
         QVERIFY(!second->reception().isSubscribed(&view));
         QVERIFY(messages.take().isEmpty());
-        store::closeEventFolder(session);
+    }
+
+    // The finish window hears the finishes behind the poll, never inside
+    // the frame: while the frame is applied it does not even exist yet. It
+    // outlives the timing screen; 戻る discards it with its queue, and the
+    // next finish makes it again.
+    void finishWindowBehindThePoll() {
+        OneRunTiming timing;
+        app::MainWindow& window = *timing.window;
+        test::RecordingMessenger& messages = timing.messages;
+        app::OpenRequest corrections;
+        corrections.timingCorrectionOnly = true;
+        auto* screen =
+            qobject_cast<app::TimingScreen*>(window.show(app::ScreenId::Timing, corrections));
+        QVERIFY(screen);
+        app::TimingViews& views = window.timingViews();
+
+        screen->engine().handleFrame(finish(1));
+        QVERIFY(!views.existingFinishWindow());
+        QTRY_VERIFY(views.existingFinishWindow());
+        QPointer<app::FinishAnnouncerWindow> shown = views.existingFinishWindow();
+        QCOMPARE(shown->shownBib(), 1);
+        QVERIFY(shown->isHidden());
+
+        window.show(app::ScreenId::Timing, corrections);  // the screen is made again
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(shown);
+        shown->show();
+        test::click(shown, QStringLiteral("Command1"));  // 戻る
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!shown);
+        qobject_cast<app::TimingScreen*>(window.current())->engine().handleFrame(finish(2));
+        QTRY_VERIFY(views.existingFinishWindow());
+        QCOMPARE(views.existingFinishWindow()->shownBib(), 2);
+        QVERIFY(messages.take().isEmpty());
     }
 
 private:

@@ -51,7 +51,8 @@ TEST(TimeSheetText, NarrowFormsKeepWhatCp932Holds) {
 }
 
 TEST(TimeSheet, ValuesOfARunOneSheet) {
-    const TimeSheetBuild b = makeTimeSheet(42, 1, 1, competitor(), race("123.45 ", 0));
+    const TimeSheetBuild b =
+        makeTimeSheet(42, 1, PrefectureColumn::Prefecture, competitor(), race("123.45 ", 0));
     ASSERT_FALSE(b.refused()) << b.refusal.toStdString();
     EXPECT_EQ(b.sheet.bib, 42);
     EXPECT_EQ(b.sheet.run, 1);
@@ -61,25 +62,29 @@ TEST(TimeSheet, ValuesOfARunOneSheet) {
     EXPECT_EQ(b.sheet.first.mark, SheetMark::Time);
     EXPECT_EQ(b.sheet.first.time, QStringLiteral("1:23.45"));
     // The region by the event's prefecture mode.
-    EXPECT_EQ(makeTimeSheet(42, 1, 2, competitor(), race("123.45 ", 0)).sheet.region,
+    EXPECT_EQ(makeTimeSheet(42, 1, PrefectureColumn::Region, competitor(), race("123.45 ", 0))
+                  .sheet.region,
               QStringLiteral("道央"));
-    EXPECT_TRUE(makeTimeSheet(42, 1, 3, competitor(), race("123.45 ", 0)).sheet.region.isEmpty());
+    EXPECT_TRUE(makeTimeSheet(42, 1, PrefectureColumn::None, competitor(), race("123.45 ", 0))
+                    .sheet.region.isEmpty());
 }
 
 TEST(TimeSheet, RunTwoSheetsCarryBothTimesAndTheTotalWithOneColonForm) {
-    const TimeSheetBuild b = makeTimeSheet(7, 2, 1, competitor(), race("100.00 ", 0, "059.50 ", 0));
+    const TimeSheetBuild b = makeTimeSheet(7, 2, PrefectureColumn::Prefecture, competitor(),
+                                           race("100.00 ", 0, "059.50 ", 0));
     ASSERT_FALSE(b.refused());
     EXPECT_EQ(b.sheet.first.time, QStringLiteral("1:00.00"));
     EXPECT_EQ(b.sheet.second.time, QStringLiteral("0:59.50"));
     EXPECT_EQ(b.sheet.total, QStringLiteral("1:59.50"));
 
-    const TimeSheetBuild ds = makeTimeSheet(7, 2, 1, competitor(), race("100.00 ", 0, "", 1));
+    const TimeSheetBuild ds =
+        makeTimeSheet(7, 2, PrefectureColumn::Prefecture, competitor(), race("100.00 ", 0, "", 1));
     ASSERT_FALSE(ds.refused());
     EXPECT_EQ(ds.sheet.second.mark, SheetMark::DS);
     EXPECT_TRUE(ds.sheet.total.isEmpty());
 
-    const TimeSheetBuild dq =
-        makeTimeSheet(7, 2, 1, competitor(), race("100.00 ", 0, "", 3, "", "12"));
+    const TimeSheetBuild dq = makeTimeSheet(7, 2, PrefectureColumn::Prefecture, competitor(),
+                                            race("100.00 ", 0, "", 3, "", "12"));
     EXPECT_EQ(dq.sheet.second.mark, SheetMark::DQ);
     EXPECT_EQ(dq.sheet.second.gate, QStringLiteral("12"));
 }
@@ -96,8 +101,8 @@ TEST(TimeSheet, MarksAndTheSheetWithoutOutcomeOfAnUnadmittedRunOne) {
         {99, "", SheetMark::Nothing},  // not admitted to run 2: the run-1 sheet shows no time
     };
     for (const auto& c : cases) {
-        const TimeSheetBuild b =
-            makeTimeSheet(5, 1, 1, competitor(), race("", c.status, "", 0, c.gate));
+        const TimeSheetBuild b = makeTimeSheet(5, 1, PrefectureColumn::Prefecture, competitor(),
+                                               race("", c.status, "", 0, c.gate));
         ASSERT_FALSE(b.refused()) << c.status;
         EXPECT_EQ(b.sheet.first.mark, c.mark) << c.status;
     }
@@ -122,7 +127,8 @@ TEST(TimeSheet, RefusedWhenTheRunHasNoOutcome) {
         {2, race("100.00 ", 99, "059.50 ", 0), u"２本目の出場ができない選手です。"},
     };
     for (const auto& c : cases) {
-        const TimeSheetBuild b = makeTimeSheet(5, c.run, 1, competitor(), c.race);
+        const TimeSheetBuild b =
+            makeTimeSheet(5, c.run, PrefectureColumn::Prefecture, competitor(), c.race);
         EXPECT_EQ(b.refusal, QString::fromUtf16(c.message))
             << c.run << " " << c.race.run1Time.toStdString() << "/"
             << c.race.run2Time.toStdString();
@@ -137,8 +143,8 @@ TEST(TimeSheet, ReadFromTheFolder) {
     test::openEventFolder(session, dir.path());
     test::enterCompetitor(session.folder, 3, QStringLiteral("1"));
     test::saveRace(session.folder, 3, "100.00 ", 0, "059.50 ", 0);
-    session.eventRuns = 2;
-    session.prefectureMode = 1;
+    session.eventRuns = EventRuns::Two;
+    session.prefectureMode = PrefectureColumn::Prefecture;
     for (int bib : {0, 4, 1000, -1})
         EXPECT_EQ(readTimeSheet(session, bib).refusal, unknownBibMessage()) << bib;
     session.menuMode = Phase::Run1;

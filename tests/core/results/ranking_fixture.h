@@ -33,7 +33,7 @@ protected:
 
     void useClasses(int count) {
         session.settings.classOption = 1;
-        session.activeClassMode = 2;
+        session.activeClassMode = ClassOption::ByBib;
         session.classes.classCount = count;
     }
 

@@ -258,7 +258,7 @@ TEST_F(RandomRanking, MatchesTheReferenceOrder) {
         ginrei::test::TempFolder folder;
         ginrei::test::openEventFolder(session, folder.path());
         session.settings.classOption = t.classCount > 0 ? 1 : 0;
-        session.activeClassMode = t.classCount > 0 ? 2 : 0;
+        session.activeClassMode = t.classCount > 0 ? ClassOption::ByBib : ClassOption::None;
         session.classes.classCount = t.classCount > 0 ? t.classCount : 1;
         session.menuMode = phaseFromNumber(t.menuMode).value();
         const auto field = makeField(t.count, std::max(t.classCount, 1));

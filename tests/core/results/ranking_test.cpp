@@ -249,7 +249,7 @@ TEST_F(RefreshRanking, WithoutClassesEverybodyIsInClassOne) {
     race(3, "101.00 ");
     check("class mode 0");
     session.settings.classOption = 1;  // a class mode, but classes switched off
-    session.activeClassMode = 0;
+    session.activeClassMode = ClassOption::None;
     check("classes not in use");
 }
 

@@ -28,7 +28,7 @@ const QString kWeather = QStringLiteral("kisyoudata.dat");
 struct Event {
     Event(int runs = 2) {
         ginrei::test::openEventFolder(session, dir.path());
-        session.eventRuns = runs;
+        session.eventRuns = runs == 2 ? EventRuns::Two : EventRuns::One;
     }
     ~Event() { session.folder.closeFolderFiles(); }
     EventConditions save(const ConditionsForm& form) {
@@ -129,7 +129,7 @@ TEST(EventConditions, OneRunEventKeepsEveryStoredRunTwoField) {
 
     // The same event opened as one run: run 2 is not shown, and 実行 with
     // changed run-1 boxes leaves every run-2 field as it was.
-    e.session.eventRuns = 1;
+    e.session.eventRuns = EventRuns::One;
     ConditionsForm shown = conditionsForm(e.session, before);
     for (int i : Run2Course) EXPECT_TRUE(shown.course[i].isEmpty()) << i;
     for (int r = SetterRun2; r < PersonRows; ++r) EXPECT_TRUE(shown.names[r].isEmpty()) << r;
@@ -300,10 +300,10 @@ TEST(EventConditions, WhatTheScreenShowsFollowsTheEvent) {
     };
     for (const Case& c : cases) {
         Session s;
-        s.eventRuns = c.runs;
+        s.eventRuns = eventRunsFromOption(c.runs - 1).value();
         s.settings.disciplineOption = static_cast<int16_t>(c.discipline);
         s.settings.classOption = static_cast<int16_t>(c.classOption);
-        s.activeClassMode = c.activeClassMode;
+        s.activeClassMode = classOptionFromStored(c.activeClassMode);
         const ConditionsLayout l = conditionsLayout(s);
         const std::string what =
             "runs " + std::to_string(c.runs) + " discipline " + std::to_string(c.discipline) +

@@ -513,7 +513,8 @@ TEST(ClassTable, BuiltFromTheClassFileAndTheMaster) {
         buildClassTable(session);
         EXPECT_EQ(session.competitorCount, static_cast<int>(c.classNos.size()));
         EXPECT_EQ(session.classes.classCount, c.classCount);
-        EXPECT_EQ(session.activeClassMode, c.classOption == 0 ? 0 : 2);
+        EXPECT_EQ(session.activeClassMode,
+                  c.classOption == 0 ? ClassOption::None : ClassOption::ByBib);
         if (c.classOption == 0) {
             EXPECT_EQ(session.classes.classNames[1], QStringLiteral("前の名前"));  // left as it was
         }
@@ -567,7 +568,7 @@ TEST(SettingsFiles, OneRecordFilesAreCreatedOnFirstUseAndReadZero) {
     dir.write(QStringLiteral("insatusutairu.dat"), le16(1));
     dir.write(QStringLiteral("tokuten.dat"), le16(100) + le16(80) + le16(60) + le16(5) + le16(30));
     loadScoreSettings(session);
-    EXPECT_EQ(session.pointsOrScore, 1);
+    EXPECT_EQ(session.pointsOrScore, PointsOrScore::Score);
     EXPECT_EQ(session.scoreParameters, (std::array<int, 5>{100, 80, 60, 5, 30}));
 
     session.folder.saveCutParameters(3, 30, 15);
@@ -583,7 +584,7 @@ TEST(SessionStartup, ProcessWideValuesStartAsTheTableSays) {
     s.menuMode = Phase::Run2;
     s.resetToStartup();
     EXPECT_EQ(s.menuMode, Phase::Registration);
-    EXPECT_EQ(s.eventRuns, 0);
+    EXPECT_EQ(s.eventRuns, EventRuns::One);
     // The lists print in 9-point Mincho until the print options say otherwise.
     EXPECT_EQ(reports::ReportState().font.name, QString::fromUtf8("ＭＳ\u3000明朝"));
     EXPECT_EQ(reports::ReportState().font.size, 9);

@@ -31,7 +31,7 @@ class CorrectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::openEventFolder(session, dir.path());
-        session.eventRuns = 2;
+        session.eventRuns = EventRuns::Two;
         const char* names[] = {"山田太郎", "佐藤花子", "鈴木一郎"};
         for (int i = 0; i < 3; ++i)
             test::enterCompetitor(session.folder, i + 1, {}, QString::fromUtf8(names[i]),

@@ -49,7 +49,7 @@ protected:
     void SetUp() override {
         TimingFixture::SetUp();
         session.menuMode = Phase::OneRun;
-        session.eventRuns = 1;
+        session.eventRuns = EventRuns::One;
         for (int bib : {1, 2, 3}) enter(bib);
     }
     std::vector<JournalEntry> entries() {

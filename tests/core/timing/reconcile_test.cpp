@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         TimingFixture::SetUp();
         session.menuMode = Phase::OneRun;
-        session.eventRuns = 1;
+        session.eventRuns = EventRuns::One;
         for (int bib : {1, 2, 3}) enter(bib);
         // Bib 2 started and finished before; bib 1 started.
         for (const DecodedFrame& f : {event('S', 2), finish('1', 2, "1", "01.00"), event('S', 1)})

@@ -125,7 +125,7 @@ protected:
     void SetUp() override {
         TimingFixture::SetUp();
         session.menuMode = Phase::OneRun;
-        session.eventRuns = 1;
+        session.eventRuns = EventRuns::One;
         const struct {
             int bib;
             const char* a;
