@@ -8,12 +8,20 @@
 // live results server over the same folder (0: no server), to show that
 // serving them does not delay the timer. The third, slow_sheets, adds a
 // time sheet printer that takes two seconds per finish on a thread of its
-// own, to show that it does not delay the timer either.
+// own, to show that it does not delay the timer either; 2 is the program's
+// own automatic sheets (each drawn and written as a PDF into timesheets/)
+// behind the poll, on a printer that takes five seconds a page. max_ms is
+// the longest wait of any frame.
 #include "FullField.h"
 #include "MemoryLine.h"
 #include "core/timing/ListenerThread.h"
 #include "core/timing/Reception.h"
 #include "live/LiveServer.h"
+#ifdef GINREI_BENCH_SHEETS
+#include "app/timing/TimeSheetQueue.h"
+
+#include <QGuiApplication>
+#endif
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -53,6 +61,23 @@ public:
     }
     std::atomic<bool> stop{false};
 };
+
+#ifdef GINREI_BENCH_SHEETS
+// A printer that takes five seconds a page; told to stop, it lets the
+// sheets still queued go at once (their PDFs are still written).
+class SlowPrinter : public app::SheetPrinter {
+public:
+    explicit SlowPrinter(std::atomic<bool>& stop) : stop_(stop) {}
+    QString print(const reports::TimeSheet& sheet, reports::PageFormat, const QString&) override {
+        for (int waited = 0; waited < 5000 && !stop_; waited += 10) QThread::msleep(10);
+        benchmark::DoNotOptimize(sheet.bib);
+        return {};
+    }
+
+private:
+    std::atomic<bool>& stop_;
+};
+#endif
 
 // The PC's end of the line; records when the next poll is written and
 // keeps no bytes, so the written polls do not pile up over the iterations.
@@ -123,7 +148,8 @@ private:
 void BM_FinishFrameToNextPoll(benchmark::State& state) {
     const int menuMode = static_cast<int>(state.range(0));
     const int followers = static_cast<int>(state.range(1));
-    const bool slowSheets = state.range(2) != 0;
+    const bool slowSheets = state.range(2) == 1;
+    const bool programSheets = state.range(2) == 2;
     Field field(menuMode);
     std::unique_ptr<live::LiveServer> server;
     std::unique_ptr<Followers> browsers;
@@ -153,6 +179,23 @@ void BM_FinishFrameToNextPoll(benchmark::State& state) {
         printer = std::make_unique<timing::ListenerThread>(sheets);
         reception.subscribe(printer.get());
     }
+#ifdef GINREI_BENCH_SHEETS
+    std::atomic<bool> stopPrinter{false};
+    std::unique_ptr<app::TimeSheetQueue> queue;
+    auto choices = std::make_shared<app::TimeSheetChoices>();
+    choices->automatic = true;
+    if (programSheets) {
+        queue = std::make_unique<app::TimeSheetQueue>(field.messenger,
+                                                      std::make_unique<SlowPrinter>(stopPrinter));
+        queue->setSource({&field.session, choices, nullptr});
+        reception.subscribe(queue.get(), timing::Delivery::AfterPoll);
+    }
+#else
+    if (programSheets) {
+        state.SkipWithError("the program's sheets are built with the program only");
+        return;
+    }
+#endif
     Line line;
     reception.setDevice(&line);
     reception.start();
@@ -179,8 +222,19 @@ void BM_FinishFrameToNextPoll(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         line.deliver(QByteArray(1, '\x03'));
         ms.push_back(std::chrono::duration<double, std::milli>(line.polled - t0).count());
+        // The events behind the poll are delivered between the frames, as
+        // the event loop does (the sheets are queued here).
+        QCoreApplication::processEvents();
     }
     reception.stop();
+#ifdef GINREI_BENCH_SHEETS
+    if (queue) {
+        state.counters["sheets_queued"] = queue->pending();
+        stopPrinter = true;
+        reception.unsubscribe(queue.get());
+        queue.reset();
+    }
+#endif
     if (printer) {
         state.counters["events_queued"] = printer->pending();
         sheets.stop = true;
@@ -192,11 +246,12 @@ void BM_FinishFrameToNextPoll(benchmark::State& state) {
     state.counters["median_ms"] = median;
     state.counters["median_of_line_time"] = median / LineTimeMs;
     state.counters["p95_ms"] = ms.empty() ? 0 : ms[ms.size() * 95 / 100];
+    state.counters["max_ms"] = ms.empty() ? 0 : ms.back();
     if (browsers)
         state.counters["streamed_kb"] = static_cast<double>(browsers->received()) / 1024.0;
 }
 BENCHMARK(BM_FinishFrameToNextPoll)
-    ->ArgsProduct({{4, 5}, {0, 50}, {0, 1}})
+    ->ArgsProduct({{4, 5}, {0, 50}, {0, 1, 2}})
     ->ArgNames({"mode", "followers", "slow_sheets"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
@@ -223,7 +278,14 @@ BENCHMARK(BM_StoreAndFlushOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef GINREI_BENCH_SHEETS
+    // The sheets are drawn with fonts: a GUI application, without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+#else
     QCoreApplication app(argc, argv);  // the link's reply timer needs one
+#endif
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

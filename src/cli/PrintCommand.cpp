@@ -5,6 +5,7 @@
 #include "core/Session.h"
 #include "core/reports/ReportCatalogue.h"
 #include "core/reports/ReportText.h"
+#include "core/shell/PcSettings.h"
 #include "core/shell/Shell.h"
 #include "core/store/StoreError.h"
 #include "print/PrintTarget.h"
@@ -68,18 +69,27 @@ struct PrintOptions {
         QStringLiteral("provisional"),
         QStringLiteral("Print results that still have competitors to come, as provisional "
                        "results (refused without it).")};
+    QCommandLineOption bib{QStringLiteral("bib"),
+                           QStringLiteral("The bib N whose time sheet is printed."),
+                           QStringLiteral("N")};
+    QCommandLineOption paper{QStringLiteral("paper"),
+                             QStringLiteral("The paper of a time sheet: a4 or a5 (default: the "
+                                            "size chosen on the timing screen, else a5)."),
+                             QStringLiteral("a4|a5")};
 
     // The options that belong to one choice of the catalogue.
     struct Owned {
         reports::ReportOption choice;
         const QCommandLineOption* option;
     };
-    const Owned owned[6] = {{reports::ReportOption::Header, &noHeader},
+    const Owned owned[8] = {{reports::ReportOption::Header, &noHeader},
                             {reports::ReportOption::Points, &points},
                             {reports::ReportOption::Points, &noPoints},
                             {reports::ReportOption::Places, &places},
                             {reports::ReportOption::PerPage, &perPage},
-                            {reports::ReportOption::Provisional, &provisional}};
+                            {reports::ReportOption::Provisional, &provisional},
+                            {reports::ReportOption::Bib, &bib},
+                            {reports::ReportOption::Paper, &paper}};
 
     PrintOptions();
     QString helpText() const;
@@ -146,7 +156,7 @@ PrintOptions::PrintOptions() {
     parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("The event folder."));
     parser.addPositionalArgument(QStringLiteral("REPORT"), QStringLiteral("The report."));
     parser.addOptions({help, phase, classNo, overall, font, size, copies, pdf, printer, noHeader,
-                       points, noPoints, places, perPage, provisional});
+                       points, noPoints, places, perPage, provisional, bib, paper});
 }
 
 QString PrintOptions::helpText() const {
@@ -250,6 +260,20 @@ std::optional<QString> parse(const PrintOptions& o, PrintArgs& a) {
         a.request.places = *n;
     }
     a.request.provisional = p.isSet(o.provisional);
+    if (report.takes(reports::ReportOption::Bib)) {
+        const std::optional<int> n = p.isSet(o.bib) ? number(p, o.bib) : std::nullopt;
+        if (!n)
+            return QStringLiteral("--bib needs the bib number for %1").arg(name);
+        a.request.bib = *n;  // one that names no competitor is refused with the program's message
+    }
+    if (report.takes(reports::ReportOption::Paper)) {
+        const QString paper = p.value(o.paper);
+        if (p.isSet(o.paper) && paper != u"a4" && paper != u"a5")
+            return QStringLiteral("--paper must be a4 or a5");
+        a.request.paper = !p.isSet(o.paper) ? shell::PcSettings::timeSheetPaper()
+                          : paper == u"a4"  ? reports::PaperSize::A4
+                                            : reports::PaperSize::A5;
+    }
     if (p.isSet(o.pdf) == p.isSet(o.printer))
         return QStringLiteral("give exactly one of --pdf and --printer");
     a.pdf = p.value(o.pdf);
@@ -306,7 +330,8 @@ int printReport(reports::ReportJob& job, const PrintArgs& a) {
                                           : print::PrintTarget::pdf(a.pdf);
     QString error;
     std::unique_ptr<print::PainterPage> page =
-        print::openPage(target, QString::fromUtf16(report.title), report.format, &error);
+        print::openPage(target, QString::fromUtf16(report.title),
+                        reports::pageFormatFor(report, a.request), &error);
     if (!page) {
         put(stderr, QStringLiteral("ginrei-cli print: %1\n").arg(error));
         return 1;

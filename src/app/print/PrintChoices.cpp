@@ -83,9 +83,9 @@ bool printFromCatalogue(Messenger& messenger, Session& session, PrintChoices& ch
     job.resultList = std::move(resultList);
     PrintOutcome outcome;
     const bool ran = runGuarded(messenger, [&] {
-        outcome =
-            printReport(messenger, choices, session.folder.path(), fileName, title, entry.format,
-                        [&](reports::Page& page) { return entry.layout(page, job); });
+        outcome = printReport(messenger, choices, session.folder.path(), fileName, title,
+                              reports::pageFormatFor(entry, request),
+                              [&](reports::Page& page) { return entry.layout(page, job); });
     });
     if (!ran || !outcome.delivered)
         return false;

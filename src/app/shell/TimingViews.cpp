@@ -23,14 +23,19 @@ TimingViews::TimingViews(Session& session, Messenger& messenger, QObject* parent
     : QObject(parent),
       session_(session),
       messenger_(messenger),
-      feed_(std::make_unique<AnnouncerFeed>(*this)) {
+      feed_(std::make_unique<AnnouncerFeed>(*this)),
+      timeSheets_(messenger) {
     // Behind the poll: the windows read the folder and draw, which the
     // timer must never wait for.
     add(feed_.get(), timing::Delivery::AfterPoll);
+    // Behind the poll too: the finish is on the disk before its sheet is
+    // queued.
+    add(&timeSheets_, timing::Delivery::AfterPoll);
 }
 
 TimingViews::~TimingViews() {
     remove(feed_.get());
+    remove(&timeSheets_);
     delete startWindow_;
     delete finishWindow_;
 }

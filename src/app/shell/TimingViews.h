@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/timing/TimeSheetQueue.h"
 #include "core/Messenger.h"
 #include "core/timing/Reception.h"
 
@@ -48,6 +49,9 @@ public:
     // phase the program is in now.
     void showAnnouncerDisplays(bool startDisplay, bool finishDisplay);
 
+    // The time sheets of every finish and of the timing screen's button.
+    TimeSheetQueue& timeSheets() { return timeSheets_; }
+
     // The announcer windows, made when first asked for. Each is made by the
     // first start or finish it hears, or by 表示, and runs hidden until it
     // is shown; 戻る discards it with what it held (its queue), and the
@@ -69,6 +73,7 @@ private:
     QPointer<FinishAnnouncerWindow> finishWindow_;
     std::vector<std::pair<timing::TimingListener*, timing::Delivery>> views_;
     QPointer<timing::Reception> reception_;
+    TimeSheetQueue timeSheets_;
 };
 
 }  // namespace ginrei::app

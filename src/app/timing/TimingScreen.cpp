@@ -1,5 +1,6 @@
 #include "app/timing/TimingScreen.h"
 
+#include "core/shell/PcSettings.h"
 #include "core/store/SessionStore.h"
 #include "core/store/StoreError.h"
 #include "core/timing/Correction.h"
@@ -425,8 +426,11 @@ QWidget* TimingScreen::buildControlSide() {
         sizeOptions_[i] = new QRadioButton(sizeCaptions[i], sizeFrame_);
         sizeOptions_[i]->setObjectName(QStringLiteral("zaisu_%1").arg(i));
         sf->addWidget(sizeOptions_[i]);
-        connect(sizeOptions_[i], &QRadioButton::clicked, this,
-                [this, size = kSheetSizes[i]] { sheets_->size = size; });
+        // Remembered for this PC: the command line prints on it too.
+        connect(sizeOptions_[i], &QRadioButton::clicked, this, [this, size = kSheetSizes[i]] {
+            sheets_->size = size;
+            shell::PcSettings::rememberTimeSheetPaper(sheets_->paper());
+        });
     }
     auto* sizeRun = new CommandButton(QStringLiteral("実行"), sizeFrame_);
     sizeRun->setObjectName(QStringLiteral("Command1"));

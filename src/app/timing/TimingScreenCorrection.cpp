@@ -7,6 +7,7 @@
 #include "app/timing/ReplacementTimeScreen.h"
 #include "app/timing/TimingScreen.h"
 
+#include "core/reports/TimeSheet.h"
 #include "core/results/TimeValues.h"
 #include "core/store/Numbers.h"
 #include "core/store/StoreError.h"
@@ -157,23 +158,21 @@ void TimingScreen::storeClicked() {
 }
 
 void TimingScreen::timeSheetClicked() {
-    const int bib = correctionNumber();
-    if (bib == 0)
-        return;
-    bool known = false;
+    // The sheet is refused here, with its message, when the number names no
+    // competitor or the run has nothing to print; the printing itself goes
+    // to the sheets' queue and never holds the screen.
+    reports::TimeSheetBuild build;
     try {
-        known = timing::inStartList(session_, bib);
+        build = reports::readTimeSheet(session_, correctionNumber());
     } catch (const store::StoreError& e) {
         showStoreError(e.message());
         return;
     }
-    // The time sheet needs a competitor record: a number that names none
-    // never reaches it.
-    if (!known) {
-        context_.messenger.inform(QStringLiteral("ｾﾞｯｹﾝNOは未登録です。"));
+    if (build.refused()) {
+        context_.messenger.inform(build.refusal);
         return;
     }
-    printer_->printTimeSheet(bib);
+    printer_->printTimeSheet(build.sheet.bib);
 }
 
 void TimingScreen::flashReportClicked() {

@@ -2,6 +2,7 @@
 #include "app/shell/TimingViews.h"
 #include "app/timing/TimingScreen.h"
 #include "app/timing/TimingSettingsScreen.h"
+#include "core/shell/PcSettings.h"
 
 namespace ginrei::app {
 
@@ -9,6 +10,7 @@ void registerTimingScreens(ScreenRegistry& registry, std::shared_ptr<PrintChoice
     // One set of time sheet choices for both screens, kept while the
     // program runs.
     auto sheets = std::make_shared<TimeSheetChoices>();
+    sheets->size = TimeSheetChoices::sizeOf(shell::PcSettings::timeSheetPaper());
     registry.add(ScreenId::TimingSettings, [sheets](AppContext& context) {
         return new TimingSettingsScreen(context, sheets);
     });
@@ -18,6 +20,9 @@ void registerTimingScreens(ScreenRegistry& registry, std::shared_ptr<PrintChoice
         // the main window for the announcer windows.
         if (context.timingViews) {
             context.timingViews->attach(screen->reception());
+            TimeSheetQueue& timeSheets = context.timingViews->timeSheets();
+            timeSheets.setSource({&context.session, sheets, printChoices});
+            screen->setTimeSheetPrinter(&timeSheets);
             QObject::connect(screen, &TimingScreen::announcerDisplaysRequested, context.timingViews,
                              &TimingViews::showAnnouncerDisplays);
         }

@@ -6,6 +6,7 @@
 #include "core/reports/ResultsReport.h"
 #include "core/results/ResultList.h"
 #include "core/reports/StartListReport.h"
+#include "core/reports/TimeSheet.h"
 #include "core/shell/Menus.h"
 #include "core/startorder/RunTwoOrder.h"
 #include "core/store/SessionStore.h"
@@ -115,6 +116,19 @@ bool pointsListGate(ReportJob& job) {
     return true;
 }
 
+// A time sheet is printed from the timing screen of the phase, for a bib
+// whose run has an outcome to print: refused before anything is drawn.
+bool timeSheetGate(ReportJob& job) {
+    if (!timingScreenGate(job))
+        return false;
+    const TimeSheetBuild build = readTimeSheet(job.session, job.request.bib);
+    if (build.refused()) {
+        job.messenger.inform(build.refusal);
+        return false;
+    }
+    return true;
+}
+
 // --- Layouts -------------------------------------------------------------
 
 bool startListLayout(Page& page, ReportJob& job) {
@@ -157,7 +171,17 @@ bool pointsListLayout(Page& page, ReportJob& job) {
     return printPointsList(page, job.session, job.state, pointsListEntries(job.session, job.state));
 }
 
+bool timeSheetLayout(Page& page, ReportJob& job) {
+    const TimeSheetBuild build = readTimeSheet(job.session, job.request.bib);
+    if (build.refused()) {
+        job.messenger.inform(build.refusal);
+        return false;
+    }
+    return printTimeSheet(page, build.sheet);
+}
+
 constexpr PageFormat kA4Portrait{};
+constexpr PageFormat kA4Landscape{PaperSize::A4, Orientation::Landscape};
 
 const ReportEntry kCatalogue[] = {
     {ReportId::StartList, u"startlist", u"スタートリスト",
@@ -192,12 +216,25 @@ const ReportEntry kCatalogue[] = {
      u"two-run event",
      phaseSet({Phase::PreRaceOneRun, Phase::PreRaceTwoRuns}), optionSet({}), kA4Portrait, false,
      pointsListGate, pointsListLayout, pointsListPrintedMessage},
+    {ReportId::TimeSheet, u"timesheet", u"個票",
+     u"the time sheet of one competitor, two copies on a landscape page: phase 2 a one-run "
+     u"event, 4 run 1 and 5 run 2 (both runs and the total) of a two-run event",
+     phaseSet({Phase::OneRun, Phase::Run1, Phase::Run2}),
+     optionSet({ReportOption::Bib, ReportOption::Paper}), kA4Landscape, false, timeSheetGate,
+     timeSheetLayout, nullptr},
 };
 
 }  // namespace
 
 std::span<const ReportEntry> reportCatalogue() {
     return kCatalogue;
+}
+
+PageFormat pageFormatFor(const ReportEntry& entry, const ReportRequest& request) {
+    PageFormat format = entry.format;
+    if (entry.takes(ReportOption::Paper) && request.paper)
+        format.paper = *request.paper;
+    return format;
 }
 
 const ReportEntry& catalogueEntry(ReportId id) {

@@ -17,7 +17,7 @@
 namespace ginrei::reports {
 
 // The reports of the catalogue.
-enum class ReportId { StartList, PassingTable, Results, Flash, Penalty, PointsList };
+enum class ReportId { StartList, PassingTable, Results, Flash, Penalty, PointsList, TimeSheet };
 
 // The choices a report takes besides the class or the whole field and the
 // body font, which every report takes.
@@ -27,6 +27,8 @@ enum class ReportOption : unsigned {
     Places = 1U << 2,       // 印刷人数: the last place printed
     PerPage = 1U << 3,      // １ページに表示する人数: boxes a page
     Provisional = 1U << 4,  // results with competitors still to come, printed as provisional
+    Bib = 1U << 5,          // the competitor whose sheet is printed
+    Paper = 1U << 6,        // the paper, A4 or A5, of a report printed on either
 };
 
 constexpr unsigned optionSet(std::initializer_list<ReportOption> options) {
@@ -50,7 +52,9 @@ struct ReportRequest {
     int places = 40;                               // Places
     PassingPerPage perPage = PassingPerPage::P60;  // PerPage
     HandCorrected handCorrected;                   // the times typed by hand, marked where printed
-    bool provisional = false;  // Provisional: print an incomplete list without asking
+    bool provisional = false;        // Provisional: print an incomplete list without asking
+    int bib = 0;                     // Bib
+    std::optional<PaperSize> paper;  // Paper; empty: the entry's own
 };
 
 // What a report's gate and layout work on. The phase is session.menuMode.
@@ -94,6 +98,10 @@ struct ReportEntry {
     bool accepts(Phase phase) const { return (phases >> static_cast<unsigned>(phase)) & 1U; }
     bool takes(ReportOption option) const { return (options & static_cast<unsigned>(option)) != 0; }
 };
+
+// The sheet a print of `entry` goes on: the entry's, on the paper asked
+// for when the entry takes a choice of paper.
+PageFormat pageFormatFor(const ReportEntry& entry, const ReportRequest& request);
 
 // Every report, in the order the help lists them.
 std::span<const ReportEntry> reportCatalogue();

@@ -10,6 +10,7 @@ namespace {
 
 const QString kFolderKey = QStringLiteral("data/lastFolder");
 const QString kPortKey = QStringLiteral("timing/port");
+const QString kSheetPaperKey = QStringLiteral("timing/timeSheetPaper");
 
 QSettings settings() {
     return QSettings(QStringLiteral("ginrei"), QStringLiteral("ginrei"));
@@ -40,6 +41,17 @@ QString PcSettings::effectiveTimerPort(const QString& portOverride) {
         return portOverride.trimmed();
     const QString chosen = timerPort();
     return chosen.isEmpty() ? timing::TimerLink::defaultPortName() : chosen;
+}
+
+reports::PaperSize PcSettings::timeSheetPaper() {
+    return settings().value(kSheetPaperKey).toString() == u"A4" ? reports::PaperSize::A4
+                                                                : reports::PaperSize::A5;
+}
+
+void PcSettings::rememberTimeSheetPaper(reports::PaperSize paper) {
+    QSettings s = settings();
+    s.setValue(kSheetPaperKey,
+               paper == reports::PaperSize::A4 ? QStringLiteral("A4") : QStringLiteral("A5"));
 }
 
 }  // namespace ginrei::shell

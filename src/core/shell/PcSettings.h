@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/reports/Page.h"
+
 #include <QString>
 
 namespace ginrei::shell {
@@ -25,6 +27,12 @@ public:
     // The port reception opens: `portOverride` (--port) when one is given,
     // else the remembered one, else the platform's first serial port.
     static QString effectiveTimerPort(const QString& portOverride);
+
+    // The paper of the time sheets chosen on the timing screen (個票サイズ),
+    // A5 until one is chosen; `ginrei-cli print timesheet` prints on it
+    // unless told otherwise.
+    static reports::PaperSize timeSheetPaper();
+    static void rememberTimeSheetPaper(reports::PaperSize paper);
 };
 
 }  // namespace ginrei::shell
