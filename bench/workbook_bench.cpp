@@ -39,9 +39,9 @@ void FinalWorkbook(benchmark::State& state) {
     }
     folder.savePointsOrScore(1);
     folder.saveScoreParameters({100, 80, 60, 1, 90});
-    field.session.eventRuns = 2;
+    field.session.eventRuns = EventRuns::Two;
     reports::ReportState report;
-    report.noClassSplit = 1;
+    report.noClassSplit = true;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("results.xlsx"));
     size_t rows = 0;

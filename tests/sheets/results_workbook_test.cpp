@@ -336,7 +336,7 @@ TEST_F(ResultsWorkbookTest, OneRunWithoutClassesHasTheWholeFieldOnly) {
     test::saveRace(session.folder, 1, "059.00 ", 0);
     test::saveRace(session.folder, 2, "", 2);
     session.menuMode = Phase::OneRun;
-    session.eventRuns = 1;
+    session.eventRuns = EventRuns::One;
 
     const sheets::ResultsWorkbook book = sheets::buildResultsWorkbook(session, state);
     ASSERT_EQ(book.sheets.size(), 1U);

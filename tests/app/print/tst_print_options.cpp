@@ -267,7 +267,7 @@ private slots:
     // the user is told where it is. Copies are locked at 1 meanwhile.
     void excelBoxWritesTheWorkbook() {
         ScreenFixture f;
-        f.session.pointsOrScore = 1;
+        f.session.pointsOrScore = PointsOrScore::Score;
         f.session.folder.savePointsOrScore(1);
         Screen s(f, 2);
         test::TempFolder out;
