@@ -226,6 +226,7 @@ TEST(ReportLayout, NoTextOverlapsAnotherOrLeavesThePageWithFieldsAtFullWidth) {
     TempFolder dir;
     const Event events[] = {{1, 0}, {2, 0}, {1, 1}, {2, 1}};
     int printed = 0;
+    QSet<QString> printedReports;
     for (const Event& event : events) {
         const QString path =
             dir.file(QStringLiteral("event-%1-%2").arg(event.runs).arg(event.pointsOrScore));
@@ -258,10 +259,14 @@ TEST(ReportLayout, NoTextOverlapsAnotherOrLeavesThePageWithFieldsAtFullWidth) {
                             state.noClassSplit = wholeField ? 1 : 0;
                             state.font.size = size;
                             reports::ReportRequest request;
+                            // Bib 1 finishes both runs: the sheet of one
+                            // competitor has every field to print.
+                            request.bib = 1;
                             if (fewer) {
                                 request.printPoints = false;
                                 request.places = 10;
                                 request.perPage = reports::PassingPerPage::P120;
+                                request.paper = reports::PaperSize::A5;
                             }
                             // Every time printed is marked as typed by hand,
                             // the widest a time prints.
@@ -270,10 +275,16 @@ TEST(ReportLayout, NoTextOverlapsAnotherOrLeavesThePageWithFieldsAtFullWidth) {
                                 request.handCorrected.run2.push_back(bib);
                             }
                             reports::ReportJob job{session, state, messenger, request};
-                            ASSERT_TRUE(report.gate(job))
-                                << "the event must be one every report prints from: "
-                                << messenger.messages.join(u'\n').toStdString();
-                            RecordingPage page(report.format);
+                            // Some reports are made only for some events
+                            // or scopes (the penalty: per class, with race
+                            // points); each must print in one of them at
+                            // least, checked below.
+                            if (!report.gate(job)) {
+                                store::closeEventFolder(session);
+                                continue;
+                            }
+                            printedReports.insert(QString::fromUtf16(report.name));
+                            RecordingPage page(reports::pageFormatFor(report, request));
                             ASSERT_TRUE(report.layout(page, job));
                             ASSERT_FALSE(page.texts().isEmpty());
                             ++printed;
@@ -289,6 +300,9 @@ TEST(ReportLayout, NoTextOverlapsAnotherOrLeavesThePageWithFieldsAtFullWidth) {
         }
     }
     EXPECT_GT(printed, 0);
+    for (const ReportEntry& report : reports::reportCatalogue())
+        EXPECT_TRUE(printedReports.contains(QString::fromUtf16(report.name)))
+            << "no event of the test prints " << QString::fromUtf16(report.name).toStdString();
 }
 
 // The cut of a stored text never splits a character: a half-width kana

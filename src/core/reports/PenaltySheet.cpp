@@ -2,6 +2,7 @@
 
 #include "core/reports/HeaderBlock.h"
 #include "core/reports/ReportText.h"
+#include "core/reports/TextFit.h"
 #include "core/results/RacePoints.h"
 #include "core/store/Numbers.h"
 
@@ -66,9 +67,9 @@ void PenaltySheetLayout::titles() {
     page_.text(4000, 1800, reportSubtitle(s_, ofClass));
     if (results::ranksByClass(s_)) {
         page_.setFont({state_.font.name, 12, false});
-        page_.text(9000, 2900,
-                   QStringLiteral("【") + s_.classes.classNames[p_.classNo].trimmed() +
-                       QStringLiteral("】"));
+        fitText(page_, 9000, 2900, page_.pageWidth(),
+                QStringLiteral("【") + s_.classes.classNames[p_.classNo].trimmed() +
+                    QStringLiteral("】"));
     }
     page_.setFont({gothicFontName(), 20, false});
     page_.text(3000, 2300, QStringLiteral("ペナルティーポイント計算表"));
@@ -119,9 +120,8 @@ void PenaltySheetLayout::figure(int x, int y, const QString& text) {
 // by the event's choice, affiliation.
 void competitorColumns(Page& page, const Session& s, int y, const store::CompetitorRecord& c) {
     page.text(kColumnX[2], y, sajCodeText(c, 6));
-    page.text(kColumnX[3], y, c.nameKanji.trimmed());
-    page.text(kColumnX[4], y, prefectureColumn(s, c));
-    page.text(kColumnX[5], y, c.affiliation.trimmed());
+    printCompetitorColumns(page, y, c, s.prefectureMode,
+                           {kColumnX[3], kColumnX[4], kColumnX[5], kColumnX[6]});
 }
 
 void PenaltySheetLayout::topTenRows() {

@@ -3,6 +3,7 @@
 #include "core/reports/HeaderBlock.h"
 #include "core/reports/PenaltySheet.h"
 #include "core/reports/ReportText.h"
+#include "core/reports/TextFit.h"
 #include "core/results/Penalty.h"
 #include "core/results/RacePoints.h"
 
@@ -34,9 +35,9 @@ void title(Page& page, const Session& s, const ReportState& state) {
     page.text(4000, 1800, reportSubtitle(s, state));
     if (results::ranksByClass(s) && !state.noClassSplit) {
         page.setFont({state.font.name, 12, false});
-        page.text(9000, 2900,
-                  QStringLiteral("【") + s.classes.classNames[state.currentClass].trimmed() +
-                      QStringLiteral("】"));
+        fitText(page, 9000, 2900, page.pageWidth(),
+                QStringLiteral("【") + s.classes.classNames[state.currentClass].trimmed() +
+                    QStringLiteral("】"));
     }
     page.setFont({gothicFontName(), 20, false});
     page.text(3000, 2200, QStringLiteral("競技者ＳＡＪポイント一覧表"));
@@ -87,10 +88,12 @@ bool printPointsList(Page& page, const Session& session, const ReportState& stat
         const store::CompetitorRecord& c = e.competitor;
         const int y = 3500 + 205 * row;
         page.text(1700, y, padRight(static_cast<int>(n) + 1, 3));
-        page.text(2200, y, leftPart(c.nameKanji, 20));
-        page.text(3500, y, sajCodeText(c, 6));
-        page.text(4400, y, prefectureColumn(session, c));
-        page.text(5300, y, c.affiliation.trimmed());
+        // Each text fitted to its column, so a long name never runs into
+        // the code beside it.
+        fitText(page, 2200, y, 3500, leftPart(c.nameKanji, 20));
+        fitText(page, 3500, y, 4400, sajCodeText(c, 6));
+        fitText(page, 4400, y, 5300, prefectureColumn(session, c));
+        fitText(page, 5300, y, 7500, c.affiliation.trimmed());
         // Right-aligned in a column wide enough for 1000 points and more.
         if (e.points)
             page.textIn(7600, y, page.textWidth(QStringLiteral("00000.00")), Align::Right,

@@ -41,7 +41,7 @@ struct CompetitorColumns {
 };
 
 // Prints a competitor's name (its first 14 characters), prefecture (4) or
-// region (8) by `prefectureMode` (1 prefecture, 2 region, else neither) and
+// region (8) by `prefectureMode` (or neither) and
 // affiliation (24) in their columns at y, each fitted to its column.
 void printCompetitorColumns(Page& page, int y, const store::CompetitorRecord& competitor,
                             PrefectureColumn prefectureMode, const CompetitorColumns& columns = {});

@@ -1,6 +1,7 @@
 #include "core/reports/TimeSheet.h"
 
 #include "core/reports/ReportText.h"
+#include "core/reports/TextFit.h"
 #include "core/results/Hundredths.h"
 #include "core/results/TimeValues.h"
 
@@ -123,6 +124,7 @@ constexpr int CopyOrigin[2] = {300, 8600};
 constexpr int CopyRight[2] = {7700, 16000};
 constexpr int FrameTop = 500;
 constexpr int FrameBottom = 10800;
+constexpr int FrameInset = 100;  // room between a text and the frame's right side
 constexpr int RulesRun1[] = {2200, 3200, 4800, 6300, 7100};
 constexpr int RulesRun2[] = {2200, 3200, 4800, 5800, 7400, 9000};
 
@@ -145,7 +147,8 @@ public:
 
     void copy(int index) {
         origin_ = CopyOrigin[index];
-        const int right = CopyRight[index];
+        right_ = CopyRight[index];
+        const int right = right_;
         page_.box(at(origin_), at(FrameTop), at(right), at(FrameBottom));
         if (sheet_.run == 2) {
             for (int y : RulesRun2) page_.line(at(origin_), at(y), at(right), at(y));
@@ -165,9 +168,11 @@ public:
 private:
     int at(int a4) const { return a5_ ? a4 * 7 / 10 : a4; }
 
+    // A text of the copy, made smaller where it would reach past the copy's
+    // frame (a long name at 54 points would run into the other copy).
     void put(int dx, int y, int size, bool bold, const QString& text) {
         page_.setFont({gothicFontName(), size, bold});
-        page_.text(at(origin_ + dx), at(y), text);
+        fitText(page_, at(origin_ + dx), at(y), at(right_ - FrameInset), text);
     }
 
     static QString markText(SheetMark mark) {
@@ -216,6 +221,7 @@ private:
     const bool a5_;
     const SheetFonts fonts_;
     int origin_ = 0;
+    int right_ = 0;
 };
 
 TimeSheetBuild sheetValues(int bib, int run, PrefectureColumn regionColumn,
