@@ -124,8 +124,8 @@ void StartListLayout::printRow(const Row& row) {
     if (secondRunList(mode_)) {
         const QString t = row.race.run1Time;
         fitText(page_, 7600, y, 8600,
-                QStringLiteral("\u3000") + results::minutesField(t).toString() + QStringLiteral("：") +
-                    results::secondsField(t).toString());
+                QStringLiteral("\u3000") + results::minutesField(t).toString() +
+                    QStringLiteral("：") + results::secondsField(t).toString());
         page_.text(8600, y, kTimeLine);
     } else {
         page_.text(7600, y, kTimeLine);
