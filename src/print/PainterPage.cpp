@@ -1,6 +1,7 @@
 #include "print/PainterPage.h"
 
 #include "core/store/Platform.h"
+#include "core/store/ReplaceTarget.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,20 +98,13 @@ PainterPage::~PainterPage() {
 
 std::unique_ptr<PainterPage> PainterPage::forPdf(const QString& path, const QString& title,
                                                  QString* error, reports::PageFormat format) {
-    // What the path names decides where the file goes: a regular file (or
-    // a link to one) is replaced, nothing else is written to. Opening a
-    // FIFO would wait for a reader, and a device such as /dev/full takes
-    // no file beside it.
-    QString target = path;
-    using store::platform::PathKind;
-    const PathKind kind = store::platform::pathKind(path);
-    if (kind == PathKind::SymbolicLink && QFileInfo(path).isFile()) {
-        target = QFileInfo(path).canonicalFilePath();  // the link stays a link
-    } else if (kind != PathKind::Missing && kind != PathKind::RegularFile) {
+    const std::optional<QString> replaced = store::fileToReplace(path);
+    if (!replaced) {
         *error = QStringLiteral("PDFファイル「%1」を書けません：通常のファイルではありません。")
                      .arg(path);
         return nullptr;
     }
+    const QString& target = *replaced;
     const QFileInfo info(target);
     auto file = std::make_unique<QTemporaryFile>(
         QDir(info.absolutePath())

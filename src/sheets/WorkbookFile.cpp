@@ -1,6 +1,7 @@
 #include "sheets/WorkbookFile.h"
 
 #include "core/store/Platform.h"
+#include "core/store/ReplaceTarget.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,16 +123,10 @@ QString syncWritten(const QString& from) {
 }  // namespace
 
 QString writeResultsWorkbook(const ResultsWorkbook& book, const QString& path) {
-    // What the path names decides where the file goes: a regular file (or a
-    // link to one) is replaced, nothing else is written to.
-    QString target = path;
-    using store::platform::PathKind;
-    const PathKind kind = store::platform::pathKind(path);
-    if (kind == PathKind::SymbolicLink && QFileInfo(path).isFile()) {
-        target = QFileInfo(path).canonicalFilePath();  // the link stays a link
-    } else if (kind != PathKind::Missing && kind != PathKind::RegularFile) {
+    const std::optional<QString> replaced = store::fileToReplace(path);
+    if (!replaced)
         return cannotWrite(path, QStringLiteral("通常のファイルではありません。"));
-    }
+    const QString& target = *replaced;
     const QFileInfo info(target);
     QTemporaryFile beside(
         QDir(info.absolutePath())

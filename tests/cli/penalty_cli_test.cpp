@@ -25,13 +25,6 @@ ProgramRun cli(const QStringList& args) {
     return ginrei::test::runProgram(QStringLiteral(GINREI_CLI_PATH), args, 60000);
 }
 
-void change(const QString& path, const std::function<void(EventFolder&)>& step) {
-    EventFolder folder(path);
-    ginrei::test::openFolderFiles(folder);
-    step(folder);
-    folder.closeFolderFiles();
-}
-
 void setPoints(EventFolder& f, int regNo, const QString& points) {
     ginrei::store::CompetitorRecord c = f.loadCompetitor(regNo);
     c.sajPointsGS = points;
@@ -48,7 +41,7 @@ struct PenaltyEvent {
     QString folder = dir.file(QStringLiteral("demo"));
     PenaltyEvent() {
         EXPECT_EQ(cli({QStringLiteral("make-demo"), folder}).exitCode, 0);
-        change(folder, [](EventFolder& f) {
+        ginrei::test::changeFolder(folder, [](EventFolder& f) {
             for (int bib = 1; bib <= 20; ++bib) {
                 const QByteArray time =
                     QStringLiteral("1%1.%1 ").arg(bib, 2, 10, QLatin1Char('0')).toLatin1();
@@ -193,7 +186,7 @@ TEST(PenaltyCli, RefusalsNameTheReason) {
     };
     for (const Case& c : cases) {
         if (c.change)
-            change(event.folder, c.change);
+            ginrei::test::changeFolder(event.folder, c.change);
         const ProgramRun r = cli(QStringList{QStringLiteral("penalty"), event.folder} + c.args);
         EXPECT_EQ(r.exitCode, 2) << c.what;
         EXPECT_EQ(r.err.trimmed(), c.message) << c.what << ": " << r.err.toStdString();
@@ -208,7 +201,7 @@ TEST(PenaltyCli, PointsListReadsBackInItsOrder) {
     const QString folder = dir.file(QStringLiteral("demo"));
     ASSERT_EQ(cli({QStringLiteral("make-demo"), folder}).exitCode, 0);
     QStringList families;  // of competitors 1..60
-    change(folder, [&](EventFolder& f) {
+    ginrei::test::changeFolder(folder, [&](EventFolder& f) {
         setPoints(f, 1, QString());
         setPoints(f, 2, QStringLiteral("4000"));
         setPoints(f, 3, QStringLiteral("4000"));

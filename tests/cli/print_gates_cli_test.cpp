@@ -24,14 +24,6 @@ ProgramRun cli(const QStringList& args) {
     return ginrei::test::runProgram(QStringLiteral(GINREI_CLI_PATH), args, 60000);
 }
 
-// Changes the event folder at `path` through its files.
-void change(const QString& path, const std::function<void(EventFolder&)>& step) {
-    EventFolder folder(path);
-    ginrei::test::openFolderFiles(folder);
-    step(folder);
-    folder.closeFolderFiles();
-}
-
 // The demo event (one run, 60 competitors in three classes, start list
 // registered) made a two-run event with every competitor timed in run 1
 // and, when `runTwo`, in run 2 with the second-run order marked as made.
@@ -122,8 +114,8 @@ TEST(PrintGatesCli, EveryReportPassesTheProgramsGatesFromBothSides) {
         for (const QString& name : QDir(demo).entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(QDir(demo).filePath(name), QDir(event).filePath(name)));
     }
-    change(twoRuns, [](EventFolder& f) { makeTwoRuns(f, true); });
-    change(built, [](EventFolder& f) { makeTwoRuns(f, false); });
+    ginrei::test::changeFolder(twoRuns, [](EventFolder& f) { makeTwoRuns(f, true); });
+    ginrei::test::changeFolder(built, [](EventFolder& f) { makeTwoRuns(f, false); });
     const ProgramRun run2 =
         cli({QStringLiteral("run2"), built, QStringLiteral("--class"), QStringLiteral("1"),
              QStringLiteral("--limit"), QStringLiteral("5"), QStringLiteral("--reverse"),
@@ -140,7 +132,7 @@ TEST(PrintGatesCli, EveryReportPassesTheProgramsGatesFromBothSides) {
         for (const QString& name : QDir(from).entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(QDir(from).filePath(name), QDir(folder).filePath(name)));
         if (c.change)
-            change(folder, c.change);
+            ginrei::test::changeFolder(folder, c.change);
         const QString pdf = dir.file(QStringLiteral("case%1.pdf").arg(n));
         const ProgramRun r = cli(QStringList{QStringLiteral("print"), folder} + c.args +
                                  QStringList{QStringLiteral("--pdf"), pdf});

@@ -23,4 +23,11 @@ void openFolderFiles(store::EventFolder& folder) {
     folder.openFolderFiles(store::WriteAccessForTests::unlocked(folder.path()));
 }
 
+void changeFolder(const QString& path, const std::function<void(store::EventFolder&)>& step) {
+    store::EventFolder folder(path);
+    openFolderFiles(folder);
+    step(folder);
+    folder.closeFolderFiles();
+}
+
 }  // namespace ginrei::test

@@ -5,6 +5,7 @@
 #include "core/store/FolderLock.h"
 
 #include <QString>
+#include <functional>
 
 namespace ginrei::store {
 
@@ -23,5 +24,8 @@ namespace ginrei::test {
 void openEventFolder(Session& session, const QString& folder);
 // EventFolder::openFolderFiles on a test's own folder, without its lock.
 void openFolderFiles(store::EventFolder& folder);
+// Changes the event folder at `path` through its files: opens them as
+// above, runs `step` and closes them again.
+void changeFolder(const QString& path, const std::function<void(store::EventFolder&)>& step);
 
 }  // namespace ginrei::test
